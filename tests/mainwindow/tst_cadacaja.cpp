@@ -67,6 +67,8 @@
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include "platform/widgets/Avisos.h"
+
 #include "cadacaja/Cajas.h"
 
 #include <QAbstractItemView>
@@ -76,6 +78,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -91,38 +94,9 @@
 #include <functional>
 #include <memory>
 
-using cadacaja::Teclea;
 using tarvisol::db::ClsBaseDatos;
 
 namespace {
-
-// Boxes whose mending is another branch's, under way: their failures are
-// told, not counted, until that branch is on main.
-bool EsperaOtraRama(const QString &caja)
-{
-    static const QStringList cajas {
-        // The estimated-time boxes' completion while typing.
-        QStringLiteral("frmMain|TxtFields_110"),
-        QStringLiteral("frmTareaAdd|txtFields_10"),
-        // The period's bounds read by "Buscar".
-        QStringLiteral("FrmTareasFinalizadas|txtFechas_0"),
-        QStringLiteral("FrmTareasFinalizadas|txtFechas_1"),
-        // The event editor's date, time and reminder lists, the recurrence
-        // window, "Posponer" and the calendar settings' hours.
-        QStringLiteral("frmEditEvent|cmbStartDate"),
-        QStringLiteral("frmEditEvent|cmbStartTime"),
-        QStringLiteral("frmEditEvent|cmbEndDate"),
-        QStringLiteral("frmEditEvent|cmbEndTime"),
-        QStringLiteral("frmEditEvent|cmbReminder"),
-        QStringLiteral("frmEditRecurrence|cmbEventStartTime"),
-        QStringLiteral("frmEditRecurrence|cmbEventDuration"),
-        QStringLiteral("frmEditRecurrence|txtMonthlyEveryMonth"),
-        QStringLiteral("frmReminders|cmbSnooze"),
-        QStringLiteral("frmSettings|cmbStartTime"),
-        QStringLiteral("frmSettings|cmbEndTime"),
-    };
-    return cajas.contains(caja);
-}
 
 // Every box of every window the program makes, by window and box: what
 // reads the text typed in it and what comes of a text (kept exactly, or
@@ -145,9 +119,9 @@ const CajaInventariada Inventario[] = {
     { "CalendarPageSetup", "dtpHasta", "QDateEdit (Qt's own)",
         "keeps: the control holds only a date" },
     { "Consulta", "TxtFiltro", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmBuscar", "txtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmBuscar", "txtResult", "none (read-only, the program's answer)",
         "keeps: the program writes it, nothing is typed" },
     { "FrmBuscarAg", "txtBuscar", "search text, matched as typed",
@@ -159,36 +133,35 @@ const CajaInventariada Inventario[] = {
     { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); a code no status has is refused", "Ciclo" },
     { "FrmConsComprobantes", "TxtNombre", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmConsComprobantes", "TxtNumero", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_0", "text as typed (sender, 150)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_1", "text as typed (recipients, 150)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_2", "text as typed (subject, 150)",
-        "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "txtAttach", "a path, as typed", "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "FrmEnviar", "txtAttach", "a path, as typed",
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEtiquetas", "wndReportControl", "label name as typed; colour by its picker",
         "keeps (text as typed, up to its length)" },
     { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
-        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10); "
-        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)", "Ciclo" },
+        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)", "Ciclo" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
-        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5); "
-        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)", "Ciclo" },
+        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
     { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
         "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
-        "refuses in Spanish what is no date; letters never enter" },
+        "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
-        "refuses in Spanish what is no time; letters never enter" },
+        "keeps a time, refuses in Spanish what is no time; letters never enter", "Compartidos" },
     { "FrmNovedades", "Txtfields_Fecha", "LeeFechaNovedad (LeeFechaTexto, a day alone)",
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_Hora", "LeeHoraNovedad (H[:mm[:ss]])",
         "refuses in Spanish what is no time; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_Numero", "text as typed (notice number, 15)",
-        "keeps (text as typed, up to its length)" },
+        "nobody types in it: never enabled, the program numbers the notice" },
     { "FrmNovedades", "Txtfields_Cuenta", "account code, checked against the accounts",
         "keeps (text as typed, up to its length); an unknown account is refused", "Notas" },
     { "FrmNovedades", "Txtfields_IdTarea", "CodigoAncho4 (task code)",
@@ -197,19 +170,18 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length); an unknown status is refused", "Notas" },
     { "FrmNovedades", "Txtfields_CodigoMant", "text as typed (plan code, 25)",
         "keeps (text as typed, up to its length)", "Notas" },
-    { "FrmNovedades", "Txtfields_HsActuales",
-        "LeeNumeroTecleado(ColumnaEntera), key filter of digits",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here", "Notas" },
+    { "FrmNovedades", "Txtfields_HsActuales", "LeeNumeroTecleado(ColumnaEntera), key filter of digits",
+        "keeps a whole count of hours, refuses in Spanish anything else", "Notas" },
     { "FrmNovedades", "Txtfields_HsMantenimiento", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here", "Notas" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_HsSemanales", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here", "Notas" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_FhUltimoMantenimiento", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_FhProximoMantenimiento", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_HsMantenimientoEsp", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here", "Notas" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_FhUltimoMantenimientoEsp", "LeeFechaNovedad",
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_FhProximoMantenimientoEsp", "LeeFechaNovedad",
@@ -220,40 +192,39 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_HoraNueva", "LeeHoraNovedad",
         "refuses in Spanish what is no time; letters never enter", "Notas" },
-    { "FrmOTCronoAuto", "TxtEdit",
-        "the schedule grid's cell box (EditorCeldas): the column's reader",
-        "keeps or refuses in Spanish as FrmOTCronograma's cell box (the same EditorCeldas)", "Ciclo" },
+    { "FrmOTCronoAuto", "TxtEdit", "the schedule grid's cell box (EditorCeldas): the column's reader",
+        "keeps or refuses in Spanish as FrmOTCronograma's cell box (the same "
+        "EditorCeldas)", "Ciclo" },
     { "FrmOTCronoAuto", "Txtfields_0", "LeeFecha (LeeFechaTexto)",
         "refuses in Spanish what is no date", "Ciclo" },
-    { "FrmOTCronograma", "TxtEdit",
-        "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)", "Ciclo" },
+    { "FrmOTCronograma", "TxtEdit", "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTCronograma", "TxtFields_0", "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)", "Ciclo" },
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTCronograma", "TxtFields_1", "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)", "Ciclo" },
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTOrigen", "txtFields_3", "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused", "Ciclo" },
     { "FrmOTOrigen", "txtFields_0", "branch, padded to 4 digits",
         "keeps; the order it names is checked", "Ciclo" },
     { "FrmOTOrigen", "txtFields_1", "number, padded to 8 digits",
         "keeps; the order it names is checked", "Ciclo" },
-    { "FrmOTOrigen", "txtFields_2", "letter (1)", "keeps; the order it names is checked", "Ciclo" },
+    { "FrmOTOrigen", "txtFields_2", "letter (1)",
+        "keeps; the order it names is checked", "Ciclo" },
     { "FrmStatusChange", "txtIdStatus", "CodigoAncho4 (status code)",
         "keeps; an unknown status is refused", "Ciclo" },
     { "FrmStatusChange", "txtDesc", "none (read-only, the status' name)",
         "keeps: the program writes it" },
     { "FrmTareasFinalizadas", "txtFechas_0", "LeeFechaTexto",
-        "refuses what is no date (its own tests); left as is: not walked here", "DialogosTareas" },
+        "keeps a date, a blank is no bound; \"Buscar\" with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "DialogosTareas" },
     { "FrmTareasFinalizadas", "txtFechas_1", "LeeFechaTexto",
-        "refuses what is no date (its own tests); left as is: not walked here", "DialogosTareas" },
+        "keeps a date, a blank is no bound; \"Buscar\" with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "DialogosTareas" },
     { "FrmTareasFinalizadas", "Txtfields_0", "account code, checked",
         "keeps (text as typed, up to its length); an unknown account is refused", "DialogosTareas" },
     { "Frm_LoginV", "txtContrasenia", "password, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "frmCalendarDataChooser", "txtConnectionStr", "connection text, as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_0", "property name, as typed",
@@ -276,18 +247,26 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_4", "property value, as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
-    { "frmEditEvent", "txtSubject", "text as typed", "keeps (text as typed, up to its length)", "Calendario" },
-    { "frmEditEvent", "txtLocation", "text as typed", "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmEditEvent", "txtSubject", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmEditEvent", "txtLocation", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditEvent", "cmbStartDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back, nothing "
+        "stored", "Calendario" },
     { "frmEditEvent", "cmbStartTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else (a date, a duration, a decimal), the caret back, nothing stored", "Calendario" },
     { "frmEditEvent", "cmbEndDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back, nothing "
+        "stored", "Calendario" },
     { "frmEditEvent", "cmbEndTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else (a date, a duration, a decimal), the caret back, nothing stored", "Calendario" },
     { "frmEditEvent", "cmbReminder", "the reminder list's reading (minutes, hours, days)",
-        "refuses what it cannot read (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole lead time in minutes, hours, days or weeks; OK refuses in Spanish "
+        "what it cannot read whole (\"1e5\", \"5 xyz\", a blank while ticked), the caret "
+        "back, nothing stored", "Calendario" },
     { "frmEditEvent", "TxtMant", "text as typed (plan code, 25)",
         "keeps: holds the longest plan code the calendar stores (longitudes)", "Calendario" },
     { "frmEditEvent", "TxtCli", "text as typed (account, 15)",
@@ -297,29 +276,34 @@ const CajaInventariada Inventario[] = {
     { "frmEditEvent", "TxtIdComprobante", "text as typed (voucher id, 13)",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditRecurrence", "cmbEventStartTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else, a bare number too, the caret back", "Calendario" },
     { "frmEditRecurrence", "cmbEventDuration", "the duration list's reading",
-        "refuses what it cannot read (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole duration in minutes, hours, days or weeks; OK refuses in Spanish "
+        "what it cannot read whole, the caret back", "Calendario" },
     { "frmEditRecurrence", "txtMonthlyEveryMonth", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtMonthlyOfEveryTheMonths", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtWeeklyNWeeks", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtDailyEveryNdays", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "ddPatternStartDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back", "Calendario" },
     { "frmEditRecurrence", "txtPatternEndAfter", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "ddPatternEndDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back", "Calendario" },
     { "frmMain", "TxtFields_5", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "Principal" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtFields_6", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "Principal" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtFields_7", "account code, looked up",
         "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtFields_8", "plate, as typed or chosen (50)",
@@ -329,8 +313,7 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TXTSTATUS", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtFields_0", "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "Principal" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtEdit", "the day grid's message, as typed",
         "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtBuscar", "search text, matched as typed",
@@ -338,11 +321,11 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_MatriculaSOT", "plate filter, as typed",
         "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "txtFechas_0", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps a date; \"Buscar\" or the list's reload with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "PrincipalTareas" },
     { "frmMain", "txtFechas_1", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps a date; \"Buscar\" or the list's reload with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "PrincipalTareas" },
     { "frmMain", "TxtFields_13", "account code, looked up",
         "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_41", "CodigoAncho4 (task code)",
@@ -350,20 +333,20 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_42", "plate filter, as typed (1000)",
         "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_43", "LeeFechaTexto (task list's range)",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "nobody types in it: hidden (the task list's range is typed in txtFechas_0/1)" },
     { "frmMain", "TxtFields_44", "LeeFechaTexto (task list's range)",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "nobody types in it: hidden (the task list's range is typed in txtFechas_0/1)" },
     { "frmMain", "TxtFields_100", "branch, padded to 4 digits",
         "keeps; the order it names is checked", "PrincipalTareas" },
     { "frmMain", "TxtFields_101", "number, padded to 8 digits",
         "keeps; the order it names is checked", "PrincipalTareas" },
-    { "frmMain", "TxtFields_102", "letter (1)", "keeps; the order it names is checked", "PrincipalTareas" },
+    { "frmMain", "TxtFields_102", "letter (1)",
+        "keeps; the order it names is checked", "PrincipalTareas" },
     { "frmMain", "TxtFields_103", "LeeComplemento (LeeNumeroTecleado, ColumnaEntera)",
-        "mended in this branch: held 1 character, so the picked order's complement 12 became 1; "
-        "now 11, the longest whole number its column keeps (longitudes)", "PrincipalTareas" },
+        "held 1 character, so the picked order's complement 12 became 1; now 11, the "
+        "longest whole number its column keeps (longitudes)", "PrincipalTareas" },
     { "frmMain", "TxtFields_104", "LeeFechaTexto; blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_105", "account code, checked",
         "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_106", "plate, from the order (50)",
@@ -375,16 +358,14 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_109", "text as typed (100)",
         "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_110", "LeeTiempoTarea (LeeMinutosTecleados)",
-        "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program "
-        "writes; walked on both workstations, pasted (tecleadoVentanaComa, tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps or refuses in Spanish; the completion applies only to two digits typed "
+        "alone; holds LargoTiempo (17), the longest time the program writes", "PrincipalTareas" },
     { "frmMain", "TxtFields_114", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_127", "LeeNumeroTecleado(ColumnaImporte)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_128", "H:mm after the date (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "PrincipalTareas" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_119", "CodigoAncho4 (status code)",
         "keeps (text as typed, up to its length); an unknown status is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_118", "text as typed (100)",
@@ -398,11 +379,9 @@ const CajaInventariada Inventario[] = {
     { "frmMain", "TxtFields_124", "text as typed (100)",
         "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "txtFieldsNov_0", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "Principal" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "txtFieldsNov_1", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)", "Principal" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "txtFieldsNov_2", "account code, looked up",
         "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "txtFieldsNov_3", "CodigoAncho4 (task code)",
@@ -417,45 +396,74 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, stored by Aceptar)", "DialogosTareas" },
     { "FrmNovedades", "Txtfields_Detalle", "the notice's text, as typed; it must be given",
         "keeps (text as typed); a blank is refused", "Notas" },
-    { "frmEditEvent", "txtBody", "the event's text, as typed", "keeps (text as typed)",
-        "Calendario" },
+    { "frmEditEvent", "txtBody", "the event's text, as typed",
+        "keeps (text as typed)", "Calendario" },
     { "frmEditEvent", "txtMarkupText", "the event's markup text, trimmed as stored",
         "keeps (text as typed)", "Calendario" },
+    { "FrmDetalleMemo", "wbExplorer", "none (read-only, the memo's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmEnviar", "WebBrowser1", "none (read-only, the message's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmVerHistorialEstados", "wbExplorer", "none (read-only, the history's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmEnviar", "TxtFields_3", "the message's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "FrmEnviar", "TxtComen", "the message's comment, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "frmeMail", "TxtFields_4", "the mail's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "FrmMemo_Aviso", "TxtAvisos", "the alarm's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "InputBox", "Finalizar Tarea", "LeeFechaTexto (the task's finish date)",
+        "keeps a date; refuses in Spanish what is no date, after the prompt closes, and the "
+        "task stays pending", "Preguntas" },
+    { "InputBox", "Buscar", "the data sheet's search value, matched as typed",
+        "keeps (text as typed)", "Preguntas" },
+    { "InputBox", "Clave", "the access key, compared as typed",
+        "refuses in Spanish every key that is not the access key; nothing is run", "Preguntas" },
     { "frmPlanillaDatos", "CboRegistros", "rows to show, from its list",
-        "keeps: only the list's rows are taken" },
+        "keeps a whole number of rows from 1 to 2000, below or above the nearest with a "
+        "message that says so; refuses in Spanish what is no whole number (\"25,5\", "
+        "\"1.000\" on a point workstation), the caret back, the page kept", "Compartidos" },
     { "frmPlanillaDatos", "txtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "frmPlanillaDatos", "txtEdit1", "JxDbGrid's cell reading (LeeDecimalTecleado for numbers)",
-        "keeps or refuses in Spanish (the grid's own tests); left as is: not walked here" },
+        "nobody types in it: the data sheet opens no cell box "
+        "(tst_jxdbgrid::planillaDeDatos)" },
     { "frmReminders", "cmbSnooze", "the reminder list's reading",
-        "refuses what it cannot read (its own tests); left as is: not walked here", "Calendario" },
+        "\"Posponer\" keeps a whole snooze of a minute or more in minutes, hours, days or "
+        "weeks; refuses in Spanish what it cannot read whole, the caret back, nothing "
+        "postponed", "Calendario" },
     { "frmResourcesManager", "txtResourceName", "text as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmResourcesManager", "txtScheduleName", "text as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmSettings", "cmbStartTime", "leeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a time of day; OK refuses in Spanish what is no time (\"7,30\", \"abc\", a "
+        "blank), the caret back, the hour in force kept", "Calendario" },
     { "frmSettings", "cmbEndTime", "leeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here", "Calendario" },
+        "keeps a time of day; OK refuses in Spanish what is no time (\"7,30\", \"abc\", a "
+        "blank), the caret back, the hour in force kept", "Calendario" },
     { "frmSettings", "cmbToolTipsMode", "the list's item",
         "keeps: only the list's items are taken" },
-    { "frmSettings", "txtOthAddNew", "text as typed", "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmSettings", "txtOthAddNew", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmTareaAdd", "txtFields_12", "LeeFechaTexto",
-        "refuses in Spanish what is no date; left as is: not walked here" },
+        "nobody types in it: hidden with its \"Tarea Finalizada\" check" },
     { "frmTareaAdd", "txtFields_0", "branch, padded to 4 digits",
-        "keeps; the order it names is checked"},
+        "nobody types in it: never enabled, the order comes from the main window" },
     { "frmTareaAdd", "txtFields_1", "number, padded to 8 digits",
-        "keeps; the order it names is checked"},
-    { "frmTareaAdd", "txtFields_2", "letter (1)", "keeps; the order it names is checked"},
+        "nobody types in it: never enabled, the order comes from the main window" },
+    { "frmTareaAdd", "txtFields_2", "letter (1)",
+        "nobody types in it: never enabled, the order comes from the main window" },
     { "frmTareaAdd", "txtFields_3", "complement, whole count",
-        "keeps; the order it names is checked" },
+        "nobody types in it: never enabled, the complement comes with the order" },
     { "frmTareaAdd", "txtFields_4", "LeeFechaTexto",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)", "DialogosTareas" },
+        "keeps or refuses in Spanish", "DialogosTareas" },
     { "frmTareaAdd", "txtFields_5", "account code, checked",
-        "keeps (text as typed, up to its length)"},
+        "nobody types in it: never enabled, the account comes with the order" },
     { "frmTareaAdd", "txtFields_6", "plate, from the order",
-        "keeps (text as typed, up to its length)"},
+        "nobody types in it: never enabled, the plate comes with the order" },
     { "frmTareaAdd", "txtFields_7", "CodigoAncho4 (technician)",
         "keeps (text as typed, up to its length); an unknown technician is refused", "DialogosTareas" },
     { "frmTareaAdd", "txtFields_8", "CodigoAncho4 (task code)",
@@ -463,16 +471,20 @@ const CajaInventariada Inventario[] = {
     { "frmTareaAdd", "txtFields_9", "none (read-only, the task's description)",
         "keeps: the program writes it (100)" },
     { "frmTareaAdd", "txtFields_10", "LeeTiempoTarea (LeeMinutosTecleados)",
-        "mended in this branch: held 5 characters, so 100:30 was cut to 100:3 (6003 minutes); "
-        "now LargoTiempo, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)", "DialogosTareas" },
-    { "frmTimeZone", "txtLabel", "text as typed", "keeps (text as typed, up to its length)", "Calendario" },
-    { "frmTimeZone", "txtLabel2", "text as typed", "keeps (text as typed, up to its length)", "Calendario" },
+        "keeps or refuses in Spanish; the completion applies only to two digits typed "
+        "alone; holds LargoTiempo", "DialogosTareas" },
+    { "frmTimeZone", "txtLabel", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmTimeZone", "txtLabel2", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmeMail", "TxtFields_0", "text as typed (event, 50)",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_1", "text as typed (150)", "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_2", "text as typed (150)", "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_3", "text as typed (150)", "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_1", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_2", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_3", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
 };
 
 // A box found on a window: its name (object name, else its bound field, else
@@ -752,6 +764,21 @@ void TstCadaCaja::inventario()
     ModGlobal::Consultas().Muestra(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION FROM V_TA_STATUS"));
 
+    // The program's input prompt: its one line, named by what the program
+    // asks in it.
+    prueba::alAparecer<QInputDialog>([&](QInputDialog *d) {
+        for (CajaHallada h : cajasDe(d)) {
+            for (const char *pide : { "Finalizar Tarea", "Buscar", "Clave" }) {
+                h.nombre = QLatin1String(pide);
+                halladas[QStringLiteral("InputBox")] += h;
+            }
+        }
+        d->reject();
+    });
+    bool aceptado = false;
+    (void)tarvisol::AvisosEnPantalla().InputBox(QStringLiteral("Valor"), QStringLiteral("Tarvisol"), QString(),
+        &aceptado);
+
     QStringList sinNombrar;
     QSet<QString> nombradas;
     for (const CajaInventariada &c : Inventario)
@@ -779,13 +806,19 @@ void TstCadaCaja::inventario()
                 for (const CajaInventariada &c : Inventario) {
                     if (it.key() == QString::fromUtf8(c.ventana)
                         && h.nombre == QString::fromUtf8(c.caja)) {
-                        cajas << QStringLiteral("`%1` (%2%3): %4; %5")
+                        const QString grupo = QString::fromUtf8(c.grupo);
+                        const QString recorrido = grupo.isEmpty()
+                            ? QStringLiteral("not walked")
+                            : QStringLiteral("walked key by key and pasted, comma and point "
+                                             "(tecleado%1Coma, tecleado%1Punto)")
+                                  .arg(grupo);
+                        cajas << QStringLiteral("`%1` (%2%3): %4; %5; %6")
                                      .arg(h.nombre, h.clase,
                                          h.detalle.trimmed().isEmpty()
                                              ? QString()
                                              : QStringLiteral(", ") + h.detalle.trimmed(),
                                          QString::fromUtf8(c.lector),
-                                         QString::fromUtf8(c.veredicto));
+                                         QString::fromUtf8(c.veredicto), recorrido);
                         break;
                     }
                 }
@@ -857,17 +890,12 @@ void TstCadaCaja::recorre(const char *grupo, int puesto)
         [grupo](const cadacaja::Grupo &g) { return qstrcmp(g.nombre, grupo) == 0; });
     QVERIFY(g != grupos.end());
     QStringList fallas;
-    QStringList pendientes;
     QSet<QString> recorridas;
     cadacaja::Cuenta cuenta;
     bool caminado = false;
     g->abre(x, [&](cadacaja::Recorrido &r) {
         caminado = true;
-        for (const QString &f : cadacaja::Recorre(r, x, cuenta)) {
-            const QString caja = r.ventana + QLatin1Char('|') + f.section(QLatin1Char(' '), 1, 1)
-                                                                     .section(QLatin1Char(','), 0, 0);
-            (EsperaOtraRama(caja) ? pendientes : fallas) << f;
-        }
+        fallas << cadacaja::Recorre(r, x, cuenta);
         for (const cadacaja::Caja &c : r.cajas)
             recorridas.insert(r.ventana + QLatin1Char('|') + c.nombre);
     });
@@ -877,8 +905,6 @@ void TstCadaCaja::recorre(const char *grupo, int puesto)
     cadacaja::AnotaCuenta(QStringLiteral("%1 %2 %3").arg(motor, QLatin1String(grupo),
                               QLatin1String(p.nombre)),
         cuenta);
-    for (const QString &f : std::as_const(pendientes))
-        qInfo().noquote() << "pendiente de otra rama:" << f;
     for (const QString &f : std::as_const(fallas))
         qWarning().noquote() << f;
     QVERIFY2(fallas.isEmpty(),
@@ -1013,7 +1039,7 @@ void TstCadaCaja::longitudes()
         for (const auto &[campo, valor] : { std::pair { "SUCURSAL", "0001" },
                  std::pair { "NUMERO", "00000001" }, std::pair { "LETRA", "X" } }) {
             QLineEdit *c = panel->Caja(QLatin1String(campo));
-            Teclea(c, QLatin1String(valor));
+            prueba::Escribe(c, QLatin1String(valor), prueba::Tecleo::Teclas);
             QTest::keyClick(c, Qt::Key_Return);
         }
         linea = panel->Caja(QStringLiteral("MATRICULA"));

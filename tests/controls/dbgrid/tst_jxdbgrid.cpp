@@ -17,10 +17,10 @@
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -647,15 +647,8 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben()
         if (modo == QLatin1String("puesto")) {
             caja->setText(texto);
         } else {
-            caja->setFocus();
-            QTRY_VERIFY(caja->hasFocus());
-            caja->selectAll();
-            if (modo == QLatin1String("tecleado")) {
-                QTest::keyClicks(caja, texto);
-            } else {
-                QGuiApplication::clipboard()->setText(texto);
-                QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-            }
+            prueba::Escribe(caja, texto,
+                modo == QLatin1String("tecleado") ? prueba::Tecleo::Teclas : prueba::Tecleo::Pegado);
             QVERIFY2(caja->text() == texto, qPrintable(modo + QLatin1String(": ") + caja->text()));
         }
         const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();

@@ -5,14 +5,12 @@
 #include "session/ModGlobal.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTabWidget>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QtTest>
@@ -193,35 +191,6 @@ QString TextoDeCaja(const QWidget *caja)
 
 namespace {
 
-// The widget that takes the keys: an editable list's line.
-QWidget *Receptor(QWidget *caja)
-{
-    if (auto *c = qobject_cast<QComboBox *>(caja); c && c->lineEdit())
-        return c->lineEdit();
-    return caja;
-}
-
-// The tab that holds the box brought forward, as the user does before
-// typing in it.
-void Muestra(QWidget *caja)
-{
-    for (QWidget *w = caja; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget *padre = w->parentWidget();
-        auto *pestanas = padre ? qobject_cast<QTabWidget *>(padre->parentWidget()) : nullptr;
-        if (pestanas && pestanas->indexOf(w) >= 0)
-            pestanas->setCurrentWidget(w);
-    }
-}
-
-// The caret in the box and what it holds selected.
-void Entra(QWidget *caja)
-{
-    Muestra(caja);
-    caja->setFocus(Qt::OtherFocusReason);
-    (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
-    QMetaObject::invokeMethod(caja, "selectAll");
-}
-
 // Largest text the box holds; a multi-line box holds any.
 int LargoDe(const QWidget *caja)
 {
@@ -234,7 +203,7 @@ int LargoDe(const QWidget *caja)
 
 void PonTexto(QWidget *caja, const QString &texto)
 {
-    if (auto *l = qobject_cast<QLineEdit *>(Receptor(caja)))
+    if (auto *l = qobject_cast<QLineEdit *>(prueba::ReceptorDeTeclas(caja)))
         l->setText(texto);
     else if (auto *p = qobject_cast<QPlainTextEdit *>(caja))
         p->setPlainText(texto);
@@ -244,36 +213,11 @@ void PonTexto(QWidget *caja, const QString &texto)
 
 } // namespace
 
-void Teclea(QWidget *caja, const QString &texto)
+bool MuestraVentana(QWidget *v)
 {
-    QWidget *r = Receptor(caja);
-    Entra(r);
-    if (texto.isEmpty())
-        QTest::keyClick(r, Qt::Key_Delete);
-    else
-        QTest::keyClicks(r, texto);
-}
-
-void Pega(QWidget *caja, const QString &texto)
-{
-    QWidget *r = Receptor(caja);
-    Entra(r);
-    if (texto.isEmpty()) {
-        QTest::keyClick(r, Qt::Key_Delete);
-        return;
-    }
-    QGuiApplication::clipboard()->setText(texto);
-    // Ctrl+V carries the control character a keyboard gives it, not "v".
-    QTest::sendKeyEvent(
-        QTest::Click, r, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
-}
-
-void Escribe(QWidget *caja, const QString &texto, Modo modo)
-{
-    if (modo == Modo::Tecleado)
-        Teclea(caja, texto);
-    else
-        Pega(caja, texto);
+    v->show();
+    v->activateWindow();
+    return QTest::qWaitForWindowActive(v);
 }
 
 QString SinCerosALaIzquierda(const QString &texto)
@@ -307,13 +251,13 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
         QWidget *w = caja.widget;
         const auto escribe = caja.escribe
             ? caja.escribe
-            : std::function<void(const QString &, Modo)>(
-                [w](const QString &t, Modo m) { Escribe(w, t, m); });
+            : std::function<void(const QString &, prueba::Tecleo)>(
+                [w](const QString &t, prueba::Tecleo m) { prueba::Escribe(w, t, m); });
         const auto valor = caja.valor ? caja.valor : std::function<QString()>([w] {
             return TextoDeCaja(w);
         });
         const auto enFoco = caja.enFoco ? caja.enFoco : std::function<bool()>([w] {
-            QWidget *r = Receptor(w);
+            QWidget *r = prueba::ReceptorDeTeclas(w);
             return QTest::qWaitFor([r] { return r->hasFocus(); }, 500);
         });
         if (caja.prepara)
@@ -331,15 +275,14 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
             const int largo = LargoDe(w);
             const QString cabe = caja.normaliza ? caja.normaliza(largo >= 0 ? texto.left(largo) : texto)
                                                 : (largo >= 0 ? texto.left(largo) : texto);
-            for (const Modo modo : { Modo::Tecleado, Modo::Pegado }) {
+            for (const prueba::Tecleo modo : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
                 // Each text is typed over what the box held, as a user
                 // types over a value already there.
                 PonTexto(w, original);
                 QString esperado = lectura;
                 const QString caso = QStringLiteral("%1 %2, %3, %4 «%5»: ")
                                          .arg(r.ventana, caja.nombre, QLatin1String(c.puesto.nombre),
-                                             modo == Modo::Tecleado ? QStringLiteral("tecleado")
-                                                                    : QStringLiteral("pegado"),
+                                             QLatin1String(prueba::NombreTecleo(modo)),
                                              texto);
                 ++cuenta.tecleados;
                 c.avisos.mostrados.clear();
@@ -360,7 +303,7 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                 if (!texto.isEmpty() && w->isVisible() && TextoDeCaja(w).isEmpty()) {
                     // None of its keys entered: refused where it was typed.
                     enTecla = true;
-                    foco = Receptor(w)->hasFocus();
+                    foco = prueba::ReceptorDeTeclas(w)->hasFocus();
                 } else {
                     if (caja.confirma)
                         caja.confirma();

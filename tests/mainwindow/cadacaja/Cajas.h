@@ -6,6 +6,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "support/AvisosGuionados.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,9 +19,6 @@
 class QWidget;
 
 namespace cadacaja {
-
-// How a text reaches the box: key by key, or pasted over what it holds.
-enum class Modo { Tecleado, Pegado };
 
 // A workstation: its decimal symbol and its short date.
 struct Puesto
@@ -88,14 +86,9 @@ QString EsperadoDe(const TablaLectura &tabla, int i, bool coma);
 
 // The text a box shows (a line, a list's line, a multi-line box).
 QString TextoDeCaja(const QWidget *caja);
-// Types a text into a box as the user does: the caret in it, what it holds
-// selected and typed over key by key (a key the box does not take leaves
-// what it held); a blank empties it.
-void Teclea(QWidget *caja, const QString &texto);
-// Pastes a text over what a box holds, as one copied from a report or a
-// mail is. A blank empties the box.
-void Pega(QWidget *caja, const QString &texto);
-void Escribe(QWidget *caja, const QString &texto, Modo modo);
+// A window of the walk on screen and active, as the user has it before
+// typing in it.
+bool MuestraVentana(QWidget *v);
 
 // Readers of the walk's values in their plain forms.
 QString DiaISO(const QDateTime &d);
@@ -111,7 +104,7 @@ struct Caja
     const TablaLectura *tabla = &Texto;
     // Defaults: the text typed or pasted into `widget`; nothing confirmed;
     // the value is what the box shows; the caret comes back to `widget`.
-    std::function<void(const QString &, Modo)> escribe;
+    std::function<void(const QString &, prueba::Tecleo)> escribe;
     // What the user does once the text is typed (Enter, a button).
     std::function<void()> confirma;
     // The value taken, in the reader's plain form.

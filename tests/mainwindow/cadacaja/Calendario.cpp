@@ -36,13 +36,6 @@ namespace cadacaja {
 
 namespace {
 
-template <typename T> bool Muestra(T *v)
-{
-    v->show();
-    v->activateWindow();
-    return QTest::qWaitForWindowActive(v);
-}
-
 QString HoraDe(const QDateTime &d)
 {
     return d.isValid() ? d.time().toString(QStringLiteral("HH:mm")) : QStringLiteral("(sin hora)");
@@ -54,9 +47,11 @@ const TablaLectura HoraDelDia = { { "cero", "00:00", "00:00" }, { "hora", "10:30
 // a whole number of minutes, not below zero.
 const TablaLectura Lapso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
     { "con unidad", "180", "180" } };
-// A reminder's lead time: the same, a blank is no reminder.
+// A time of day that must be given, written as one: a bare number is none.
+const TablaLectura HoraEscrita = { { "hora", "10:30", "10:30" } };
+// A ticked reminder's lead time: the same, and it must be given.
 const TablaLectura Aviso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
-    { "con unidad", "180", "180" }, { "vacío", "(sin aviso)", "(sin aviso)" } };
+    { "con unidad", "180", "180" } };
 // A snooze: a minute or more.
 const TablaLectura Pospuesto
     = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "con unidad", "180", "180" } };
@@ -94,7 +89,7 @@ void AbreEvento(Contexto &x, const Camina &camina)
         if (v.isVisible())
             return;
         v.ModifyEvent(*cal.proveedor.ReadEvent(id));
-        (void)Muestra(&v);
+        (void)MuestraVentana(&v);
     };
     const auto leido = [&cal, id] { return cal.proveedor.ReadEvent(id).value_or(CalendarEvent()); };
     Recorrido r;
@@ -107,9 +102,9 @@ void AbreEvento(Contexto &x, const Camina &camina)
         c.nombre = QLatin1String(nombre);
         c.widget = w;
         c.tabla = &tabla;
-        c.escribe = [abre, w](const QString &texto, Modo modo) {
+        c.escribe = [abre, w](const QString &texto, prueba::Tecleo modo) {
             abre();
-            Escribe(w, texto, modo);
+            prueba::Escribe(w, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
         c.valor = std::move(valor);
@@ -166,7 +161,7 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
         v.m_pMasterEvent = e;
         v.m_pPattern.reset();
         v.Load();
-        (void)Muestra(&v);
+        (void)MuestraVentana(&v);
     };
     // A click on an option's circle.
     const auto marca = [&v](const char *nombre) {
@@ -186,11 +181,11 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
         c.nombre = QLatin1String(nombre);
         c.widget = w;
         c.tabla = &tabla;
-        c.escribe = [abre, marca, opciones, w](const QString &texto, Modo modo) {
+        c.escribe = [abre, marca, opciones, w](const QString &texto, prueba::Tecleo modo) {
             abre();
             for (const char *o : opciones)
                 marca(o);
-            Escribe(w, texto, modo);
+            prueba::Escribe(w, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); };
         c.valor = [&v, valor] {
@@ -202,7 +197,7 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
         };
         r.cajas.push_back(c);
     };
-    caja("cmbEventStartTime", {}, HoraDelDia,
+    caja("cmbEventStartTime", {}, HoraEscrita,
         [patron] { return patron().EventStartTime.toString(QStringLiteral("HH:mm")); });
     caja("cmbEventDuration", {}, Lapso, [patron] { return QString::number(patron().EventDuration); });
     caja("txtDailyEveryNdays", { "optRecDaily", "optDailyEveryNdays" }, Intervalo,
@@ -247,7 +242,7 @@ void AbrePosponer(Contexto &, const Camina &camina)
     QObject::connect(control, &CalendarControl::RemindersNotify, v,
         &tarvisol::agenda::frmReminders::OnReminders);
     v->OnReminders(RemindersFire, nullptr);
-    QVERIFY(Muestra(v));
+    QVERIFY(MuestraVentana(v));
     auto *combo = v->findChild<QComboBox *>(QStringLiteral("cmbSnooze"));
     QVERIFY(combo);
     QDateTime base;
@@ -298,7 +293,7 @@ void AbreAjustes(Contexto &, const Camina &camina)
     control->SetViewOptions(o);
     const CalendarViewOptions inicial = control->ViewOptions();
     tarvisol::agenda::frmSettings v(control, nullptr, nullptr);
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("frmSettings");
     const auto caja = [&](const char *nombre, const TablaLectura &tabla,
@@ -309,10 +304,10 @@ void AbreAjustes(Contexto &, const Camina &camina)
         c.nombre = QLatin1String(nombre);
         c.widget = w;
         c.tabla = &tabla;
-        c.escribe = [&v, w](const QString &texto, Modo modo) {
+        c.escribe = [&v, w](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible())
-                (void)Muestra(&v);
-            Escribe(w, texto, modo);
+                (void)MuestraVentana(&v);
+            prueba::Escribe(w, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
         c.valor = std::move(valor);
@@ -339,7 +334,7 @@ void AbreDialogosCalendario(Contexto &, const Camina &camina)
     const auto walk = [&](const QString &ventana, QWidget *d, const QStringList &nombres,
                           const QStringList &antes = {}) {
         std::unique_ptr<QWidget> dueno(d);
-        QVERIFY(Muestra(d));
+        QVERIFY(MuestraVentana(d));
         for (const QString &a : antes) {
             auto *b = d->findChild<QAbstractButton *>(a);
             QVERIFY2(b, qPrintable(a));

@@ -43,19 +43,12 @@ namespace cadacaja {
 
 namespace {
 
-template <typename T> bool Muestra(T *v)
-{
-    v->show();
-    v->activateWindow();
-    return QTest::qWaitForWindowActive(v);
-}
-
 // A window whose boxes take any text: each shows what was typed. `antes`:
 // what the user does first for them to take typing.
 void Libres(const QString &ventana, QWidget *d, const QStringList &nombres, const Camina &camina,
     const std::function<void()> &antes = {})
 {
-    QVERIFY(Muestra(d));
+    QVERIFY(MuestraVentana(d));
     Recorrido r;
     r.ventana = ventana;
     for (const QString &n : nombres) {
@@ -64,7 +57,12 @@ void Libres(const QString &ventana, QWidget *d, const QStringList &nombres, cons
         Caja c;
         c.nombre = n;
         c.widget = w;
-        c.prepara = antes;
+        // Before each text, whenever the box is closed to typing again.
+        c.escribe = [w, antes](const QString &texto, prueba::Tecleo modo) {
+            if (antes && !w->isEnabled())
+                antes();
+            prueba::Escribe(w, texto, modo);
+        };
         r.cajas.push_back(c);
     }
     camina(r);
@@ -91,14 +89,14 @@ public:
         // What the prompt's line held when OK was pressed stays in `espejo`.
         prueba::alAparecer<QInputDialog>([this](QInputDialog *d) {
             QLineEdit *l = d->findChild<QLineEdit *>();
-            Escribe(l, texto_, modo);
+            prueba::Escribe(l, texto_, modo);
             espejo->setText(l->text());
             QTest::keyClick(l, Qt::Key_Return);
         });
         return tarvisol::AvisosEnPantalla().InputBox(texto, titulo, defecto, aceptado);
     }
     QString texto_;
-    Modo modo = Modo::Tecleado;
+    prueba::Tecleo modo = prueba::Tecleo::Teclas;
     QLineEdit *espejo = nullptr;
 
 private:
@@ -115,7 +113,7 @@ Caja Pregunta(const QString &nombre, PreguntaEnPantalla &p, QLineEdit *espejo,
     c.nombre = nombre;
     c.widget = espejo;
     c.tabla = &tabla;
-    c.escribe = [&p, espejo, pide](const QString &texto, Modo modo) {
+    c.escribe = [&p, espejo, pide](const QString &texto, prueba::Tecleo modo) {
         p.texto_ = texto;
         p.modo = modo;
         p.espejo = espejo;
@@ -183,6 +181,12 @@ void AbreCorreo(Contexto &, const Camina &camina)
     }
     if (QTest::currentTestFailed())
         return;
+    // The mail events' table, as the schema's upgrade makes it.
+    bool acceso = true;
+    bool completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAIL.sql"), nullptr,
+        QString(), acceso, false, nullptr, &completo);
+    QVERIFY(completo);
     correo::frmeMail v;
     // The event's name first: Enter on it opens its other boxes.
     Libres(QStringLiteral("frmeMail"), &v,
@@ -191,7 +195,7 @@ void AbreCorreo(Contexto &, const Camina &camina)
             QStringLiteral("TxtFields_4") },
         camina, [&v] {
             auto *nombre = v.findChild<QLineEdit *>(QStringLiteral("TxtFields_0"));
-            Teclea(nombre, QStringLiteral("Factura emitida"));
+            prueba::Escribe(nombre, QStringLiteral("Factura emitida"), prueba::Tecleo::Teclas);
             QTest::keyClick(nombre, Qt::Key_Return);
         });
 }
@@ -202,6 +206,9 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
 {
     tarvisol::calendar::FrmMemo_Aviso v(nullptr, &x.s);
     v.DesdeAgenda = true;
+    // No date or time proposed on entering an empty box: what is typed is
+    // all the box holds.
+    v.FechaServidor = {};
     const QString dia = ModGlobal::TextoFechaCaja(FechaDePrueba());
     Recorrido r;
     r.ventana = QStringLiteral("FrmMemo_Aviso");
@@ -214,21 +221,23 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
             { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
             { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
             { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-        static const TablaLectura Hora
-            = { { "vacío", "00:00", "00:00" }, { "cero", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+        // A time written as one; none is the day's start.
+        static const TablaLectura Hora = { { "vacío", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
         Caja c;
         c.nombre = l->objectName();
         c.widget = l;
         c.tabla = i == 0 ? &Dia : &Hora;
-        c.escribe = [&v, l, otra, i, dia](const QString &texto, Modo modo) {
+        c.escribe = [&v, l, otra, i, dia](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible()) {
                 v.Aceptar = false;
-                (void)Muestra(&v);
+                (void)MuestraVentana(&v);
             }
             v.TxtAvisos()->setPlainText(QStringLiteral("Llamar"));
             otra->setText(i == 0 ? QStringLiteral("10:00") : dia);
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
         };
+        // Typed into an empty box: a key the box does not take leaves it so.
+        c.prepara = [l] { l->clear(); };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
         c.valor = [&v, alarma, i, l] {
             if (!v.Aceptar)
@@ -246,10 +255,10 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
         Caja c;
         c.nombre = QStringLiteral("TxtAvisos");
         c.widget = v.TxtAvisos();
-        c.escribe = [&v](const QString &texto, Modo modo) {
+        c.escribe = [&v](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible())
-                (void)Muestra(&v);
-            Escribe(v.TxtAvisos(), texto, modo);
+                (void)MuestraVentana(&v);
+            prueba::Escribe(v.TxtAvisos(), texto, modo);
         };
         r.cajas.push_back(c);
     }
@@ -268,7 +277,7 @@ void AbrePlanilla(Contexto &x, const Camina &camina)
     frmPlanillaDatos v;
     v.SQL = QStringLiteral("SELECT ID, NOMBRE FROM PLANILLA_PRUEBA");
     v.PrimaryKey = QStringLiteral("ID");
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     auto *g = v.findChild<JxDbGrid *>();
     QVERIFY(g);
     Recorrido r;
@@ -377,7 +386,7 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
     frmPlanillaDatos planilla;
     planilla.SQL = QStringLiteral("SELECT ID, NOMBRE FROM PREGUNTA_PRUEBA");
     planilla.PrimaryKey = QStringLiteral("ID");
-    QVERIFY(Muestra(&planilla));
+    QVERIFY(MuestraVentana(&planilla));
     auto *g = planilla.findChild<JxDbGrid *>();
     QVERIFY(g);
     Caja buscar = Pregunta(QStringLiteral("Buscar"), pregunta, &espejo, [g] {

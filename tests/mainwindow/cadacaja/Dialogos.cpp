@@ -32,13 +32,6 @@ namespace cadacaja {
 
 namespace {
 
-template <typename T> bool Muestra(T *v)
-{
-    v->show();
-    v->activateWindow();
-    return QTest::qWaitForWindowActive(v);
-}
-
 Caja Linea(const QString &nombre, QWidget *w, const TablaLectura &tabla = Texto)
 {
     Caja c;
@@ -76,11 +69,11 @@ void AbreFechas(Contexto &, const Camina &camina)
         QLineEdit *l = v.Txtfields(i);
         QLineEdit *otra = v.Txtfields(1 - i);
         Caja c = Linea(l->objectName(), l, i == 0 ? FechaRequerida : HoraRequerida);
-        c.escribe = [&v, l, otra, i](const QString &texto, Modo modo) {
+        c.escribe = [&v, l, otra, i](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible())
-                (void)Muestra(&v);
+                (void)MuestraVentana(&v);
             otra->setText(i == 0 ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
         if (i == 0) {
@@ -95,7 +88,7 @@ void AbreFechas(Contexto &, const Camina &camina)
         c.prepara = [&v, i] {
             v.FhFecha = ModGlobal::TextoFechaCaja(QDate::currentDate());
             v.FhHora = QStringLiteral("09:00");
-            (void)Muestra(&v);
+            (void)MuestraVentana(&v);
         };
         r.cajas.push_back(c);
     }
@@ -121,7 +114,7 @@ void AbreCronograma(Contexto &x, const Camina &camina)
                 x.inicio.addMonths(k) }));
     tarvisol::ciclo::FrmOTCronograma v;
     v.NroOT = x.ot;
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("FrmOTCronograma");
     const auto cargar = [&v] { v.findChild<QPushButton *>("CmdCargar")->click(); };
@@ -129,9 +122,9 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         QLineEdit *l = v.TxtFields(i);
         QLineEdit *otra = v.TxtFields(1 - i);
         Caja c = Linea(l->objectName(), l, i == 0 ? Entero : EnteroNoNegativo);
-        c.escribe = [l, otra, i](const QString &texto, Modo modo) {
+        c.escribe = [l, otra, i](const QString &texto, prueba::Tecleo modo) {
             otra->setText(i == 0 ? QStringLiteral("3") : QStringLiteral("1"));
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
         };
         // Enter checks the box; what it lets through is stored.
         c.confirma = [&x, l, cargar] {
@@ -156,11 +149,11 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         Caja c = Linea(QStringLiteral("TxtEdit"), l, CeldaNoNegativa);
         // Enter on the cell opens its box; Enter in the box puts the text
         // into the cell; "Cargar" stores the schedule.
-        c.escribe = [g, l](const QString &texto, Modo modo) {
+        c.escribe = [g, l](const QString &texto, prueba::Tecleo modo) {
             g->setFocus();
             g->setCurrentCell(0, 3);
             QTest::keyClick(g, Qt::Key_Return);
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
             QTest::keyClick(l, Qt::Key_Return);
         };
         c.confirma = cargar;
@@ -201,11 +194,11 @@ void AbreCronograma(Contexto &x, const Camina &camina)
                 }
             }
         };
-        f.escribe = [g, l, fila](const QString &texto, Modo modo) {
+        f.escribe = [g, l, fila](const QString &texto, prueba::Tecleo modo) {
             g->setFocus();
             g->setCurrentCell(fila(), 2);
             QTest::keyClick(g, Qt::Key_Return);
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
             QTest::keyClick(l, Qt::Key_Return);
         };
         // The schedule stored, the orders due are generated: what the
@@ -255,17 +248,17 @@ void AbreCronoAuto(Contexto &x, const Camina &camina)
         corrido = true;
         return TmrLqdcnOT::ResultadoGeneracion();
     };
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("FrmOTCronoAuto");
     QLineEdit *l = v.Txtfields(0);
     Caja c = Linea(l->objectName(), l, FechaRequerida);
-    c.escribe = [&v, l](const QString &texto, Modo modo) {
+    c.escribe = [&v, l](const QString &texto, prueba::Tecleo modo) {
         if (!v.isVisible()) {
             v.Aceptar = false;
-            (void)Muestra(&v);
+            (void)MuestraVentana(&v);
         }
-        Escribe(l, texto, modo);
+        prueba::Escribe(l, texto, modo);
     };
     // Enter checks the box; "Aceptar" runs with the limit. The run's
     // summary is no refusal.
@@ -298,23 +291,23 @@ void AbreCronoAuto(Contexto &x, const Camina &camina)
         }();
         Caja celda = Linea(QStringLiteral("TxtEdit"), e, SoloNada);
         const QString inicio = g->item(0, 2)->text();
-        celda.escribe = [&v, g, e](const QString &texto, Modo modo) {
+        celda.escribe = [&v, g, e](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible()) {
                 v.Aceptar = false;
-                (void)Muestra(&v);
+                (void)MuestraVentana(&v);
             }
             g->setFocus();
             g->setCurrentCell(0, 2);
             if (texto.isEmpty())
                 return;
-            if (modo == Modo::Tecleado) {
+            if (modo == prueba::Tecleo::Teclas) {
                 QTest::keyClicks(g, texto.left(1));
                 if (e->isVisible())
                     QTest::keyClicks(e, texto.mid(1));
             } else {
                 QTest::keyClick(g, Qt::Key_Return);
                 if (e->isVisible())
-                    Pega(e, texto);
+                    prueba::Escribe(e, texto, prueba::Tecleo::Pegado);
             }
         };
         celda.enFoco = [g] { return g->hasFocus(); };
@@ -333,7 +326,7 @@ void AbreOrigen(Contexto &x, const Camina &camina)
     tarvisol::ciclo::FrmOTOrigen v;
     v.txtFields(3)->setText(QStringLiteral("C0001"));
     v.ConsultaComprobantes = [](const QString &, const QVariantList &) { return QString(); };
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("FrmOTOrigen");
     Q_UNUSED(x)
@@ -354,7 +347,7 @@ void AbreCambioEstado(Contexto &x, const Camina &camina)
 {
     tarvisol::ciclo::FrmStatusChange v;
     v.pOT = x.ot;
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("FrmStatusChange");
     auto *codigo = v.findChild<QLineEdit *>(QStringLiteral("txtIdStatus"));
@@ -397,7 +390,7 @@ void AbreConfig(Contexto &x, const Camina &camina)
     // OK closes it: it opens again for the next text, as the main window's
     // command opens it again.
     v->setAttribute(Qt::WA_DeleteOnClose, false);
-    QVERIFY(Muestra(v.get()));
+    QVERIFY(MuestraVentana(v.get()));
     Recorrido r;
     r.ventana = QStringLiteral("FrmConfig");
     for (const auto &[nombre, clave] : { std::pair { "txtfields_287", "CodigoTareaDefault" },
@@ -408,13 +401,13 @@ void AbreConfig(Contexto &x, const Camina &camina)
         const QString k = QLatin1String(clave);
         c.confirma = [&v] {
             if (!v->isVisible())
-                (void)Muestra(v.get());
+                (void)MuestraVentana(v.get());
             v->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
         };
-        c.escribe = [&v, l](const QString &texto, Modo modo) {
+        c.escribe = [&v, l](const QString &texto, prueba::Tecleo modo) {
             if (!v->isVisible())
-                (void)Muestra(v.get());
-            Escribe(l, texto, modo);
+                (void)MuestraVentana(v.get());
+            prueba::Escribe(l, texto, modo);
         };
         c.guardado = [&x, k] {
             return Leido(x.s, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?"),
@@ -430,7 +423,7 @@ void AbreConfig(Contexto &x, const Camina &camina)
 void AbreTareaAdd(Contexto &x, const Camina &camina)
 {
     tarvisol::tareas::frmTareaAdd v;
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     v.PonTexto(v.IndiceCampo(QStringLiteral("SUCURSAL")), x.ot.left(4));
     v.PonTexto(v.IndiceCampo(QStringLiteral("NUMERO")), x.ot.mid(4, 8));
     v.PonTexto(v.IndiceCampo(QStringLiteral("LETRA")), x.ot.right(1));
@@ -480,14 +473,14 @@ void AbreDescAdicional(Contexto &x, const Camina &camina)
     tarvisol::tareas::frmDescAdicional v;
     v.Tabla = QStringLiteral("V_MV_CpteTareas");
     v.id = id.toString();
-    QVERIFY(Muestra(&v));
+    QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("frmDescAdicional");
     Caja c = Linea(QStringLiteral("txtAdic"), v.txtAdic);
-    c.escribe = [&v](const QString &texto, Modo modo) {
+    c.escribe = [&v](const QString &texto, prueba::Tecleo modo) {
         if (!v.isVisible())
-            (void)Muestra(&v);
-        Escribe(v.txtAdic, texto, modo);
+            (void)MuestraVentana(&v);
+        prueba::Escribe(v.txtAdic, texto, modo);
     };
     c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdAceptar"))->click(); };
     const QString columna = tarvisol::tareas::ColumnaDescAdicional(v.Tabla);
@@ -508,19 +501,26 @@ void AbreTareasFinalizadas(Contexto &, const Camina &camina)
 {
     auto *v = new tarvisol::tareas::FrmTareasFinalizadas;
     std::unique_ptr<tarvisol::tareas::FrmTareasFinalizadas> dueno(v);
-    QVERIFY(Muestra(v));
+    QVERIFY(MuestraVentana(v));
     Recorrido r;
     r.ventana = QStringLiteral("FrmTareasFinalizadas");
-    const auto buscar = [v] { v->findChild<QPushButton *>(QStringLiteral("CmdBuscar"))->click(); };
+    // "Buscar" clicked: the caret leaves the date box for the button.
+    const auto buscar = [v] {
+        QTest::mouseClick(v->findChild<QPushButton *>(QStringLiteral("CmdBuscar")), Qt::LeftButton);
+    };
     for (const char *nombre : { "txtFechas_0", "txtFechas_1" }) {
         auto *l = v->findChild<QLineEdit *>(QLatin1String(nombre));
         QVERIFY(l);
-        Caja c = Linea(QLatin1String(nombre), l, FechaRequerida);
+        // A blank bound is no bound: the search counts without it.
+        Caja c = Linea(QLatin1String(nombre), l, FechaFiltro);
         // A date the search can take in the box first, as the window
         // opens with its period.
         c.prepara = [l] { l->setText(ModGlobal::TextoFechaCaja(FechaDePrueba().addDays(-1))); };
         c.confirma = buscar;
-        c.valor = [l] { return DiaISO(ModGlobal::LeeFechaTexto(l->text())); };
+        c.valor = [l] {
+            return l->text().trimmed().isEmpty() ? QString()
+                                                 : DiaISO(ModGlobal::LeeFechaTexto(l->text()));
+        };
         r.cajas.push_back(c);
     }
     auto *cliente = v->findChild<QLineEdit *>(QStringLiteral("Txtfields_0"));

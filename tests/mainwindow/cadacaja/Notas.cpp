@@ -42,6 +42,11 @@ const TablaLectura Detalle = [] {
 void AbreNovedad(Contexto &x, const Camina &camina)
 {
     tarvisol::db::ClsBaseDatos &s = x.s;
+    // The account alerts the account's check reads, as the schema's upgrade
+    // makes them.
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)} NOT NULL, "
+        "ACTIVO {BIT} DEFAULT 1, Mensaje {MEMO}, FECHAHORA {FECHA}, USUARIO {TEXTO(50)})"))));
     for (const char *sql : {
              "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista) VALUES ('C0001', "
              "'Cliente Uno', 'C')",
@@ -110,14 +115,14 @@ void AbreNovedad(Contexto &x, const Camina &camina)
         c.widget = w;
         c.tabla = &tabla;
         const QString nombre = QLatin1String(campo);
-        c.escribe = [&v, llena, w, nombre](const QString &texto, Modo modo) {
+        c.escribe = [&v, llena, w, nombre](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible()) {
                 v.show();
                 v.activateWindow();
                 (void)QTest::qWaitForWindowActive(&v);
             }
             llena(nombre);
-            Escribe(w, texto, modo);
+            prueba::Escribe(w, texto, modo);
         };
         // Enter checks a line box; F2 saves the notice.
         c.confirma = [&x, &v, w] {

@@ -142,12 +142,12 @@ void AbrePrincipalOrdenes(Contexto &x, const Camina &camina)
         const QString id = agenda->item(0, 5)->text();
         // Typing over the grid's row opens the box on the row's message;
         // Enter stores it.
-        m.escribe = [w, agenda, txtEdit](const QString &texto, Modo modo) {
+        m.escribe = [w, agenda, txtEdit](const QString &texto, prueba::Tecleo modo) {
             w->SSTabInforme()->setCurrentIndex(frmMain::TabCheques);
             agenda->setFocus();
             agenda->setCurrentCell(0, 2);
             QTest::keyClick(agenda, Qt::Key_Space);
-            Escribe(txtEdit, texto, modo);
+            prueba::Escribe(txtEdit, texto, modo);
         };
         m.confirma = [txtEdit] { QTest::keyClick(txtEdit, Qt::Key_Return); };
         m.guardado = [&x, id] {
@@ -214,9 +214,9 @@ void AbrePrincipalTareasPanel(Contexto &, const Camina &camina)
             lista();
         });
         // The range's other end blank: only this box decides.
-        c.escribe = [l, otra](const QString &texto, Modo modo) {
+        c.escribe = [l, otra](const QString &texto, prueba::Tecleo modo) {
             otra->clear();
-            Escribe(l, texto, modo);
+            prueba::Escribe(l, texto, modo);
         };
         c.valor = [l] {
             return l->text().trimmed().isEmpty() ? QString()
@@ -266,7 +266,7 @@ void AbrePrincipalTareasPanel(Contexto &, const Camina &camina)
         for (const auto &[campo, valor] : { std::pair { "SUCURSAL", "9990" },
                  std::pair { "NUMERO", "00000000" }, std::pair { "LETRA", "X" } }) {
             QLineEdit *c = panel->Caja(QLatin1String(campo));
-            Teclea(c, QLatin1String(valor));
+            prueba::Escribe(c, QLatin1String(valor), prueba::Tecleo::Teclas);
             QTest::keyClick(c, Qt::Key_Return);
         }
     };
