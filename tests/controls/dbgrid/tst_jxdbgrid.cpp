@@ -547,7 +547,6 @@ void TstJxDbGrid::filasPorPagina_data()
             << m << "99999999999999999999" << 2000
             << "El tamaño de la página en registros no puede superar los 2000 por página.";
         QTest::addRow("%s 7", qPrintable(m)) << m << "7" << 7 << "";
-        QTest::addRow("%s letras", qPrintable(m)) << m << "a7b" << 7 << "";
     }
 }
 
@@ -607,6 +606,8 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
         { "coma: ningún número", ",", "1,2,3", 0, "«1,2,3» no es un número." },
         { "coma: con unidad", ",", "3 hs", 0, "«3 hs» no es un número." },
         { "punto: exponente", ".", "1e0", 0, "«1e0» no es un número." },
+        // Letters around a number: no key is dropped to leave the digits.
+        { "punto: letras entre cifras", ".", "a7b", 0, "«a7b» no es un número." },
         { "coma: negativo", ",", "-3", 1,
             "El tamaño de la página en registos no puede ser menor a 1 por página." },
         { "punto: más de 2000", ".", "2500", 2000,
