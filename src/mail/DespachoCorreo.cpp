@@ -255,8 +255,16 @@ bool PreparaDespacho(QString &cuenta, const QString &tc, const QString &id, bool
     if (conAdjunto) {
         corrida(tc, id, seleccion, formulas, formulario);
         // A preview shows the voucher once; no attachment is made for it.
-        if (!porPantalla) {
-            QString formato = ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed().toUpper();
+        // With the attachment's format unread (its dialog told) none is
+        // made either, rather than one in a format the company did not choose.
+        bool formatoLeido = false;
+        QString formato;
+        if (!porPantalla)
+            formato = ModGlobal::Cfg(QStringLiteral("eMail_formatoadjunto"), nullptr, &formatoLeido)
+                          .trimmed()
+                          .toUpper();
+        ok = porPantalla || formatoLeido;
+        if (!porPantalla && formatoLeido) {
             if (CodigoDeFormato(formato) == 0)
                 formato = QStringLiteral("PDF");
             const bool pdf = formato == QLatin1String("PDF");

@@ -15,6 +15,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/IdiomaDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
@@ -97,6 +98,8 @@ private slots:
     void cierreDeCaja();
     void sinDatosDeImpresion_data() { prueba::motores_data(); }
     void sinDatosDeImpresion();
+    void formatoIlegible_data();
+    void formatoIlegible();
 
 private:
     bool prepara(prueba::BaseDePrueba &b, quint16 puerto);
@@ -104,6 +107,8 @@ private:
 
     QTemporaryDir m_programa;
     QList<Corrida> m_corridas;
+    // Called at each run, once it is noted.
+    std::function<void()> m_alCorrer;
 };
 
 void TstDespachoCorreo::init()
@@ -112,6 +117,7 @@ void TstDespachoCorreo::init()
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
     qunsetenv("TARVISOL_CLAVE_CORREO");
     m_corridas.clear();
+    m_alCorrer = {};
     // The recorder: each run noted, and a file of its format written where
     // the file destination asks.
     ClsReportes::InstalaMotor([this](const PeticionReporte &p) {
@@ -119,6 +125,8 @@ void TstDespachoCorreo::init()
             p.archivoSalida, p.formulaSeleccion, {} };
         for (const SubReporte &s : p.subreportes)
             m_corridas.last().subreportes << s.nombre;
+        if (m_alCorrer)
+            m_alCorrer();
         if (p.destino == PeticionReporte::Destino::Archivo) {
             reportes::PaginasReporte paginas;
             paginas.cuerpo = QStringLiteral("<p>Comprobante ") + QFileInfo(p.archivo).baseName()
@@ -440,6 +448,62 @@ void TstDespachoCorreo::sinDatosDeImpresion()
     QTest::qWait(50);
     QVERIFY(servidor.sesiones().isEmpty());
     QCOMPARE(filasRegistro(), 0);
+    QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The attachment's format read with a failure, once the page is made: its
+// dialog told, Abort and Ignore mail nothing rather than an attachment in a
+// format the company did not choose; Retry mails the format stored.
+void TstDespachoCorreo::formatoIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s Abort", qPrintable(m)) << m << int(tarvisol::vb::vbAbort);
+        QTest::addRow("%s Ignore", qPrintable(m)) << m << int(tarvisol::vb::vbIgnore);
+        QTest::addRow("%s Retry", qPrintable(m)) << m << int(tarvisol::vb::vbRetry);
+    }
+}
+
+void TstDespachoCorreo::formatoIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Ventas"), QStringLiteral("  FC")));
+    ModGlobal::GrabaDfg(QStringLiteral("eMail_formatoadjunto"), QStringLiteral("HTML"));
+    std::optional<prueba::FallaDeSentencia> falla;
+    m_alCorrer = [&] {
+        if (m_corridas.size() == 1)
+            falla.emplace(QRegularExpression(QStringLiteral("\\bTA_CONFIGURACION\\b"),
+                QRegularExpression::CaseInsensitiveOption));
+    };
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    QVERIFY(falla && falla->Fin().fallo);
+    QVERIFY(!avisos.mostrados.isEmpty());
+    if (respuesta == tarvisol::vb::vbRetry) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QTRY_COMPARE(servidor.sesiones().size(), 1);
+        QVERIFY(servidor.sesiones().first().mensajes.value(0).contains("filename=\"C0011.HTML\""));
+        QCOMPARE(filasRegistro(), 1);
+    } else {
+        QCOMPARE(m_corridas.size(), 1);
+        QCOMPARE(avisos.mostrados.size(), 2);
+        QCOMPARE(avisos.mostrados.last().texto,
+            QStringLiteral("No se pudo generar el reporte del comprobante FC ") + Numero
+                + QStringLiteral("; no se envió el correo."));
+        QTest::qWait(50);
+        QVERIFY(servidor.sesiones().isEmpty());
+        QCOMPARE(filasRegistro(), 0);
+    }
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "mainwindow/comandos/AcopleGuardado.h"
 #include "mainwindow/frmMain.h"
+#include "notes/AgendaDiaria.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Configuracion.h"
@@ -136,6 +137,19 @@ void TstFallasVentana::cargaYCierre(const QString &motor, ClaseDeFalla clase)
             l->setColumnWidth(1, l->columnWidth(1) == 151 ? 152 : 151);
         }
         w.close();
+    }
+    // A walk that runs across midnight finds the next day without its slots
+    // and lays them: laid here first, for every agenda the load laid today,
+    // they are rows the walk already holds.
+    {
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        tarvisol::db::Recordset agendas
+            = s.AbrirRecordset(QStringLiteral("SELECT DISTINCT NOMBREAGENDA FROM MV_AGENDA"));
+        QVERIFY(!agendas.Eof());
+        for (; !agendas.Eof(); agendas.MoveNext())
+            QVERIFY(tarvisol::notas::JX_CREARAGENDA(s, QDate::currentDate().addDays(1),
+                        tarvisol::notas::MinutosAgenda(), agendas.Texto(0))
+                >= 0);
     }
     // Stored values the walk must leave as they are: widths other than the
     // defaults, the range, the theme.
