@@ -127,7 +127,8 @@ const CajaInventariada Inventario[] = {
     { "FrmBuscarAg", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lots, series)",
-        "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
+        "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
+        "cantidadComoSeEscribe, separadoresRehusados); not walked key by key here" },
     { "FrmConfig", "txtfields_287", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); a code no task has is refused", "Ciclo" },
     { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
@@ -151,7 +152,8 @@ const CajaInventariada Inventario[] = {
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
     { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
-        "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
+        "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
+        "cantidadComoSeEscribe, separadoresRehusados); not walked key by key here" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
         "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",

@@ -122,8 +122,7 @@ bool FrmMemo_Aviso::AlarmaLegible()
         return true;
     tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
     // The caret back where the fault is: the time, when the date alone reads.
-    QLineEdit *caja
-        = ModGlobal::LeeFechaTexto(fecha).isValid() ? ui->txtfields_1 : ui->txtfields_0;
+    QLineEdit *caja = ModGlobal::LeeFechaTexto(fecha).isValid() ? ui->txtfields_1 : ui->txtfields_0;
     caja->setFocus();
     caja->selectAll();
     return false;

@@ -213,6 +213,15 @@ void PonTexto(QWidget *caja, const QString &texto)
 
 } // namespace
 
+void AbreEnOrden(Contexto &x, const Camina &camina, std::initializer_list<Abridor> abridores)
+{
+    for (const Abridor abre : abridores) {
+        abre(x, camina);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 bool MuestraVentana(QWidget *v)
 {
     v->show();
@@ -253,9 +262,8 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
             ? caja.escribe
             : std::function<void(const QString &, prueba::Tecleo)>(
                 [w](const QString &t, prueba::Tecleo m) { prueba::Escribe(w, t, m); });
-        const auto valor = caja.valor ? caja.valor : std::function<QString()>([w] {
-            return TextoDeCaja(w);
-        });
+        const auto valor
+            = caja.valor ? caja.valor : std::function<QString()>([w] { return TextoDeCaja(w); });
         const auto enFoco = caja.enFoco ? caja.enFoco : std::function<bool()>([w] {
             QWidget *r = prueba::ReceptorDeTeclas(w);
             return QTest::qWaitFor([r] { return r->hasFocus(); }, 500);
@@ -273,17 +281,18 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
             // A box holds what its column keeps: the keys past its length
             // do not enter, which the user sees as he types.
             const int largo = LargoDe(w);
-            const QString cabe = caja.normaliza ? caja.normaliza(largo >= 0 ? texto.left(largo) : texto)
-                                                : (largo >= 0 ? texto.left(largo) : texto);
+            const QString cabe = caja.normaliza
+                ? caja.normaliza(largo >= 0 ? texto.left(largo) : texto)
+                : (largo >= 0 ? texto.left(largo) : texto);
             for (const prueba::Tecleo modo : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
                 // Each text is typed over what the box held, as a user
                 // types over a value already there.
                 PonTexto(w, original);
                 QString esperado = lectura;
-                const QString caso = QStringLiteral("%1 %2, %3, %4 «%5»: ")
-                                         .arg(r.ventana, caja.nombre, QLatin1String(c.puesto.nombre),
-                                             QLatin1String(prueba::NombreTecleo(modo)),
-                                             texto);
+                const QString caso
+                    = QStringLiteral("%1 %2, %3, %4 «%5»: ")
+                          .arg(r.ventana, caja.nombre, QLatin1String(c.puesto.nombre),
+                              QLatin1String(prueba::NombreTecleo(modo)), texto);
                 ++cuenta.tecleados;
                 c.avisos.mostrados.clear();
                 const QString antes = caja.guardado ? caja.guardado() : QString();
@@ -291,10 +300,10 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                 QCoreApplication::processEvents();
                 const bool depura = qEnvironmentVariable("TARVISOL_DEPURA_CAJAS") == caja.nombre;
                 if (depura)
-                    qInfo().noquote() << caso << "escrito:" << TextoDeCaja(w)
-                                      << "foco:" << (QApplication::focusWidget()
-                                              ? QApplication::focusWidget()->objectName()
-                                              : QString());
+                    qInfo().noquote()
+                        << caso << "escrito:" << TextoDeCaja(w) << "foco:"
+                        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString());
                 bool enTecla = false;
                 bool mensaje = false;
                 bool foco = false;
@@ -319,8 +328,8 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                 }
                 const QString despues = caja.guardado ? caja.guardado() : QString();
                 if (depura)
-                    qInfo().noquote() << caso << "aviso:" << aviso << "tomado:" << tomado
-                                      << "foco:" << foco;
+                    qInfo().noquote()
+                        << caso << "aviso:" << aviso << "tomado:" << tomado << "foco:" << foco;
                 const bool rehusadoBien = (enTecla || mensaje) && foco && despues == antes;
                 bool bien = false;
                 bool acotado = false;
@@ -346,11 +355,13 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                     else
                         ++cuenta.tomados;
                 } else if (mensaje && !foco) {
-                    fallas << caso + QStringLiteral("rehusado («%1») sin volver a la caja").arg(aviso);
+                    fallas << caso
+                            + QStringLiteral("rehusado («%1») sin volver a la caja").arg(aviso);
                     ++cuenta.otroValor;
                 } else if (mensaje && despues != antes) {
                     fallas << caso
-                            + QStringLiteral("rehusado («%1») pero se guardó «%2»").arg(aviso, despues);
+                            + QStringLiteral("rehusado («%1») pero se guardó «%2»")
+                                  .arg(aviso, despues);
                     ++cuenta.otroValor;
                 } else if (enTecla && !foco) {
                     fallas << caso + QStringLiteral("ninguna tecla entró y la caja perdió el foco");

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -73,8 +74,8 @@ extern const TablaLectura Codigo;
 extern const TablaLectura Rehusado;
 // A work order's complement: a code looked up, a blank is 0.
 extern const TablaLectura Complemento;
-extern const TablaLectura Entero, EnteroNoNegativo, CeldaNoNegativa, Top, Importe, Real,
-    Cantidad, FechaFiltro, FechaHoy, FechaRequerida, Duracion, HoraRequerida, Hora;
+extern const TablaLectura Entero, EnteroNoNegativo, CeldaNoNegativa, Top, Importe, Real, Cantidad,
+    FechaFiltro, FechaHoy, FechaRequerida, Duracion, HoraRequerida, Hora;
 
 // The workstation's date of the walk, the running month's 13th.
 QDate FechaDePrueba();
@@ -166,6 +167,9 @@ void AnotaCuenta(const QString &fila, const Cuenta &c);
 // `camina` once it is up, with its boxes).
 using Camina = std::function<void(Recorrido &)>;
 using Abridor = void (*)(Contexto &, const Camina &);
+
+// Opens and walks each window in turn, up to the first that fails.
+void AbreEnOrden(Contexto &x, const Camina &camina, std::initializer_list<Abridor> abridores);
 
 struct Grupo
 {

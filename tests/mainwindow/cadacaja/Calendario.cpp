@@ -94,36 +94,36 @@ void AbreEvento(Contexto &x, const Camina &camina)
     const auto leido = [&cal, id] { return cal.proveedor.ReadEvent(id).value_or(CalendarEvent()); };
     Recorrido r;
     r.ventana = QStringLiteral("frmEditEvent");
-    const auto caja = [&](const char *nombre, const TablaLectura &tabla,
-                          std::function<QString()> valor) {
-        auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
-        QVERIFY2(w, nombre);
-        Caja c;
-        c.nombre = QLatin1String(nombre);
-        c.widget = w;
-        c.tabla = &tabla;
-        c.escribe = [abre, w](const QString &texto, prueba::Tecleo modo) {
-            abre();
-            prueba::Escribe(w, texto, modo);
-        };
-        c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
-        c.valor = std::move(valor);
-        c.guardado = [leido] {
-            const CalendarEvent g = leido();
-            return QStringList { g.Subject, g.Location, g.Body, g.StartDateTime.toString(Qt::ISODate),
-                g.EndDateTime.toString(Qt::ISODate), QString::number(g.IsReminder),
-                QString::number(g.ReminderMinutesBeforeStart), g.Cuenta, g.Mantenimiento, g.TC,
-                g.IdComprobante }
-                .join(QLatin1Char('|'));
-        };
-        // The next text on the event as it was, the window opened anew.
-        c.repone = [&cal, &v, guardado] {
-            if (v.isVisible())
-                v.reject();
-            (void)cal.proveedor.UpdateEvent(guardado);
-        };
-        r.cajas.push_back(c);
-    };
+    const auto caja
+        = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
+              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
+              QVERIFY2(w, nombre);
+              Caja c;
+              c.nombre = QLatin1String(nombre);
+              c.widget = w;
+              c.tabla = &tabla;
+              c.escribe = [abre, w](const QString &texto, prueba::Tecleo modo) {
+                  abre();
+                  prueba::Escribe(w, texto, modo);
+              };
+              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
+              c.valor = std::move(valor);
+              c.guardado = [leido] {
+                  const CalendarEvent g = leido();
+                  return QStringList { g.Subject, g.Location, g.Body,
+                      g.StartDateTime.toString(Qt::ISODate), g.EndDateTime.toString(Qt::ISODate),
+                      QString::number(g.IsReminder), QString::number(g.ReminderMinutesBeforeStart),
+                      g.Cuenta, g.Mantenimiento, g.TC, g.IdComprobante }
+                      .join(QLatin1Char('|'));
+              };
+              // The next text on the event as it was, the window opened anew.
+              c.repone = [&cal, &v, guardado] {
+                  if (v.isVisible())
+                      v.reject();
+                  (void)cal.proveedor.UpdateEvent(guardado);
+              };
+              r.cajas.push_back(c);
+          };
     caja("txtSubject", Texto, [leido] { return leido().Subject; });
     caja("txtLocation", Texto, [leido] { return leido().Location; });
     caja("cmbStartDate", FechaRequerida, [leido] { return DiaISO(leido().StartDateTime); });
@@ -168,9 +168,7 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
         auto *o = v.findChild<QAbstractButton *>(QLatin1String(nombre));
         QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(8, o->height() / 2));
     };
-    const auto patron = [&v] {
-        return v.m_pPattern ? *v.m_pPattern : CalendarRecurrencePattern();
-    };
+    const auto patron = [&v] { return v.m_pPattern ? *v.m_pPattern : CalendarRecurrencePattern(); };
     Recorrido r;
     r.ventana = QStringLiteral("frmEditRecurrence");
     const auto caja = [&](const char *nombre, std::vector<const char *> opciones,
@@ -188,9 +186,7 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
             prueba::Escribe(w, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); };
-        c.valor = [&v, valor] {
-            return v.m_pPattern ? valor() : QStringLiteral("(sin patrón)");
-        };
+        c.valor = [&v, valor] { return v.m_pPattern ? valor() : QStringLiteral("(sin patrón)"); };
         c.repone = [&v] {
             if (v.isVisible())
                 v.reject();
@@ -199,7 +195,8 @@ void AbreRecurrencia(Contexto &, const Camina &camina)
     };
     caja("cmbEventStartTime", {}, HoraEscrita,
         [patron] { return patron().EventStartTime.toString(QStringLiteral("HH:mm")); });
-    caja("cmbEventDuration", {}, Lapso, [patron] { return QString::number(patron().EventDuration); });
+    caja("cmbEventDuration", {}, Lapso,
+        [patron] { return QString::number(patron().EventDuration); });
     caja("txtDailyEveryNdays", { "optRecDaily", "optDailyEveryNdays" }, Intervalo,
         [patron] { return QString::number(patron().Options.daily.DayInterval); });
     caja("txtWeeklyNWeeks", { "optRecWeekly" }, Intervalo,
@@ -296,32 +293,34 @@ void AbreAjustes(Contexto &, const Camina &camina)
     QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("frmSettings");
-    const auto caja = [&](const char *nombre, const TablaLectura &tabla,
-                          std::function<QString()> valor) {
-        auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
-        QVERIFY2(w, nombre);
-        Caja c;
-        c.nombre = QLatin1String(nombre);
-        c.widget = w;
-        c.tabla = &tabla;
-        c.escribe = [&v, w](const QString &texto, prueba::Tecleo modo) {
-            if (!v.isVisible())
-                (void)MuestraVentana(&v);
-            prueba::Escribe(w, texto, modo);
-        };
-        c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
-        c.valor = std::move(valor);
-        c.guardado = [control] {
-            const CalendarViewOptions &g = control->ViewOptions();
-            return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText;
-        };
-        c.repone = [control, inicial] { control->SetViewOptions(inicial); };
-        r.cajas.push_back(c);
-    };
-    caja("cmbStartTime", HoraDelDia,
-        [control] { return control->ViewOptions().WorkDayStartTime.toString(QStringLiteral("HH:mm")); });
-    caja("cmbEndTime", HoraDelDia,
-        [control] { return control->ViewOptions().WorkDayEndTime.toString(QStringLiteral("HH:mm")); });
+    const auto caja
+        = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
+              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
+              QVERIFY2(w, nombre);
+              Caja c;
+              c.nombre = QLatin1String(nombre);
+              c.widget = w;
+              c.tabla = &tabla;
+              c.escribe = [&v, w](const QString &texto, prueba::Tecleo modo) {
+                  if (!v.isVisible())
+                      (void)MuestraVentana(&v);
+                  prueba::Escribe(w, texto, modo);
+              };
+              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
+              c.valor = std::move(valor);
+              c.guardado = [control] {
+                  const CalendarViewOptions &g = control->ViewOptions();
+                  return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText;
+              };
+              c.repone = [control, inicial] { control->SetViewOptions(inicial); };
+              r.cajas.push_back(c);
+          };
+    caja("cmbStartTime", HoraDelDia, [control] {
+        return control->ViewOptions().WorkDayStartTime.toString(QStringLiteral("HH:mm"));
+    });
+    caja("cmbEndTime", HoraDelDia, [control] {
+        return control->ViewOptions().WorkDayEndTime.toString(QStringLiteral("HH:mm"));
+    });
     caja("txtOthAddNew", Texto, [control] { return control->ViewOptions().AddNewText; });
     camina(r);
 }
@@ -366,8 +365,8 @@ void AbreDialogosCalendario(Contexto &, const Camina &camina)
     for (int i = 0; i < 5; ++i)
         propiedades << QStringLiteral("editPropName_%1").arg(i)
                     << QStringLiteral("editPropValue_%1").arg(i);
-    walk(QStringLiteral("frmCustomEventProperties"),
-        new tarvisol::agenda::frmCustomEventProperties, propiedades);
+    walk(QStringLiteral("frmCustomEventProperties"), new tarvisol::agenda::frmCustomEventProperties,
+        propiedades);
     walk(QStringLiteral("frmCalendarDataChooser"), new frmCalendarDataChooser(0),
         { QStringLiteral("txtConnectionStr") }, { QStringLiteral("rdDP_SQLServer") });
     walk(QStringLiteral("FrmBuscarAg"), new FrmBuscarAg, { QStringLiteral("txtBuscar") });
@@ -377,19 +376,8 @@ void AbreDialogosCalendario(Contexto &, const Camina &camina)
 
 void AbreCalendario(Contexto &x, const Camina &camina)
 {
-    AbreEvento(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreRecurrencia(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbrePosponer(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreAjustes(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreDialogosCalendario(x, camina);
+    AbreEnOrden(x, camina,
+        { AbreEvento, AbreRecurrencia, AbrePosponer, AbreAjustes, AbreDialogosCalendario });
 }
 
 } // namespace cadacaja

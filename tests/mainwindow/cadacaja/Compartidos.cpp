@@ -212,17 +212,20 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
     const QString dia = ModGlobal::TextoFechaCaja(FechaDePrueba());
     Recorrido r;
     r.ventana = QStringLiteral("FrmMemo_Aviso");
-    const auto alarma
-        = [&v] { return ModGlobal::LeeFechaTexto(v.txtfields(0)->text() + QLatin1Char(' ') + v.txtfields(1)->text()); };
+    const auto alarma = [&v] {
+        return ModGlobal::LeeFechaTexto(
+            v.txtfields(0)->text() + QLatin1Char(' ') + v.txtfields(1)->text());
+    };
     for (int i = 0; i < 2; ++i) {
         QLineEdit *l = v.txtfields(i);
         QLineEdit *otra = v.txtfields(1 - i);
-        static const TablaLectura Dia = { { "vacío", "", "" },
-            { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-            { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-            { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+        static const TablaLectura Dia
+            = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+                  { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+                  { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
         // A time written as one; none is the day's start.
-        static const TablaLectura Hora = { { "vacío", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+        static const TablaLectura Hora
+            = { { "vacío", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
         Caja c;
         c.nombre = l->objectName();
         c.widget = l;
@@ -269,11 +272,12 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
 // into its box and Enter; the search text.
 void AbrePlanilla(Contexto &x, const Camina &camina)
 {
-    QVERIFY(x.s.Ejecutar(x.s.AdaptarDDL(QStringLiteral(
-        "CREATE TABLE PLANILLA_PRUEBA (ID {ENTERO}, NOMBRE {TEXTO(40)})"))));
+    QVERIFY(x.s.Ejecutar(x.s.AdaptarDDL(
+        QStringLiteral("CREATE TABLE PLANILLA_PRUEBA (ID {ENTERO}, NOMBRE {TEXTO(40)})"))));
     for (int i = 1; i <= 30; ++i)
-        QVERIFY(x.s.Ejecutar(QStringLiteral("INSERT INTO PLANILLA_PRUEBA (ID, NOMBRE) VALUES (?, ?)"),
-            { i, QStringLiteral("Fila %1").arg(i) }));
+        QVERIFY(
+            x.s.Ejecutar(QStringLiteral("INSERT INTO PLANILLA_PRUEBA (ID, NOMBRE) VALUES (?, ?)"),
+                { i, QStringLiteral("Fila %1").arg(i) }));
     frmPlanillaDatos v;
     v.SQL = QStringLiteral("SELECT ID, NOMBRE FROM PLANILLA_PRUEBA");
     v.PrimaryKey = QStringLiteral("ID");
@@ -321,8 +325,9 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
     QVERIFY(x.s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) VALUES "
                                         "('   1', 'Revisar')")));
     // Estimated to start today, as the list finds it.
-    QVERIFY(x.s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? WHERE ID = ?"),
-        { QDate::currentDate().startOfDay(), id }));
+    QVERIFY(
+        x.s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTETAREAS SET FECHAESTINICIO = ? WHERE ID = ?"),
+            { QDate::currentDate().startOfDay(), id }));
     frmMain w;
     w.resize(1200, 700);
     w.show();
@@ -350,11 +355,12 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
                     return lista->topLevelItem(i);
         return static_cast<QTreeWidgetItem *>(nullptr);
     };
-    static const TablaLectura Fin = { { "vacío", "", "" },
-        { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-        { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-        { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-    Caja fin = Pregunta(QStringLiteral("Finalizar Tarea"), pregunta, &espejo,
+    static const TablaLectura Fin
+        = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
+              { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
+              { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
+    Caja fin = Pregunta(
+        QStringLiteral("Finalizar Tarea"), pregunta, &espejo,
         [&w, lista, comandos, fila] {
             w.CargarListTareas(false);
             QTreeWidgetItem *item = fila();
@@ -381,19 +387,22 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
     r.cajas.push_back(fin);
 
     // The data sheet's search with its box empty asks for the value.
-    QVERIFY(x.s.Ejecutar(x.s.AdaptarDDL(QStringLiteral(
-        "CREATE TABLE PREGUNTA_PRUEBA (ID {ENTERO}, NOMBRE {TEXTO(40)})"))));
+    QVERIFY(x.s.Ejecutar(x.s.AdaptarDDL(
+        QStringLiteral("CREATE TABLE PREGUNTA_PRUEBA (ID {ENTERO}, NOMBRE {TEXTO(40)})"))));
     frmPlanillaDatos planilla;
     planilla.SQL = QStringLiteral("SELECT ID, NOMBRE FROM PREGUNTA_PRUEBA");
     planilla.PrimaryKey = QStringLiteral("ID");
     QVERIFY(MuestraVentana(&planilla));
     auto *g = planilla.findChild<JxDbGrid *>();
     QVERIFY(g);
-    Caja buscar = Pregunta(QStringLiteral("Buscar"), pregunta, &espejo, [g] {
-        g->txtBuscar->clear();
-        g->txtBuscar->setFocus();
-        QTest::keyClick(g->txtBuscar, Qt::Key_Return);
-    }, Texto);
+    Caja buscar = Pregunta(
+        QStringLiteral("Buscar"), pregunta, &espejo,
+        [g] {
+            g->txtBuscar->clear();
+            g->txtBuscar->setFocus();
+            QTest::keyClick(g->txtBuscar, Qt::Key_Return);
+        },
+        Texto);
     r.cajas.push_back(buscar);
 
     // A script's destructive line asks for the access key; none of the
@@ -405,11 +414,15 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("drop table PREGUNTA_PRUEBA\n");
     }
-    Caja clave = Pregunta(QStringLiteral("Clave"), pregunta, &espejo, [guion] {
-        bool acceso = false;
-        stuff3::Ejecutar(guion, nullptr, QString(), acceso);
-    }, Rehusado);
-    clave.guardado = [&x] { return QString::number(x.s.ExisteTabla(QStringLiteral("PREGUNTA_PRUEBA"))); };
+    Caja clave = Pregunta(
+        QStringLiteral("Clave"), pregunta, &espejo,
+        [guion] {
+            bool acceso = false;
+            stuff3::Ejecutar(guion, nullptr, QString(), acceso);
+        },
+        Rehusado);
+    clave.guardado
+        = [&x] { return QString::number(x.s.ExisteTabla(QStringLiteral("PREGUNTA_PRUEBA"))); };
     clave.valor = clave.guardado;
     r.cajas.push_back(clave);
     camina(r);
@@ -419,19 +432,8 @@ void AbrePreguntas(Contexto &x, const Camina &camina)
 
 void AbreCompartidos(Contexto &x, const Camina &camina)
 {
-    AbreBuscarYUsuario(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreConsulta(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreCorreo(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreMemoAviso(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbrePlanilla(x, camina);
+    AbreEnOrden(
+        x, camina, { AbreBuscarYUsuario, AbreConsulta, AbreCorreo, AbreMemoAviso, AbrePlanilla });
 }
 
 void AbrePreguntasDelPrograma(Contexto &x, const Camina &camina)

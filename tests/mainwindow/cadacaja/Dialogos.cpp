@@ -72,7 +72,8 @@ void AbreFechas(Contexto &, const Camina &camina)
         c.escribe = [&v, l, otra, i](const QString &texto, prueba::Tecleo modo) {
             if (!v.isVisible())
                 (void)MuestraVentana(&v);
-            otra->setText(i == 0 ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
+            otra->setText(
+                i == 0 ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
             prueba::Escribe(l, texto, modo);
         };
         c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
@@ -81,7 +82,8 @@ void AbreFechas(Contexto &, const Camina &camina)
         } else {
             c.valor = [&v] {
                 const QTime h = QTime::fromString(v.FhHora.trimmed(), QStringLiteral("H:mm"));
-                return h.isValid() ? h.toString(QStringLiteral("HH:mm")) : QStringLiteral("(no es hora)");
+                return h.isValid() ? h.toString(QStringLiteral("HH:mm"))
+                                   : QStringLiteral("(no es hora)");
             };
         }
         // The date proposed, as the list hands it.
@@ -135,7 +137,8 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         const QString columna = i == 0 ? QStringLiteral("Cada") : QStringLiteral("Repeticiones");
         c.valor = [&x, columna] {
             return Leido(x.s,
-                QStringLiteral("SELECT %1 FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?").arg(columna),
+                QStringLiteral("SELECT %1 FROM V_MV_CRONOGRAMA WHERE IdComprobante = ?")
+                    .arg(columna),
                 { x.ot });
         };
         r.cajas.push_back(c);
@@ -159,7 +162,8 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         c.confirma = cargar;
         c.enFoco = [g] { return g->hasFocus() && g->currentRow() == 0 && g->currentColumn() == 3; };
         c.valor = [&x, id] {
-            return Leido(x.s, QStringLiteral("SELECT Total_Repeticiones FROM V_MV_CRONOGRAMA WHERE ID = ?"),
+            return Leido(x.s,
+                QStringLiteral("SELECT Total_Repeticiones FROM V_MV_CRONOGRAMA WHERE ID = ?"),
                 { id.toLongLong() });
         };
         // Each text typed over the cell's own: what a refused text left in
@@ -272,8 +276,7 @@ void AbreCronoAuto(Contexto &x, const Camina &camina)
             x.avisos.mostrados.clear();
     };
     c.valor = [&] {
-        return corrido ? DiaISO(tarvisol::ciclo::LeeFecha(limite))
-                       : QStringLiteral("(no corrió)");
+        return corrido ? DiaISO(tarvisol::ciclo::LeeFecha(limite)) : QStringLiteral("(no corrió)");
     };
     r.cajas.push_back(c);
     {
@@ -364,8 +367,8 @@ void AbreCambioEstado(Contexto &x, const Camina &camina)
             x.avisos.mostrados.clear();
     };
     const auto movimientos = [&x] {
-        return Leido(x.s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?"),
-            { x.ot });
+        return Leido(x.s,
+            QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?"), { x.ot });
     };
     c.guardado = movimientos;
     c.valor = [&x] {
@@ -378,8 +381,8 @@ void AbreCambioEstado(Contexto &x, const Camina &camina)
     // in the box and "Guardar" refuses it again.
     c.focoSigue = true;
     r.cajas.push_back(c);
-    r.cajas.push_back(Linea(QStringLiteral("txtDetalle"),
-        v.findChild<QPlainTextEdit *>(QStringLiteral("txtDetalle"))));
+    r.cajas.push_back(Linea(
+        QStringLiteral("txtDetalle"), v.findChild<QPlainTextEdit *>(QStringLiteral("txtDetalle"))));
     camina(r);
 }
 
@@ -410,8 +413,8 @@ void AbreConfig(Contexto &x, const Camina &camina)
             prueba::Escribe(l, texto, modo);
         };
         c.guardado = [&x, k] {
-            return Leido(x.s, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?"),
-                { k });
+            return Leido(
+                x.s, QStringLiteral("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = ?"), { k });
         };
         c.valor = c.guardado;
         r.cajas.push_back(c);
@@ -485,9 +488,9 @@ void AbreDescAdicional(Contexto &x, const Camina &camina)
     c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdAceptar"))->click(); };
     const QString columna = tarvisol::tareas::ColumnaDescAdicional(v.Tabla);
     c.guardado = [&x, id, columna] {
-        return x.s.AbrirRecordset(
-                      QStringLiteral("SELECT %1 FROM V_MV_CPTETAREAS WHERE ID = ?").arg(columna),
-                      { id })
+        return x.s
+            .AbrirRecordset(
+                QStringLiteral("SELECT %1 FROM V_MV_CPTETAREAS WHERE ID = ?").arg(columna), { id })
             .Texto(0);
     };
     c.valor = c.guardado;
@@ -534,33 +537,13 @@ void AbreTareasFinalizadas(Contexto &, const Camina &camina)
 
 void AbreCiclo(Contexto &x, const Camina &camina)
 {
-    AbreFechas(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreCronograma(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreCronoAuto(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreOrigen(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreCambioEstado(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreConfig(x, camina);
+    AbreEnOrden(x, camina,
+        { AbreFechas, AbreCronograma, AbreCronoAuto, AbreOrigen, AbreCambioEstado, AbreConfig });
 }
 
 void AbreDialogosTareas(Contexto &x, const Camina &camina)
 {
-    AbreTareaAdd(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreDescAdicional(x, camina);
-    if (QTest::currentTestFailed())
-        return;
-    AbreTareasFinalizadas(x, camina);
+    AbreEnOrden(x, camina, { AbreTareaAdd, AbreDescAdicional, AbreTareasFinalizadas });
 }
 
 } // namespace cadacaja
