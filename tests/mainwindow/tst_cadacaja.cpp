@@ -128,7 +128,7 @@ const CajaInventariada Inventario[] = {
         "keeps (text as typed, up to its length)", "Calendario" },
     { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lots, series)",
         "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
-        "cantidadComoSeEscribe, separadoresRehusados); not walked key by key here" },
+        "cantidadComoSeEscribe, separadoresRehusados)" },
     { "FrmConfig", "txtfields_287", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); a code no task has is refused", "Ciclo" },
     { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
@@ -153,7 +153,7 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
     { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
         "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
-        "cantidadComoSeEscribe, separadoresRehusados); not walked key by key here" },
+        "cantidadComoSeEscribe, separadoresRehusados)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
         "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
