@@ -126,9 +126,10 @@ const CajaInventariada Inventario[] = {
         "keeps: the program writes it, nothing is typed" },
     { "FrmBuscarAg", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
-    { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lots, series)",
-        "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
-        "cantidadComoSeEscribe, separadoresRehusados)" },
+    { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeCantidad (quantities), text (lots, series)",
+        "the cell box takes every key; Enter refuses in Spanish, whole, a quantity that is "
+        "no number or a lot with a separator, OK names the row (tst_frmlotes::teclasRehusadas "
+        "key by key; tst_dialogoslotes)" },
     { "FrmConfig", "txtfields_287", "CodigoAncho4 (task code)",
         "keeps (text as typed, up to its length); a code no task has is refused", "Ciclo" },
     { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
@@ -151,9 +152,10 @@ const CajaInventariada Inventario[] = {
         "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)", "Ciclo" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
-    { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
-        "keeps or refuses in Spanish at OK, by row (tst_dialogoslotes: cantidadTecleada, "
-        "cantidadComoSeEscribe, separadoresRehusados)" },
+    { "FrmLoteyPosicion", "MSFlexGrid1", "LeeCantidad (quantities), text (lot, position)",
+        "the cell box takes every key; Enter refuses in Spanish, whole, a quantity that is "
+        "no number or a lot with a separator, OK names the row (tst_frmlotes::teclasRehusadas "
+        "key by key; tst_dialogoslotes)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
         "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
