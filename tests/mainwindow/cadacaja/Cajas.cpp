@@ -213,6 +213,29 @@ void PonTexto(QWidget *caja, const QString &texto)
 
 } // namespace
 
+void Libres(const QString &ventana, QWidget *d, const QStringList &nombres, const Camina &camina,
+    const std::function<void()> &antes)
+{
+    QVERIFY(MuestraVentana(d));
+    Recorrido r;
+    r.ventana = ventana;
+    for (const QString &n : nombres) {
+        auto *w = d->findChild<QWidget *>(n);
+        QVERIFY2(w, qPrintable(n));
+        Caja c;
+        c.nombre = n;
+        c.widget = w;
+        // Before each text, whenever the box is closed to typing again.
+        c.escribe = [w, antes](const QString &texto, prueba::Tecleo modo) {
+            if (antes && !w->isEnabled())
+                antes();
+            prueba::Escribe(w, texto, modo);
+        };
+        r.cajas.push_back(c);
+    }
+    camina(r);
+}
+
 void AbreEnOrden(Contexto &x, const Camina &camina, std::initializer_list<Abridor> abridores)
 {
     for (const Abridor abre : abridores) {

@@ -168,6 +168,11 @@ void AnotaCuenta(const QString &fila, const Cuenta &c);
 using Camina = std::function<void(Recorrido &)>;
 using Abridor = void (*)(Contexto &, const Camina &);
 
+// Walks a window whose boxes take any text: each shows what was typed.
+// `antes`: what the user does first for a box closed to typing to take it.
+void Libres(const QString &ventana, QWidget *d, const QStringList &nombres, const Camina &camina,
+    const std::function<void()> &antes = {});
+
 // Opens and walks each window in turn, up to the first that fails.
 void AbreEnOrden(Contexto &x, const Camina &camina, std::initializer_list<Abridor> abridores);
 

@@ -333,23 +333,11 @@ void AbreDialogosCalendario(Contexto &, const Camina &camina)
     const auto walk = [&](const QString &ventana, QWidget *d, const QStringList &nombres,
                           const QStringList &antes = {}) {
         std::unique_ptr<QWidget> dueno(d);
-        QVERIFY(MuestraVentana(d));
-        for (const QString &a : antes) {
-            auto *b = d->findChild<QAbstractButton *>(a);
-            QVERIFY2(b, qPrintable(a));
-            b->click();
-        }
-        Recorrido r;
-        r.ventana = ventana;
-        for (const QString &n : nombres) {
-            auto *w = d->findChild<QWidget *>(n);
-            QVERIFY2(w, qPrintable(n));
-            Caja c;
-            c.nombre = n;
-            c.widget = w;
-            r.cajas.push_back(c);
-        }
-        camina(r);
+        Libres(ventana, d, nombres, camina, [d, antes] {
+            for (const QString &a : antes)
+                if (auto *b = d->findChild<QAbstractButton *>(a))
+                    b->click();
+        });
     };
     QWidget duenio;
     auto *control = new CalendarControl(&duenio);

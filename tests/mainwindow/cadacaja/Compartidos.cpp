@@ -43,31 +43,6 @@ namespace cadacaja {
 
 namespace {
 
-// A window whose boxes take any text: each shows what was typed. `antes`:
-// what the user does first for them to take typing.
-void Libres(const QString &ventana, QWidget *d, const QStringList &nombres, const Camina &camina,
-    const std::function<void()> &antes = {})
-{
-    QVERIFY(MuestraVentana(d));
-    Recorrido r;
-    r.ventana = ventana;
-    for (const QString &n : nombres) {
-        auto *w = d->findChild<QWidget *>(n);
-        QVERIFY2(w, qPrintable(n));
-        Caja c;
-        c.nombre = n;
-        c.widget = w;
-        // Before each text, whenever the box is closed to typing again.
-        c.escribe = [w, antes](const QString &texto, prueba::Tecleo modo) {
-            if (antes && !w->isEnabled())
-                antes();
-            prueba::Escribe(w, texto, modo);
-        };
-        r.cajas.push_back(c);
-    }
-    camina(r);
-}
-
 // The program's input prompt on screen, its other boxes answered as the
 // walk's: the text typed or pasted into the prompt's line and OK pressed.
 class PreguntaEnPantalla : public tarvisol::Avisos
