@@ -92,6 +92,31 @@ QVariant Figura(const MantenimientoNovedad &m, const char *campo)
     return n.esNumero() ? QVariant(n.valor) : QVariant(QMetaType::fromType<double>());
 }
 
+// The dates a notice carries besides its own: the equipment's visits and
+// the follow-up's day. A blank is none; any other text must be a day.
+const std::pair<const char *, const char *> FechasNovedad[] = {
+    { "FhUltimoMantenimiento", "La fecha de la última visita no es válida" },
+    { "FhProximoMantenimiento", "La fecha de la próxima visita no es válida" },
+    { "FhUltimoMantenimientoEsp", "La fecha del último mantenimiento completo no es válida" },
+    { "FhProximoMantenimientoEsp", "La fecha del próximo mantenimiento completo no es válida" },
+    { "FechaNueva", "La fecha de la nueva entrada no es válida" },
+};
+const char HoraNuevaNoValida[] = "La hora de la nueva entrada no es válida.";
+
+// Why the date typed in the box `campo` is refused; empty when it is a day
+// or blank (or the box is none of those dates).
+QString rechazoFecha(const QString &campo, const QString &texto)
+{
+    for (const auto &[nombre, motivo] : FechasNovedad) {
+        if (campo.compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0) {
+            return texto.trimmed().isEmpty() || LeeFechaNovedad(texto.trimmed()).isValid()
+                ? QString()
+                : QStringLiteral("%1: «%2».").arg(QString::fromUtf8(motivo), texto.trimmed());
+        }
+    }
+    return QString();
+}
+
 QVariant Fecha(const QString &texto)
 {
     const QDate d = LeeFechaNovedad(texto);
@@ -456,6 +481,11 @@ ValidacionNovedad ValidaCampoNovedad(db::ClsBaseDatos &base, const QString &camp
         const QString motivo = rechazoFigura(*f, t);
         if (!motivo.isEmpty())
             return rechaza(motivo);
+    } else if (const QString motivo = rechazoFecha(campo, t); !motivo.isEmpty()) {
+        return rechaza(motivo);
+    } else if (es("HoraNueva")) {
+        if (!t.isEmpty() && !LeeHoraNovedad(t).isValid())
+            return rechaza(QString::fromUtf8(HoraNuevaNoValida));
     } else if (es("CodigoMant")) {
         if (t.isEmpty()) {
             if (obligatorioMant)
@@ -585,6 +615,32 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
             return r;
         }
     }
+    // The equipment's dates and the follow-up's day and time are read
+    // before anything is stored: a text that is no date is refused, never
+    // stored as none, and no notice is stored without the follow-up typed
+    // with it.
+    const std::pair<const char *, const QString *> fechas[] = {
+        { "FhUltimoMantenimiento", &d.mant.FhUltimoMantenimiento },
+        { "FhProximoMantenimiento", &d.mant.FhProximoMantenimiento },
+        { "FhUltimoMantenimientoEsp", &d.mant.FhUltimoMantenimientoEsp },
+        { "FhProximoMantenimientoEsp", &d.mant.FhProximoMantenimientoEsp },
+        { "FechaNueva", &d.fechaNueva },
+    };
+    for (const auto &[campo, texto] : fechas) {
+        if (!conFiguras && QLatin1String(campo) != QLatin1String("FechaNueva"))
+            continue;
+        r.error = rechazoFecha(QLatin1String(campo), *texto);
+        if (!r.error.isEmpty()) {
+            r.campo = QLatin1String(campo);
+            return r;
+        }
+    }
+    if (!d.fechaNueva.trimmed().isEmpty() && !d.conceptoNuevo.trimmed().isEmpty()
+        && !d.horaNueva.trimmed().isEmpty() && !LeeHoraNovedad(d.horaNueva).isValid()) {
+        r.error = QString::fromUtf8(HoraNuevaNoValida);
+        r.campo = QStringLiteral("HoraNueva");
+        return r;
+    }
     Fila fila;
     fila.fechaHora = QDateTime(dia, hora);
     fila.prioridad = d.prioridad;
@@ -625,19 +681,9 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     const QDate diaNuevo = LeeFechaNovedad(d.fechaNueva);
     if (d.fechaNueva.trimmed().isEmpty() || d.conceptoNuevo.trimmed().isEmpty())
         return r;
-    if (!diaNuevo.isValid()) {
-        r.seguimientoFallo = true;
-        r.error = QStringLiteral("La fecha de la nueva entrada no es válida.");
-        return r;
-    }
-    // An empty time is the day's start; a time that is none is not midnight.
+    // Read above: a day, and an empty time is the day's start.
     const QTime horaNueva
         = d.horaNueva.trimmed().isEmpty() ? QTime(0, 0) : LeeHoraNovedad(d.horaNueva);
-    if (!horaNueva.isValid()) {
-        r.seguimientoFallo = true;
-        r.error = QStringLiteral("La hora de la nueva entrada no es válida.");
-        return r;
-    }
     Fila seguimiento;
     seguimiento.fechaHora = QDateTime(diaNuevo, horaNueva);
     seguimiento.prioridad = d.prioridad;

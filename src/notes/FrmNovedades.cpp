@@ -28,7 +28,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -56,34 +55,20 @@ const CampoNovedad CamposCabecera[] = {
     { "CodigoEstado", "Estado:", "V_TA_STATUS", 4 },
 };
 
+// The equipment's hours (length 0) hold any length: a box of 15 cut a
+// longer figure into another one, where its reader refuses what its column
+// cannot keep.
 const CampoNovedad CamposMant[] = {
     { "CodigoMant", "Equipo:", "Mantenimiento", 25 },
-    { "HsActuales", "Hs. actuales:", "", 15 },
-    { "HsMantenimiento", "Hs. entre visitas:", "", 15 },
-    { "HsSemanales", "Hs. semanales:", "", 15 },
+    { "HsActuales", "Hs. actuales:", "", 0 },
+    { "HsMantenimiento", "Hs. entre visitas:", "", 0 },
+    { "HsSemanales", "Hs. semanales:", "", 0 },
     { "FhUltimoMantenimiento", "Ultima Visita:", "FECHA", 10 },
     { "FhProximoMantenimiento", "Próxima visita:", "FECHA", 10 },
-    { "HsMantenimientoEsp", "Hs. mant. completo:", "", 15 },
+    { "HsMantenimientoEsp", "Hs. mant. completo:", "", 0 },
     { "FhUltimoMantenimientoEsp", "Ultimo completo:", "FECHA", 10 },
     { "FhProximoMantenimientoEsp", "Próximo completo:", "FECHA", 10 },
 };
-
-// The characters a box takes, by its field and lookup: dates digits and
-// "/", times digits and ":", hours of use digits and the decimal symbols;
-// empty for a box that takes any text.
-QString CaracteresDe(const CampoNovedad &c)
-{
-    const auto es = [](const char *a, const char *b) {
-        return QString::fromLatin1(a).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-    };
-    if (es(c.tag, "fecha"))
-        return QStringLiteral("0-9/");
-    if (es(c.campo, "Hora") || es(c.tag, "FMTHORA"))
-        return QStringLiteral("0-9:");
-    if (QString::fromLatin1(c.campo).startsWith(QLatin1String("Hs")))
-        return QStringLiteral("0-9.,");
-    return QString();
-}
 
 QString DataField(const QWidget *w)
 {
@@ -153,12 +138,12 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
         caja->setObjectName(QStringLiteral("Txtfields_") + QLatin1String(c.campo));
         caja->setProperty("DataField", QLatin1String(c.campo));
         caja->setProperty("Tag", QLatin1String(c.tag));
-        caja->setMaxLength(c.largo);
-        // What the key filter lets through (ClsNavegaCampos::FiltraTecla).
-        const QString caracteres = CaracteresDe(c);
-        if (!caracteres.isEmpty())
-            caja->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(QLatin1Char('[') + caracteres + QStringLiteral("]*")), caja));
+        if (c.largo > 0)
+            caja->setMaxLength(c.largo);
+        // No key is dropped as it is typed (a filter of digits and "/" or
+        // ":" left the date or time the box held when letters were typed
+        // over it, and read "1e0" as 10 hours): the box is read whole where
+        // it is checked, and what is no date, time or number is refused.
         caja->installEventFilter(this);
         m_campos << caja;
         return caja;

@@ -254,11 +254,9 @@ bool FhOcx::eventFilter(QObject *objeto, QEvent *evento)
             CopiaFechas();
         } else if (evento->type() == QEvent::KeyPress) {
             auto *tecla = static_cast<QKeyEvent *>(evento);
-            // A date box takes digits and the date separators only.
-            const QString texto = tecla->text();
-            if (texto.size() == 1 && texto.at(0).isPrint() && !texto.at(0).isDigit()
-                && !QStringLiteral("/-.").contains(texto.at(0)))
-                return true;
+            // Every key typed enters: a filter that dropped letters left the
+            // date the box held when they were typed over it. What is no
+            // date is refused where the box is checked.
             if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
                 if (ValidaCaja(caja == m_desde ? 0 : 1)) {
                     focusNextChild();

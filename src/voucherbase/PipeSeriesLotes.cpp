@@ -2,7 +2,6 @@
 
 #include "session/FormatoRegional.h"
 
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -188,12 +187,6 @@ std::optional<QString> LeeCantidadDecimal(const QString &texto)
     if (texto.trimmed().isEmpty())
         return QStringLiteral("0");
     return ModGlobal::LeeDecimalTecleado(texto);
-}
-
-bool CantidadEnCurso(const QString &texto)
-{
-    static const QRegularExpression forma(QStringLiteral("^\\s*-?\\d*([.,]\\d*)?\\s*$"));
-    return forma.match(texto).hasMatch();
 }
 
 QChar CaracterNoAdmitido(const QString &item, bool esPosicion)

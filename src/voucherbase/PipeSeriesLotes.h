@@ -76,10 +76,6 @@ std::optional<double> LeeCantidad(const QString &texto);
 // The same reading as a plain decimal text ("-", digits, "." and the typed
 // decimals, not yet rounded): "0" for a blank, std::nullopt for no number.
 std::optional<QString> LeeCantidadDecimal(const QString &texto);
-// Whether a quantity being typed can still become one that LeeCantidad
-// reads as the workstation writes it: digits, an optional leading "-" and
-// one "." or ",". "", "-" and "5," pass; "5a" does not.
-bool CantidadEnCurso(const QString &texto);
 // The first character a lot, series or position item cannot hold (the item
 // separator "|", the lot-series mark 255, and for positions the "*" that
 // closes the position), or a null character when it has none.

@@ -67,6 +67,10 @@
 #include "workorders/lifecycle/FrmVerHistorialEstados.h"
 #include "workorders/lists/ListaOrdenes.h"
 
+#include "platform/widgets/Avisos.h"
+
+#include "cadacaja/Cajas.h"
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
@@ -74,10 +78,13 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -101,6 +108,9 @@ struct CajaInventariada
     const char *caja;
     const char *lector;
     const char *veredicto;
+    // The walk group that types into it (tecleado<grupo>Coma, ...Punto);
+    // "" for a box nobody types in, the verdict saying why.
+    const char *grupo = "";
 };
 
 const CajaInventariada Inventario[] = {
@@ -109,320 +119,376 @@ const CajaInventariada Inventario[] = {
     { "CalendarPageSetup", "dtpHasta", "QDateEdit (Qt's own)",
         "keeps: the control holds only a date" },
     { "Consulta", "TxtFiltro", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmBuscar", "txtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmBuscar", "txtResult", "none (read-only, the program's answer)",
         "keeps: the program writes it, nothing is typed" },
     { "FrmBuscarAg", "txtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
-    { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lots, series)",
-        "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "FrmCargaLotesySeries", "MSFlexGrid1", "LeeCantidad (quantities), text (lots, series)",
+        "the cell box takes every key; Enter refuses in Spanish, whole, a quantity that is "
+        "no number or a lot with a separator, OK names the row (tst_frmlotes::teclasRehusadas "
+        "key by key; tst_dialogoslotes)" },
     { "FrmConfig", "txtfields_287", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length); a code no task has is refused" },
+        "keeps (text as typed, up to its length); a code no task has is refused", "Ciclo" },
     { "FrmConfig", "txtfields_326", "CodigoAncho4 (status code)",
-        "keeps (text as typed, up to its length); a code no status has is refused" },
+        "keeps (text as typed, up to its length); a code no status has is refused", "Ciclo" },
     { "FrmConsComprobantes", "TxtNombre", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmConsComprobantes", "TxtNumero", "filter text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_0", "text as typed (sender, 150)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_1", "text as typed (recipients, 150)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEnviar", "TxtFields_2", "text as typed (subject, 150)",
-        "keeps (text as typed, up to its length)" },
-    { "FrmEnviar", "txtAttach", "a path, as typed", "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "FrmEnviar", "txtAttach", "a path, as typed",
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEtiquetas", "wndReportControl", "label name as typed; colour by its picker",
         "keeps (text as typed, up to its length)" },
     { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
-        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10); "
-        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)" },
+        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)", "Ciclo" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
-        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5); "
-        "walked on both workstations (tecleadoDialogosComa, tecleadoDialogosPunto)" },
-    { "FrmLoteyPosicion", "MSFlexGrid1", "LeeDecimalTecleado (quantities), text (lot, position)",
-        "left as is: not walked here (a voucher's lots need a voucher's fixture)" },
+        "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
+    { "FrmLoteyPosicion", "MSFlexGrid1", "LeeCantidad (quantities), text (lot, position)",
+        "the cell box takes every key; Enter refuses in Spanish, whole, a quantity that is "
+        "no number or a lot with a separator, OK names the row (tst_frmlotes::teclasRehusadas "
+        "key by key; tst_dialogoslotes)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
-        "refuses in Spanish what is no date; letters never enter" },
+        "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
-        "refuses in Spanish what is no time; letters never enter" },
+        "keeps a time, refuses in Spanish what is no time; letters never enter", "Compartidos" },
     { "FrmNovedades", "Txtfields_Fecha", "LeeFechaNovedad (LeeFechaTexto, a day alone)",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_Hora", "LeeHoraNovedad (H[:mm[:ss]])",
-        "refuses in Spanish what is no time; letters never enter" },
+        "refuses in Spanish what is no time; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_Numero", "text as typed (notice number, 15)",
-        "keeps (text as typed, up to its length)" },
+        "nobody types in it: never enabled, the program numbers the notice" },
     { "FrmNovedades", "Txtfields_Cuenta", "account code, checked against the accounts",
-        "keeps (text as typed, up to its length); an unknown account is refused" },
+        "keeps (text as typed, up to its length); an unknown account is refused", "Notas" },
     { "FrmNovedades", "Txtfields_IdTarea", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length); an unknown task is refused" },
+        "keeps (text as typed, up to its length); an unknown task is refused", "Notas" },
     { "FrmNovedades", "Txtfields_CodigoEstado", "CodigoAncho4 (status code)",
-        "keeps (text as typed, up to its length); an unknown status is refused" },
+        "keeps (text as typed, up to its length); an unknown status is refused", "Notas" },
     { "FrmNovedades", "Txtfields_CodigoMant", "text as typed (plan code, 25)",
-        "keeps (text as typed, up to its length)" },
-    { "FrmNovedades", "Txtfields_HsActuales",
-        "LeeNumeroTecleado(ColumnaEntera), key filter of digits",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
+        "keeps (text as typed, up to its length)", "Notas" },
+    { "FrmNovedades", "Txtfields_HsActuales", "LeeNumeroTecleado(ColumnaEntera), key filter of digits",
+        "keeps a whole count of hours, refuses in Spanish anything else", "Notas" },
     { "FrmNovedades", "Txtfields_HsMantenimiento", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_HsSemanales", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_FhUltimoMantenimiento", "LeeFechaNovedad",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_FhProximoMantenimiento", "LeeFechaNovedad",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_HsMantenimientoEsp", "LeeNumeroTecleado(ColumnaReal), key filter",
-        "keeps or refuses in Spanish (its own tests); left as is: not walked here" },
+        "keeps a number of hours as typed, refuses in Spanish what is no number", "Notas" },
     { "FrmNovedades", "Txtfields_FhUltimoMantenimientoEsp", "LeeFechaNovedad",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_FhProximoMantenimientoEsp", "LeeFechaNovedad",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_ConceptoNuevo", "text as typed (150)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Notas" },
     { "FrmNovedades", "Txtfields_FechaNueva", "LeeFechaNovedad",
-        "refuses in Spanish what is no date; letters never enter" },
+        "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_HoraNueva", "LeeHoraNovedad",
-        "refuses in Spanish what is no time; letters never enter" },
-    { "FrmOTCronoAuto", "TxtEdit",
-        "the schedule grid's cell box (EditorCeldas): the column's reader",
-        "keeps or refuses in Spanish as FrmOTCronograma's cell box (the same EditorCeldas)" },
+        "refuses in Spanish what is no time; letters never enter", "Notas" },
+    { "FrmOTCronoAuto", "TxtEdit", "the schedule grid's cell box (EditorCeldas): the column's reader",
+        "keeps or refuses in Spanish as FrmOTCronograma's cell box (the same "
+        "EditorCeldas)", "Ciclo" },
     { "FrmOTCronoAuto", "Txtfields_0", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date" },
-    { "FrmOTCronograma", "TxtEdit",
-        "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)" },
+        "refuses in Spanish what is no date", "Ciclo" },
+    { "FrmOTCronograma", "TxtEdit", "EditorCeldas, LeeNumeroTecleado(ColumnaEntera) for the repetition",
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTCronograma", "TxtFields_0", "LeeNumeroTecleado(ColumnaEntera), sign kept (interval)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)" },
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTCronograma", "TxtFields_1", "LeeNumeroTecleado(ColumnaEntera), from zero (repetitions)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)" },
+        "keeps or refuses in Spanish", "Ciclo" },
     { "FrmOTOrigen", "txtFields_3", "account code, checked",
-        "keeps (text as typed, up to its length); an unknown account is refused" },
+        "keeps (text as typed, up to its length); an unknown account is refused", "Ciclo" },
     { "FrmOTOrigen", "txtFields_0", "branch, padded to 4 digits",
-        "keeps; the order it names is checked" },
+        "keeps; the order it names is checked", "Ciclo" },
     { "FrmOTOrigen", "txtFields_1", "number, padded to 8 digits",
-        "keeps; the order it names is checked" },
-    { "FrmOTOrigen", "txtFields_2", "letter (1)", "keeps; the order it names is checked" },
+        "keeps; the order it names is checked", "Ciclo" },
+    { "FrmOTOrigen", "txtFields_2", "letter (1)",
+        "keeps; the order it names is checked", "Ciclo" },
     { "FrmStatusChange", "txtIdStatus", "CodigoAncho4 (status code)",
-        "keeps; an unknown status is refused" },
+        "keeps; an unknown status is refused", "Ciclo" },
     { "FrmStatusChange", "txtDesc", "none (read-only, the status' name)",
         "keeps: the program writes it" },
     { "FrmTareasFinalizadas", "txtFechas_0", "LeeFechaTexto",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "keeps a date, a blank is no bound; \"Buscar\" with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "DialogosTareas" },
     { "FrmTareasFinalizadas", "txtFechas_1", "LeeFechaTexto",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "keeps a date, a blank is no bound; \"Buscar\" with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "DialogosTareas" },
     { "FrmTareasFinalizadas", "Txtfields_0", "account code, checked",
-        "keeps (text as typed, up to its length); an unknown account is refused" },
+        "keeps (text as typed, up to its length); an unknown account is refused", "DialogosTareas" },
     { "Frm_LoginV", "txtContrasenia", "password, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "frmCalendarDataChooser", "txtConnectionStr", "connection text, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_0", "property name, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_0", "property value, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_1", "property name, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_1", "property value, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_2", "property name, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_2", "property value, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_3", "property name, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_3", "property value, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropName_4", "property name, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmCustomEventProperties", "editPropValue_4", "property value, as typed",
-        "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "txtSubject", "text as typed", "keeps (text as typed, up to its length)" },
-    { "frmEditEvent", "txtLocation", "text as typed", "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmEditEvent", "txtSubject", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmEditEvent", "txtLocation", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditEvent", "cmbStartDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back, nothing "
+        "stored", "Calendario" },
     { "frmEditEvent", "cmbStartTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else (a date, a duration, a decimal), the caret back, nothing stored", "Calendario" },
     { "frmEditEvent", "cmbEndDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back, nothing "
+        "stored", "Calendario" },
     { "frmEditEvent", "cmbEndTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else (a date, a duration, a decimal), the caret back, nothing stored", "Calendario" },
     { "frmEditEvent", "cmbReminder", "the reminder list's reading (minutes, hours, days)",
-        "refuses what it cannot read (its own tests); left as is: not walked here" },
+        "keeps a whole lead time in minutes, hours, days or weeks; OK refuses in Spanish "
+        "what it cannot read whole (\"1e5\", \"5 xyz\", a blank while ticked), the caret "
+        "back, nothing stored", "Calendario" },
     { "frmEditEvent", "TxtMant", "text as typed (plan code, 25)",
-        "keeps: holds the longest plan code the calendar stores (longitudes)" },
+        "keeps: holds the longest plan code the calendar stores (longitudes)", "Calendario" },
     { "frmEditEvent", "TxtCli", "text as typed (account, 15)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditEvent", "TxtTC", "text as typed (voucher type, 4)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditEvent", "TxtIdComprobante", "text as typed (voucher id, 13)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmEditRecurrence", "cmbEventStartTime", "LeeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
+        "keeps a time of day as typed (no completion); OK refuses in Spanish anything "
+        "else, a bare number too, the caret back", "Calendario" },
     { "frmEditRecurrence", "cmbEventDuration", "the duration list's reading",
-        "refuses what it cannot read (its own tests); left as is: not walked here" },
+        "keeps a whole duration in minutes, hours, days or weeks; OK refuses in Spanish "
+        "what it cannot read whole, the caret back", "Calendario" },
     { "frmEditRecurrence", "txtMonthlyEveryMonth", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtMonthlyOfEveryTheMonths", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtWeeklyNWeeks", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "txtDailyEveryNdays", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "ddPatternStartDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back", "Calendario" },
     { "frmEditRecurrence", "txtPatternEndAfter", "LeeNumeroTecleado(ColumnaEntera)",
-        "refuses in Spanish what is no whole count (its own tests); left as is: not walked here" },
+        "keeps a whole count of 1 or more; OK refuses in Spanish anything else, the caret "
+        "back", "Calendario" },
     { "frmEditRecurrence", "ddPatternEndDate", "LeeFecha (LeeFechaTexto)",
-        "refuses in Spanish what is no date (its own tests); left as is: not walked here" },
+        "keeps a date; OK refuses in Spanish what is no date, the caret back", "Calendario" },
     { "frmMain", "TxtFields_5", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtFields_6", "ordenes::FechaDeFiltro (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtFields_7", "account code, looked up",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtFields_8", "plate, as typed or chosen (50)",
-        "keeps: holds the longest plate the order's column stores (longitudes)" },
+        "keeps: holds the longest plate the order's column stores (longitudes)", "Principal" },
     { "frmMain", "TxtFields_9", "text as typed (content, 15)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TXTSTATUS", "CodigoAncho4 (status code)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtFields_0", "ordenes::LeeTopDeFiltro (LeeNumeroTecleado, ColumnaEntera)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "TxtEdit", "the day grid's message, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "TxtFields_MatriculaSOT", "plate filter, as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "txtFechas_0", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps a date; \"Buscar\" or the list's reload with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "PrincipalTareas" },
     { "frmMain", "txtFechas_1", "FhOcx (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps a date; \"Buscar\" or the list's reload with a text that is no date "
+        "refuses it in Spanish and lists nothing, as Enter does", "PrincipalTareas" },
     { "frmMain", "TxtFields_13", "account code, looked up",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_41", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_42", "plate filter, as typed (1000)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_43", "LeeFechaTexto (task list's range)",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "nobody types in it: hidden (the task list's range is typed in txtFechas_0/1)" },
     { "frmMain", "TxtFields_44", "LeeFechaTexto (task list's range)",
-        "refuses what is no date (its own tests); left as is: not walked here" },
+        "nobody types in it: hidden (the task list's range is typed in txtFechas_0/1)" },
     { "frmMain", "TxtFields_100", "branch, padded to 4 digits",
-        "keeps; the order it names is checked" },
+        "keeps; the order it names is checked", "PrincipalTareas" },
     { "frmMain", "TxtFields_101", "number, padded to 8 digits",
-        "keeps; the order it names is checked" },
-    { "frmMain", "TxtFields_102", "letter (1)", "keeps; the order it names is checked" },
+        "keeps; the order it names is checked", "PrincipalTareas" },
+    { "frmMain", "TxtFields_102", "letter (1)",
+        "keeps; the order it names is checked", "PrincipalTareas" },
     { "frmMain", "TxtFields_103", "LeeComplemento (LeeNumeroTecleado, ColumnaEntera)",
-        "mended in this branch: held 1 character, so the picked order's complement 12 became 1; "
-        "now 11, the longest whole number its column keeps (longitudes)" },
+        "held 1 character, so the picked order's complement 12 became 1; now 11, the "
+        "longest whole number its column keeps (longitudes)", "PrincipalTareas" },
     { "frmMain", "TxtFields_104", "LeeFechaTexto; blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_105", "account code, checked",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_106", "plate, from the order (50)",
-        "keeps: holds the longest plate the order's column stores (longitudes)" },
+        "keeps: holds the longest plate the order's column stores (longitudes)", "PrincipalTareas" },
     { "frmMain", "TxtFields_107", "CodigoAncho4 (technician)",
-        "keeps (text as typed, up to its length); an unknown technician is refused" },
+        "keeps (text as typed, up to its length); an unknown technician is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_108", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length); an unknown task is refused" },
+        "keeps (text as typed, up to its length); an unknown task is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_109", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_110", "LeeTiempoTarea (LeeMinutosTecleados)",
-        "keeps or refuses in Spanish; holds LargoTiempo (17), the longest time the program "
-        "writes; walked on both workstations, pasted (tecleadoVentanaComa, tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish; the completion applies only to two digits typed "
+        "alone; holds LargoTiempo (17), the longest time the program writes", "PrincipalTareas" },
     { "frmMain", "TxtFields_114", "CodigoAncho4 (technician)",
-        "keeps (text as typed, up to its length); an unknown technician is refused" },
+        "keeps (text as typed, up to its length); an unknown technician is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_127", "LeeNumeroTecleado(ColumnaImporte)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_128", "H:mm after the date (LeeFechaTexto)",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "PrincipalTareas" },
     { "frmMain", "TxtFields_119", "CodigoAncho4 (status code)",
-        "keeps (text as typed, up to its length); an unknown status is refused" },
+        "keeps (text as typed, up to its length); an unknown status is refused", "PrincipalTareas" },
     { "frmMain", "TxtFields_118", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_115", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_116", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_117", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "TxtFields_124", "text as typed (100)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "PrincipalTareas" },
     { "frmMain", "txtFieldsNov_0", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "txtFieldsNov_1", "LeeFechaNovedad (LeeFechaTexto); blank is today",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoVentanaComa, "
-        "tecleadoVentanaPunto)" },
+        "keeps or refuses in Spanish", "Principal" },
     { "frmMain", "txtFieldsNov_2", "account code, looked up",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
     { "frmMain", "txtFieldsNov_3", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Principal" },
+    { "frmMain", "rtxtFields", "the task's observations, as typed",
+        "keeps (text as typed)", "PrincipalTareas" },
+    { "FrmStatusChange", "txtDetalle", "the movement's observation, as typed",
+        "keeps (text as typed)", "Ciclo" },
+    { "frmTareaAdd", "txtFields_11", "the task's observations, as typed",
+        "keeps (text as typed)", "DialogosTareas" },
+    { "frmDescAdicional", "txtAdic", "the additional text, stored as typed",
+        "keeps (text as typed, stored by Aceptar)", "DialogosTareas" },
+    { "FrmNovedades", "Txtfields_Detalle", "the notice's text, as typed; it must be given",
+        "keeps (text as typed); a blank is refused", "Notas" },
+    { "frmEditEvent", "txtBody", "the event's text, as typed",
+        "keeps (text as typed)", "Calendario" },
+    { "frmEditEvent", "txtMarkupText", "the event's markup text, trimmed as stored",
+        "keeps (text as typed)", "Calendario" },
+    { "FrmDetalleMemo", "wbExplorer", "none (read-only, the memo's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmEnviar", "WebBrowser1", "none (read-only, the message's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmVerHistorialEstados", "wbExplorer", "none (read-only, the history's page)",
+        "keeps: the program writes it, nothing is typed" },
+    { "FrmEnviar", "TxtFields_3", "the message's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "FrmEnviar", "TxtComen", "the message's comment, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "frmeMail", "TxtFields_4", "the mail's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "FrmMemo_Aviso", "TxtAvisos", "the alarm's text, as typed", "keeps (text as typed)",
+        "Compartidos" },
+    { "InputBox", "Finalizar Tarea", "LeeFechaTexto (the task's finish date)",
+        "keeps a date; refuses in Spanish what is no date, after the prompt closes, and the "
+        "task stays pending", "Preguntas" },
+    { "InputBox", "Buscar", "the data sheet's search value, matched as typed",
+        "keeps (text as typed)", "Preguntas" },
+    { "InputBox", "Clave", "the access key, compared as typed",
+        "refuses in Spanish every key that is not the access key; nothing is run", "Preguntas" },
     { "frmPlanillaDatos", "CboRegistros", "rows to show, from its list",
-        "keeps: only the list's rows are taken" },
+        "keeps a whole number of rows from 1 to 2000, below or above the nearest with a "
+        "message that says so; refuses in Spanish what is no whole number (\"25,5\", "
+        "\"1.000\" on a point workstation), the caret back, the page kept", "Compartidos" },
     { "frmPlanillaDatos", "txtBuscar", "search text, matched as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
     { "frmPlanillaDatos", "txtEdit1", "JxDbGrid's cell reading (LeeDecimalTecleado for numbers)",
-        "keeps or refuses in Spanish (the grid's own tests); left as is: not walked here" },
+        "nobody types in it: the data sheet opens no cell box "
+        "(tst_jxdbgrid::planillaDeDatos)" },
     { "frmReminders", "cmbSnooze", "the reminder list's reading",
-        "refuses what it cannot read (its own tests); left as is: not walked here" },
+        "\"Posponer\" keeps a whole snooze of a minute or more in minutes, hours, days or "
+        "weeks; refuses in Spanish what it cannot read whole, the caret back, nothing "
+        "postponed", "Calendario" },
     { "frmResourcesManager", "txtResourceName", "text as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmResourcesManager", "txtScheduleName", "text as typed",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmSettings", "cmbStartTime", "leeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
+        "keeps a time of day; OK refuses in Spanish what is no time (\"7,30\", \"abc\", a "
+        "blank), the caret back, the hour in force kept", "Calendario" },
     { "frmSettings", "cmbEndTime", "leeHora (time of day)",
-        "refuses in Spanish what is no time (its own tests); left as is: not walked here" },
+        "keeps a time of day; OK refuses in Spanish what is no time (\"7,30\", \"abc\", a "
+        "blank), the caret back, the hour in force kept", "Calendario" },
     { "frmSettings", "cmbToolTipsMode", "the list's item",
         "keeps: only the list's items are taken" },
-    { "frmSettings", "txtOthAddNew", "text as typed", "keeps (text as typed, up to its length)" },
+    { "frmSettings", "txtOthAddNew", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmTareaAdd", "txtFields_12", "LeeFechaTexto",
-        "refuses in Spanish what is no date; left as is: not walked here" },
+        "nobody types in it: hidden with its \"Tarea Finalizada\" check" },
     { "frmTareaAdd", "txtFields_0", "branch, padded to 4 digits",
-        "keeps; the order it names is checked" },
+        "nobody types in it: never enabled, the order comes from the main window" },
     { "frmTareaAdd", "txtFields_1", "number, padded to 8 digits",
-        "keeps; the order it names is checked" },
-    { "frmTareaAdd", "txtFields_2", "letter (1)", "keeps; the order it names is checked" },
+        "nobody types in it: never enabled, the order comes from the main window" },
+    { "frmTareaAdd", "txtFields_2", "letter (1)",
+        "nobody types in it: never enabled, the order comes from the main window" },
     { "frmTareaAdd", "txtFields_3", "complement, whole count",
-        "keeps; the order it names is checked" },
+        "nobody types in it: never enabled, the complement comes with the order" },
     { "frmTareaAdd", "txtFields_4", "LeeFechaTexto",
-        "keeps or refuses in Spanish, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)" },
+        "keeps or refuses in Spanish", "DialogosTareas" },
     { "frmTareaAdd", "txtFields_5", "account code, checked",
-        "keeps (text as typed, up to its length)" },
+        "nobody types in it: never enabled, the account comes with the order" },
     { "frmTareaAdd", "txtFields_6", "plate, from the order",
-        "keeps (text as typed, up to its length)" },
+        "nobody types in it: never enabled, the plate comes with the order" },
     { "frmTareaAdd", "txtFields_7", "CodigoAncho4 (technician)",
-        "keeps (text as typed, up to its length); an unknown technician is refused" },
+        "keeps (text as typed, up to its length); an unknown technician is refused", "DialogosTareas" },
     { "frmTareaAdd", "txtFields_8", "CodigoAncho4 (task code)",
-        "keeps (text as typed, up to its length); an unknown task is refused" },
+        "keeps (text as typed, up to its length); an unknown task is refused", "DialogosTareas" },
     { "frmTareaAdd", "txtFields_9", "none (read-only, the task's description)",
         "keeps: the program writes it (100)" },
     { "frmTareaAdd", "txtFields_10", "LeeTiempoTarea (LeeMinutosTecleados)",
-        "mended in this branch: held 5 characters, so 100:30 was cut to 100:3 (6003 minutes); "
-        "now LargoTiempo, walked on both workstations (tecleadoDialogosComa, "
-        "tecleadoDialogosPunto)" },
-    { "frmTimeZone", "txtLabel", "text as typed", "keeps (text as typed, up to its length)" },
-    { "frmTimeZone", "txtLabel2", "text as typed", "keeps (text as typed, up to its length)" },
+        "keeps or refuses in Spanish; the completion applies only to two digits typed "
+        "alone; holds LargoTiempo", "DialogosTareas" },
+    { "frmTimeZone", "txtLabel", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
+    { "frmTimeZone", "txtLabel2", "text as typed",
+        "keeps (text as typed, up to its length)", "Calendario" },
     { "frmeMail", "TxtFields_0", "text as typed (event, 50)",
-        "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_1", "text as typed (150)", "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_2", "text as typed (150)", "keeps (text as typed, up to its length)" },
-    { "frmeMail", "TxtFields_3", "text as typed (150)", "keeps (text as typed, up to its length)" },
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_1", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_2", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
+    { "frmeMail", "TxtFields_3", "text as typed (150)",
+        "keeps (text as typed, up to its length)", "Compartidos" },
 };
 
 // A box found on a window: its name (object name, else its bound field, else
@@ -487,7 +553,7 @@ bool tieneCeldasEditables(QAbstractItemView *v)
 }
 
 // The boxes of a window, its own windows apart (a dialog it owns is a
-// window of its own): line edits, editable combo boxes, spin, date and time
+// window of its own): line edits, multi-line boxes, editable combo boxes, spin, date and time
 // boxes, and the grids whose cells take typing. Boxes inside Qt's own
 // composite controls (a combo box's or spin box's line, a month calendar's
 // year) are the control's.
@@ -515,6 +581,12 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
             if (!c->isEditable())
                 continue;
             clase = QStringLiteral("lista editable");
+        } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
+            clase = t->isReadOnly() ? QStringLiteral("texto de solo lectura")
+                                    : QStringLiteral("texto de varias líneas");
+        } else if (auto *t = qobject_cast<QTextEdit *>(w)) {
+            clase = t->isReadOnly() ? QStringLiteral("texto de solo lectura")
+                                    : QStringLiteral("texto de varias líneas");
         } else if (qobject_cast<QDateTimeEdit *>(w)) {
             clase = QStringLiteral("fecha u hora");
         } else if (qobject_cast<QAbstractSpinBox *>(w)) {
@@ -536,227 +608,11 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
     return r;
 }
 
-// The texts typed into every box of a kind (the house's list): whole
-// numbers of 11, 14, 15 and 18 digits, no number, an exponent, the two
-// decimal symbols and thousands groupings, a negative, zero, a blank, a
-// unit, a date in the workstation's order, in the box's own and the other
-// way round, dates of two-digit years in either order, a time of day, one
-// that is none and a duration past 100 hours. The running month's 13th
-// tells day and month apart in any order.
-struct TextoTecleado
-{
-    const char *nombre;
-    const char *texto; // "{corta}", "{caja}" and "{otro}" stand for the date
-};
-const TextoTecleado Textos[] = {
-    { "11 cifras", "99999999999" },
-    { "14 cifras", "12345678901234" },
-    { "15 cifras", "123456789012345" },
-    { "18 cifras", "123456789012345678" },
-    { "sin número", "abc" },
-    { "exponente", "1e0" },
-    { "1,5", "1,5" },
-    { "1.5", "1.5" },
-    { "1.000", "1.000" },
-    { "1,000", "1,000" },
-    { "12.500", "12.500" },
-    { "negativo", "-3" },
-    { "cero", "0" },
-    { "vacío", "" },
-    { "con unidad", "3 hs" },
-    { "fecha en el orden del puesto", "{corta}" },
-    { "fecha como la escribe la caja", "{caja}" },
-    { "fecha al revés", "{otro}" },
-    { "31/3/21", "31/3/21" },
-    { "3/4/31", "3/4/31" },
-    { "hora", "10:30" },
-    { "hora que no es", "25:00" },
-    { "100:30", "100:30" },
-};
-constexpr int CantidadTextos = int(sizeof(Textos) / sizeof(Textos[0]));
-
-// What a kind of box makes of a text, on a workstation of decimal comma and
-// day-first dates and on one of decimal point and month-first dates: "x"
-// refused (in Spanish, the caret back in the box), "{fecha}" the running
-// month's 13th, "{hoy}" today, "{31/3/21}", "{3/4/31}" and "{4/3/31}" that
-// day, month and two-digit year, anything else the value taken in its
-// reader's plain form (a number as TextoDecimal writes it, a date as
-// yyyy-MM-dd, a time as HH:mm; "" a blank taken as none). A text a table
-// does not name is refused on both.
-struct Lectura
-{
-    const char *texto; // Textos' nombre
-    const char *coma;
-    const char *punto;
-};
-using TablaLectura = std::vector<Lectura>;
-
-// A whole count of an INTEGER column, its sign kept (the schedule's
-// interval); a blank is refused.
-const TablaLectura Entero = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "negativo", "-3", "-3" }, { "cero", "0", "0" } };
-// A count from zero up (the schedule's repetitions): a blank counts none.
-const TablaLectura EnteroNoNegativo
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" }, { "vacío", "0", "0" } };
-// A repetition's number in the schedule grid: a blank cell is refused.
-const TablaLectura CeldaNoNegativa
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" } };
-// The lists' row limit: a blank or 0 asks for none ("").
-const TablaLectura Top
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" }, { "vacío", "", "" } };
-// An amount of a NUMERIC(19,4) column.
-const TablaLectura Importe = { { "11 cifras", "99999999999", "99999999999" },
-    { "14 cifras", "12345678901234", "12345678901234" },
-    { "15 cifras", "123456789012345", "123456789012345" }, { "1,5", "1.5", "1.5" },
-    { "1.5", "1.5", "1.5" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
-    { "vacío", "", "" } };
-// A date a list is filtered by: a blank filters nothing.
-const TablaLectura FechaFiltro
-    = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-          { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-          { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-// A date that a blank box takes as today.
-const TablaLectura FechaHoy
-    = { { "vacío", "{hoy}", "{hoy}" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-          { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
-          { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-// A date that must be given.
-const TablaLectura FechaRequerida = { { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
-    { "fecha como la escribe la caja", "{fecha}", "{fecha}" }, { "31/3/21", "{31/3/21}", "x" },
-    { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-// A task's time in minutes (hours, or hours and minutes): a blank is none,
-// a time below zero or past the most the column keeps is refused.
-const TablaLectura Duracion = { { "11 cifras", "5999999999940", "5999999999940" },
-    { "14 cifras", "740740734074040", "740740734074040" }, { "1,5", "90", "90" },
-    { "1.5", "90", "90" }, { "1.000", "x", "60" }, { "1,000", "60", "x" }, { "12.500", "x", "750" },
-    { "cero", "0", "0" }, { "vacío", "0", "0" }, { "hora", "630", "630" },
-    { "hora que no es", "1500", "1500" }, { "100:30", "6030", "6030" } };
-// A time of day that must be given.
-const TablaLectura HoraRequerida = { { "hora", "10:30", "10:30" } };
-// A time of day, "H:mm"; a blank is none.
-const TablaLectura Hora = { { "vacío", "", "" }, { "hora", "10:30", "10:30" } };
-
-// What `tabla` expects of the text `i` on the workstation named.
-const char *LecturaDe(const TablaLectura &tabla, int i, bool coma)
-{
-    for (const Lectura &l : tabla)
-        if (qstrcmp(l.texto, Textos[i].nombre) == 0)
-            return coma ? l.coma : l.punto;
-    return "x";
-}
-
-// A workstation: its decimal symbol and its short date.
-struct Puesto
-{
-    const char *nombre;
-    const char *decimal;
-    const char *corta;
-};
-const Puesto Puestos[] = { { "coma", ",", "dd/MM/yyyy" }, { "punto", ".", "M/d/yy" } };
-
-QDate FechaDePrueba()
-{
-    const QDate hoy = QDate::currentDate();
-    return QDate(hoy.year(), hoy.month(), 13);
-}
-
-// The text typed for a row of Textos, on the workstation in force.
-QString TextoDe(const TextoTecleado &t)
-{
-    const QDate d = FechaDePrueba();
-    const QString texto = QString::fromUtf8(t.texto);
-    if (texto == QLatin1String("{corta}"))
-        return ModGlobal::FormateaFechaCorta(d, ModGlobal::Regional().FechaCorta);
-    if (texto == QLatin1String("{caja}"))
-        return ModGlobal::TextoFechaCaja(d);
-    if (texto == QLatin1String("{otro}")) {
-        // Day and month the other way round, the year in four digits.
-        const bool diaPrimero = ModGlobal::OrdenFechaCorta() == ModGlobal::OrdenFecha::DiaMesAnio;
-        return d.toString(diaPrimero ? QStringLiteral("MM/dd/yyyy") : QStringLiteral("dd/MM/yyyy"));
-    }
-    return texto;
-}
-
-QString EsperadoDe(const char *esperado)
-{
-    const QString e = QString::fromUtf8(esperado);
-    if (e == QLatin1String("{fecha}"))
-        return FechaDePrueba().toString(Qt::ISODate);
-    if (e == QLatin1String("{hoy}"))
-        return QDate::currentDate().toString(Qt::ISODate);
-    // A two-digit year in the century the program puts it in.
-    if (e == QLatin1String("{31/3/21}"))
-        return QDate(ModGlobal::AnioCompleto(21), 3, 31).toString(Qt::ISODate);
-    if (e == QLatin1String("{3/4/31}"))
-        return QDate(ModGlobal::AnioCompleto(31), 4, 3).toString(Qt::ISODate);
-    if (e == QLatin1String("{4/3/31}"))
-        return QDate(ModGlobal::AnioCompleto(31), 3, 4).toString(Qt::ISODate);
-    return e;
-}
-
-// What became of a typed text: refused (with the message shown and whether
-// the caret came back to the box), or the value the program took.
-struct Tomado
-{
-    bool rechazado = false;
-    QString mensaje;
-    bool foco = false;
-    QString valor;
-};
-
-// Types a text into a box as the user does: the caret in it, what it holds
-// selected and typed over key by key; a blank empties it.
-void Teclea(QLineEdit *caja, const QString &texto)
-{
-    caja->setFocus(Qt::OtherFocusReason);
-    (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
-    caja->selectAll();
-    QTest::keyClick(caja, Qt::Key_Delete);
-    if (!texto.isEmpty())
-        QTest::keyClicks(caja, texto);
-}
-
-// Pastes a text over what a box holds, as a time copied from a report or a
-// mail is: the time boxes' completion of two typed digits stays out of the
-// way. A blank empties the box.
-void Pega(QLineEdit *caja, const QString &texto)
-{
-    caja->setFocus(Qt::OtherFocusReason);
-    (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
-    caja->selectAll();
-    if (texto.isEmpty()) {
-        QTest::keyClick(caja, Qt::Key_Delete);
-        return;
-    }
-    QGuiApplication::clipboard()->setText(texto);
-    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-}
-
-// A task's time as the task boxes read it, in minutes.
-QString MinutosTomados(const QString &texto)
-{
-    const tarvisol::tareas::TiempoTarea t = tarvisol::tareas::LeeTiempoTarea(texto);
-    return t.leido() ? QString::number(t.minutos) : QStringLiteral("(no es tiempo)");
-}
-
-QString DiaISO(const QDateTime &d)
-{
-    return d.isValid() ? d.date().toString(Qt::ISODate) : QStringLiteral("(no es fecha)");
-}
-
-QString NumeroTomado(const QString &texto, const ModGlobal::ColumnaNumerica &columna)
-{
-    if (texto.trimmed().isEmpty())
-        return QString();
-    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, columna);
-    return n.esNumero() ? ModGlobal::TextoDecimal(n.valor) : QStringLiteral("(no es número)");
-}
-
 } // namespace
 
 // Every box of every window, named with its reader: a window that gains a
-// box the inventory does not name fails here.
+// box the inventory does not name fails here; and every box the user can
+// type in walked with the house's texts, typed key by key and pasted.
 class TstCadaCaja : public QObject
 {
     Q_OBJECT
@@ -769,24 +625,47 @@ private slots:
         tarvisol::FrmMenus::EstableceFuncionEmergente({});
         ModGlobal::ReiniciaProceso();
     }
-    // The main window's boxes and the other windows', one workstation a
-    // function, so that the program runs in shares.
-    void tecleadoVentanaComa_data() { datosTecleado(0, true); }
-    void tecleadoVentanaComa() { tecleado(); }
-    void tecleadoVentanaPunto_data() { datosTecleado(1, true); }
-    void tecleadoVentanaPunto() { tecleado(); }
-    void tecleadoDialogosComa_data() { datosTecleado(0, false); }
-    void tecleadoDialogosComa() { tecleado(); }
-    void tecleadoDialogosPunto_data() { datosTecleado(1, false); }
-    void tecleadoDialogosPunto() { tecleado(); }
+    // The windows walked, a group and a workstation a function, so that
+    // the program runs in shares of about the same length.
+    void tecleadoPrincipalComa_data() { prueba::motores_data(); }
+    void tecleadoPrincipalComa() { recorre("Principal", 0); }
+    void tecleadoPrincipalPunto_data() { prueba::motores_data(); }
+    void tecleadoPrincipalPunto() { recorre("Principal", 1); }
+    void tecleadoPrincipalTareasComa_data() { prueba::motores_data(); }
+    void tecleadoPrincipalTareasComa() { recorre("PrincipalTareas", 0); }
+    void tecleadoPrincipalTareasPunto_data() { prueba::motores_data(); }
+    void tecleadoPrincipalTareasPunto() { recorre("PrincipalTareas", 1); }
+    void tecleadoCicloComa_data() { prueba::motores_data(); }
+    void tecleadoCicloComa() { recorre("Ciclo", 0); }
+    void tecleadoCicloPunto_data() { prueba::motores_data(); }
+    void tecleadoCicloPunto() { recorre("Ciclo", 1); }
+    void tecleadoDialogosTareasComa_data() { prueba::motores_data(); }
+    void tecleadoDialogosTareasComa() { recorre("DialogosTareas", 0); }
+    void tecleadoDialogosTareasPunto_data() { prueba::motores_data(); }
+    void tecleadoDialogosTareasPunto() { recorre("DialogosTareas", 1); }
+    void tecleadoNotasComa_data() { prueba::motores_data(); }
+    void tecleadoNotasComa() { recorre("Notas", 0); }
+    void tecleadoNotasPunto_data() { prueba::motores_data(); }
+    void tecleadoNotasPunto() { recorre("Notas", 1); }
+    void tecleadoCalendarioComa_data() { prueba::motores_data(); }
+    void tecleadoCalendarioComa() { recorre("Calendario", 0); }
+    void tecleadoCalendarioPunto_data() { prueba::motores_data(); }
+    void tecleadoCalendarioPunto() { recorre("Calendario", 1); }
+    void tecleadoCompartidosComa_data() { prueba::motores_data(); }
+    void tecleadoCompartidosComa() { recorre("Compartidos", 0); }
+    void tecleadoCompartidosPunto_data() { prueba::motores_data(); }
+    void tecleadoCompartidosPunto() { recorre("Compartidos", 1); }
+    void tecleadoPreguntasComa_data() { prueba::motores_data(); }
+    void tecleadoPreguntasComa() { recorre("Preguntas", 0); }
+    void tecleadoPreguntasPunto_data() { prueba::motores_data(); }
+    void tecleadoPreguntasPunto() { recorre("Preguntas", 1); }
     void inventario_data() { prueba::motores_data(); }
     void inventario();
     void longitudes_data();
     void longitudes();
 
 private:
-    static void datosTecleado(int puesto, bool principal);
-    void tecleado();
+    void recorre(const char *grupo, int puesto);
     QTemporaryDir m_datos;
 };
 
@@ -889,6 +768,21 @@ void TstCadaCaja::inventario()
     ModGlobal::Consultas().Muestra(
         QStringLiteral("SELECT CODIGOESTADO, DESCRIPCION FROM V_TA_STATUS"));
 
+    // The program's input prompt: its one line, named by what the program
+    // asks in it.
+    prueba::alAparecer<QInputDialog>([&](QInputDialog *d) {
+        for (CajaHallada h : cajasDe(d)) {
+            for (const char *pide : { "Finalizar Tarea", "Buscar", "Clave" }) {
+                h.nombre = QLatin1String(pide);
+                halladas[QStringLiteral("InputBox")] += h;
+            }
+        }
+        d->reject();
+    });
+    bool aceptado = false;
+    (void)tarvisol::AvisosEnPantalla().InputBox(QStringLiteral("Valor"), QStringLiteral("Tarvisol"), QString(),
+        &aceptado);
+
     QStringList sinNombrar;
     QSet<QString> nombradas;
     for (const CajaInventariada &c : Inventario)
@@ -916,13 +810,19 @@ void TstCadaCaja::inventario()
                 for (const CajaInventariada &c : Inventario) {
                     if (it.key() == QString::fromUtf8(c.ventana)
                         && h.nombre == QString::fromUtf8(c.caja)) {
-                        cajas << QStringLiteral("`%1` (%2%3): %4; %5")
+                        const QString grupo = QString::fromUtf8(c.grupo);
+                        const QString recorrido = grupo.isEmpty()
+                            ? QStringLiteral("not walked")
+                            : QStringLiteral("walked key by key and pasted, comma and point "
+                                             "(tecleado%1Coma, tecleado%1Punto)")
+                                  .arg(grupo);
+                        cajas << QStringLiteral("`%1` (%2%3): %4; %5; %6")
                                      .arg(h.nombre, h.clase,
                                          h.detalle.trimmed().isEmpty()
                                              ? QString()
                                              : QStringLiteral(", ") + h.detalle.trimmed(),
                                          QString::fromUtf8(c.lector),
-                                         QString::fromUtf8(c.veredicto));
+                                         QString::fromUtf8(c.veredicto), recorrido);
                         break;
                     }
                 }
@@ -950,45 +850,23 @@ void TstCadaCaja::inventario()
 
 // The boxes whose text is read as a number, a date or a time, each driven
 // on its real window the way that window takes it.
-void TstCadaCaja::datosTecleado(int puesto, bool principal)
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("caja");
-    QTest::addColumn<int>("puesto");
-    for (const QString &m : prueba::motores()) {
-        for (const char *caja : { "frmMain|TOP", "frmMain|FechaDesdeot", "frmMain|FechaHastaot",
-                 "frmMain|txtFieldsNov_0", "frmMain|txtFieldsNov_1", "frmMain|txtFechas_0",
-                 "frmMain|txtFechas_1", "FrmCargaTareas|FECHA", "FrmCargaTareas|HoraInicio",
-                 "FrmCargaTareas|VALORHORA_S_IVA", "FrmCargaTareas|TiempoEstimado",
-                 "FrmOTCronograma|TxtFields_0", "FrmOTCronograma|TxtFields_1",
-                 "FrmOTCronograma|TxtEdit", "frmTareaAdd|TiempoEstimado", "frmTareaAdd|FECHA",
-                 "FrmFechas|Txtfields_0", "FrmFechas|Txtfields_1" }) {
-            // The task editor is a panel of the main window.
-            const QString c = QString::fromLatin1(caja);
-            if (principal
-                == (c.startsWith(QLatin1String("frmMain|"))
-                    || c.startsWith(QLatin1String("FrmCargaTareas|"))))
-                QTest::newRow(qPrintable(m + QLatin1Char(' ') + c)) << m << c << puesto;
-        }
-    }
-}
 
-// Each text of the house's list typed into the box on a workstation of
-// decimal comma and day-first dates and on one of decimal point and
-// month-first dates: it is kept exactly (the value the program takes, read
-// back through the box's reader or from what was stored) or refused in
-// Spanish with the caret back in the box; never another value.
-void TstCadaCaja::tecleado()
+// Each text of the house's list typed key by key and pasted into every box
+// of the group's windows on a workstation of decimal comma and day-first
+// dates or on one of decimal point and month-first dates: it is kept
+// exactly (the value the program takes, read back through the box's
+// reader or from what was stored) or refused in Spanish with the caret
+// back in the box and nothing stored; never another value, never a refusal
+// without a word.
+void TstCadaCaja::recorre(const char *grupo, int puesto)
 {
     QFETCH(QString, motor);
-    QFETCH(QString, caja);
-    QFETCH(int, puesto);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     // The workstation is set before the windows open, as a workstation's
     // settings are in force before the program starts.
-    const Puesto &p = Puestos[puesto];
+    const cadacaja::Puesto &p = cadacaja::Puestos[puesto];
     const prueba::SimbolosDePrueba simbolos(QString::fromLatin1(p.decimal));
     const prueba::FechaCortaDePrueba corta(QString::fromLatin1(p.corta));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -997,7 +875,7 @@ void TstCadaCaja::tecleado()
                        "VALUES (?, 'RO286DA', 1)",
         { ModGlobal::UsuarioSesion }));
     QVERIFY(prueba::SiembraEstados(s));
-    // Starts far ahead, so that no repetition of the schedule falls due.
+    // Starts far ahead, so that no repetition of a schedule falls due.
     const QDateTime inicio(QDate(QDate::currentDate().year() + 30, 1, 31), QTime(8, 30));
     const QString ot = QStringLiteral("000100000001X");
     prueba::Orden o;
@@ -1009,316 +887,53 @@ void TstCadaCaja::tecleado()
     qputenv("TMP", temporal.path().toUtf8());
     ModGlobal::CarpetaPrograma = temporal.path() + '/';
     prueba::AvisosGuionados avisos;
+    cadacaja::Contexto x { s, avisos, p, ot, inicio };
 
-    // How the box is found, how its text is taken and read back.
-    QWidget *ventana = nullptr;
-    QLineEdit *linea = nullptr;
-    QWidget *foco = nullptr; // where the caret comes back to
-    std::function<void(const QString &)> teclea;
-    std::function<void()> confirma;
-    std::function<QString()> valor;
-    std::function<bool()> enFoco;
-    const TablaLectura *tabla = nullptr;
-
-    std::unique_ptr<frmMain> w;
-    std::unique_ptr<tarvisol::ciclo::FrmOTCronograma> crono;
-    std::unique_ptr<tarvisol::tareas::frmTareaAdd> alta;
-    std::unique_ptr<tarvisol::ciclo::FrmFechas> fechas;
-    const QString nombre = caja.section(QLatin1Char('|'), 1);
-    if (caja.startsWith(QLatin1String("frmMain|")) || caja.startsWith(QLatin1String("FrmCarga"))) {
-        w = std::make_unique<frmMain>();
-        w->resize(1200, 700);
-        w->show();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
-        QVERIFY(w->Cargado());
-        ventana = w.get();
-        const auto porCampo = [&](QWidget *raiz, const char *campo) -> QLineEdit * {
-            for (QLineEdit *c : raiz->findChildren<QLineEdit *>())
-                if (c->property("DataField")
-                        .toString()
-                        .compare(QLatin1String(campo), Qt::CaseInsensitive)
-                    == 0)
-                    return c;
-            return nullptr;
-        };
-        const auto refresca = [&] { w->findChild<QPushButton *>("CmdRefresh")->click(); };
-        if (nombre == QLatin1String("TOP")) {
-            linea = porCampo(w.get(), "TOP");
-            confirma = refresca;
-            valor = [&] {
-                const tarvisol::ordenes::TopDeFiltro t
-                    = tarvisol::ordenes::LeeTopDeFiltro(linea->text());
-                return t.rechazado ? QStringLiteral("(rechazado)")
-                    : linea->text().trimmed().isEmpty() || t.limite == 500
-                    ? QString()
-                    : QString::number(t.limite);
-            };
-            tabla = &Top;
-        } else if (nombre.startsWith(QLatin1String("Fecha"))) {
-            linea = porCampo(w.get(), qPrintable(nombre));
-            confirma = refresca;
-            valor = [&] {
-                return linea->text().trimmed().isEmpty()
-                    ? QString()
-                    : DiaISO(tarvisol::ordenes::FechaDeFiltro(linea->text()).startOfDay());
-            };
-            tabla = &FechaFiltro;
-        } else if (nombre.startsWith(QLatin1String("txtFieldsNov_"))) {
-            w->SSTabInforme()->setCurrentIndex(frmMain::TabNovedades);
-            linea = w->findChild<QLineEdit *>(nombre);
-            confirma = [&] { w->findChild<QPushButton *>("cmdEjecutarNov")->click(); };
-            valor = [&] {
-                const QString t = linea->text().trimmed();
-                return DiaISO(t.isEmpty() ? QDate::currentDate().startOfDay()
-                                          : tarvisol::notas::LeeFechaNovedad(t).startOfDay());
-            };
-            tabla = &FechaHoy;
-        } else if (nombre.startsWith(QLatin1String("txtFechas_"))) {
-            w->SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
-            auto *rango = w->findChild<FhOcx *>("FhOcx1");
-            QVERIFY(rango);
-            linea = rango->findChild<QLineEdit *>(nombre);
-            // The range's other end blank: only this box decides.
-            rango
-                ->findChild<QLineEdit *>(nombre.endsWith('0') ? QStringLiteral("txtFechas_1")
-                                                              : QStringLiteral("txtFechas_0"))
-                ->clear();
-            confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
-            valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
-            tabla = &FechaRequerida;
-        } else {
-            w->SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
-            tarvisol::tareas::FrmCargaTareas *panel = w->PanelTareas();
-            QVERIFY(panel);
-            linea = panel->Caja(nombre);
-            confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
-            if (nombre == QLatin1String("FECHA")) {
-                valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
-                tabla = &FechaHoy;
-            } else if (nombre == QLatin1String("TiempoEstimado")) {
-                teclea = [&](const QString &texto) { Pega(linea, texto); };
-                valor = [&] { return MinutosTomados(linea->text()); };
-                tabla = &Duracion;
-            } else if (nombre == QLatin1String("HoraInicio")) {
-                valor = [&] {
-                    const QString t = linea->text().trimmed();
-                    if (t.isEmpty())
-                        return QString();
-                    const QDateTime d = ModGlobal::LeeFechaEnOrden(
-                        QStringLiteral("01/01/2000 ") + t, ModGlobal::OrdenFecha::DiaMesAnio);
-                    return d.isValid() ? d.time().toString(QStringLiteral("HH:mm"))
-                                       : QStringLiteral("(no es hora)");
-                };
-                tabla = &Hora;
-            } else {
-                valor = [&] { return NumeroTomado(linea->text(), ModGlobal::ColumnaImporte); };
-                tabla = &Importe;
-            }
-        }
-    } else if (caja.startsWith(QLatin1String("frmTareaAdd|"))) {
-        // The task entry window on the order, as the task list opens it.
-        alta = std::make_unique<tarvisol::tareas::frmTareaAdd>();
-        alta->show();
-        alta->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(alta.get()));
-        ventana = alta.get();
-        alta->PonTexto(alta->IndiceCampo(QStringLiteral("SUCURSAL")), ot.left(4));
-        alta->PonTexto(alta->IndiceCampo(QStringLiteral("NUMERO")), ot.mid(4, 8));
-        alta->PonTexto(alta->IndiceCampo(QStringLiteral("LETRA")), ot.right(1));
-        alta->PonTexto(alta->IndiceCampo(QStringLiteral("IDCOMPLEMENTO")), QStringLiteral("0"));
-        alta->txtFields_KeyDown(2, 13, 0);
-        QVERIFY(alta->EnEntrada());
-        linea = qobject_cast<QLineEdit *>(alta->Campo(alta->IndiceCampo(nombre)));
-        confirma = [&] { QTest::keyClick(linea, Qt::Key_Return); };
-        if (nombre == QLatin1String("TiempoEstimado")) {
-            teclea = [&](const QString &texto) { Pega(linea, texto); };
-            valor = [&] { return MinutosTomados(linea->text()); };
-            tabla = &Duracion;
-        } else {
-            valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(linea->text())); };
-            tabla = &FechaRequerida;
-        }
-    } else if (caja.startsWith(QLatin1String("FrmFechas|"))) {
-        // The order's date and time, as the work-order list asks for them:
-        // the other box holds a good value, Accept takes both.
-        fechas = std::make_unique<tarvisol::ciclo::FrmFechas>();
-        const bool esFecha = nombre.endsWith('0');
-        linea = fechas->Txtfields(esFecha ? 0 : 1);
-        QLineEdit *otra = fechas->Txtfields(esFecha ? 1 : 0);
-        teclea = [&, otra, esFecha](const QString &texto) {
-            // Accepting closes the window: it opens again for the next text.
-            if (!fechas->isVisible()) {
-                fechas->show();
-                fechas->activateWindow();
-                (void)QTest::qWaitForWindowActive(fechas.get());
-            }
-            otra->setText(
-                esFecha ? QStringLiteral("10:00") : ModGlobal::TextoFechaCaja(FechaDePrueba()));
-            Teclea(linea, texto);
-        };
-        confirma = [&] { fechas->findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click(); };
-        if (esFecha) {
-            valor = [&] { return DiaISO(ModGlobal::LeeFechaTexto(fechas->FhFecha)); };
-            tabla = &FechaRequerida;
-        } else {
-            valor = [&] {
-                const QTime h = QTime::fromString(fechas->FhHora.trimmed(), QStringLiteral("H:mm"));
-                return h.isValid() ? h.toString(QStringLiteral("HH:mm"))
-                                   : QStringLiteral("(no es hora)");
-            };
-            tabla = &HoraRequerida;
-        }
-        ventana = fechas.get();
-    } else {
-        // The order's schedule: the principal row and three repetitions,
-        // the first with its order (so that it outlives the rebuild).
-        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, Principal, "
-                                          "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
-                                          "Fecha_Inicio, Cuenta) VALUES (?, 1, 'M', 1, 3, 0, ?, "
-                                          "'C0001')"),
-            { ot, inicio }));
-        for (int k = 1; k <= 3; ++k)
-            QVERIFY(s.Ejecutar(
-                QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, IdComprobanteOrigen, "
-                               "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
-                               "Fecha_Inicio, Cuenta) VALUES (?, ?, 'M', 1, 3, ?, ?, 'C0001')"),
-                { k == 1 ? QStringLiteral("000100000009X") : QStringLiteral("0"), ot, k,
-                    inicio.addMonths(k) }));
-        crono = std::make_unique<tarvisol::ciclo::FrmOTCronograma>();
-        crono->NroOT = ot;
-        crono->show();
-        QVERIFY(QTest::qWaitForWindowActive(crono.get()));
-        ventana = crono.get();
-        const auto cargar = [&] { crono->findChild<QPushButton *>("CmdCargar")->click(); };
-        const auto leido = [&](const QString &sql, const QVariantList &v) {
-            const tarvisol::db::Recordset rs = s.AbrirRecordset(sql, v);
-            return rs.Eof() ? QStringLiteral("(sin fila)") : rs.Texto(0).trimmed();
-        };
-        if (nombre != QLatin1String("TxtEdit")) {
-            linea = crono->findChild<QLineEdit *>(nombre);
-            QLineEdit *otra = crono->TxtFields(nombre.endsWith('0') ? 1 : 0);
-            otra->setText(nombre.endsWith('0') ? QStringLiteral("3") : QStringLiteral("1"));
-            // Enter checks the box; what it lets through is stored.
-            confirma = [&] {
-                QTest::keyClick(linea, Qt::Key_Return);
-                if (avisos.mostrados.isEmpty())
-                    cargar();
-            };
-            const QString columna
-                = nombre.endsWith('0') ? QStringLiteral("Cada") : QStringLiteral("Repeticiones");
-            valor = [&, columna] {
-                return leido(QStringLiteral("SELECT %1 FROM V_MV_CRONOGRAMA WHERE "
-                                            "IdComprobante = ?")
-                                 .arg(columna),
-                    { ot });
-            };
-            tabla = nombre.endsWith('0') ? &Entero : &EnteroNoNegativo;
-        } else {
-            QTableWidget *g = crono->MSFlexGrid1();
-            linea = crono->findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
-            foco = g;
-            const QString id = g->item(0, 0)->text();
-            teclea = [&, g](const QString &texto) {
-                g->setFocus();
-                g->setCurrentCell(0, 3);
-                QTest::keyClick(g, Qt::Key_Return);
-                Teclea(linea, texto);
-                QTest::keyClick(linea, Qt::Key_Return);
-            };
-            confirma = cargar;
-            enFoco
-                = [g] { return g->hasFocus() && g->currentRow() == 0 && g->currentColumn() == 3; };
-            valor = [&, id] {
-                return leido(QStringLiteral("SELECT Total_Repeticiones FROM V_MV_CRONOGRAMA "
-                                            "WHERE ID = ?"),
-                    { id.toLongLong() });
-            };
-            tabla = &CeldaNoNegativa;
-        }
-    }
-    QVERIFY2(linea, qPrintable(caja));
-    QVERIFY(tabla);
-    if (!foco)
-        foco = linea;
-    if (!teclea)
-        teclea = [&](const QString &texto) { Teclea(linea, texto); };
-    if (!enFoco)
-        enFoco = [&] { return QTest::qWaitFor([&] { return foco->hasFocus(); }, 500); };
-
-    // Every text a table names is one of the list.
-    for (const Lectura &l : *tabla)
-        QVERIFY2(std::any_of(std::begin(Textos), std::end(Textos),
-                     [&](const TextoTecleado &t) { return qstrcmp(t.nombre, l.texto) == 0; }),
-            l.texto);
-
+    const auto &grupos = cadacaja::Grupos();
+    const auto g = std::find_if(grupos.begin(), grupos.end(),
+        [grupo](const cadacaja::Grupo &g) { return qstrcmp(g.nombre, grupo) == 0; });
+    QVERIFY(g != grupos.end());
     QStringList fallas;
-    {
-        for (int i = 0; i < CantidadTextos; ++i) {
-            const QString texto = TextoDe(Textos[i]);
-            const QString esperado = EsperadoDe(
-                LecturaDe(*tabla, i, QLatin1String(p.nombre) == QLatin1String("coma")));
-            // A box holds no more than its length: a text its reader keeps
-            // must fit (else the keys past it are lost and another value is
-            // kept); one it refuses need not.
-            if (texto.size() > linea->maxLength()) {
-                if (esperado != QLatin1String("x"))
-                    fallas << QStringLiteral("%1, %2 «%3»: no cabe en la caja (%4 caracteres)")
-                                  .arg(QLatin1String(p.nombre), QString::fromUtf8(Textos[i].nombre),
-                                      texto)
-                                  .arg(linea->maxLength());
-                continue;
-            }
-            avisos.mostrados.clear();
-            teclea(texto);
-            QCoreApplication::processEvents();
-            Tomado t;
-            // A box that lets none of the keys through (a date box takes no
-            // letters) refuses the text where it is typed: the user sees
-            // nothing typed, with the caret still in the box.
-            if (!texto.isEmpty() && linea->isVisible() && linea->text().isEmpty()) {
-                t.rechazado = true;
-                t.mensaje = QStringLiteral("(la caja no admite esas teclas)");
-                t.foco = linea->hasFocus();
-            } else {
-                confirma();
-                if (!avisos.mostrados.isEmpty()) {
-                    t.rechazado = true;
-                    t.mensaje = avisos.mostrados.first().texto;
-                    t.foco = enFoco();
-                } else {
-                    t.valor = valor();
-                }
-            }
-            const QString caso
-                = QStringLiteral("%1, %2 «%3»: ")
-                      .arg(QLatin1String(p.nombre), QString::fromUtf8(Textos[i].nombre), texto);
-            if (esperado == QLatin1String("x")) {
-                if (!t.rechazado)
-                    fallas << caso
-                            + QStringLiteral("se tomó «%1» en vez de rehusarlo").arg(t.valor);
-                else if (!t.foco)
-                    fallas << caso
-                            + QStringLiteral("rehusado («%1») sin volver a la caja").arg(t.mensaje);
-            } else if (t.rechazado) {
-                fallas << caso
-                        + QStringLiteral("rehusado («%1») en vez de tomar «%2»")
-                              .arg(t.mensaje, esperado);
-            } else if (t.valor != esperado) {
-                fallas << caso
-                        + QStringLiteral("se tomó «%1» en vez de «%2»").arg(t.valor, esperado);
-            }
-            // Nothing of this case stays for the next one.
-            if (foco != linea && !linea->isHidden())
-                QTest::keyClick(linea, Qt::Key_Escape);
-        }
+    QSet<QString> recorridas;
+    cadacaja::Cuenta cuenta;
+    bool caminado = false;
+    g->abre(x, [&](cadacaja::Recorrido &r) {
+        caminado = true;
+        fallas << cadacaja::Recorre(r, x, cuenta);
+        for (const cadacaja::Caja &c : r.cajas)
+            recorridas.insert(r.ventana + QLatin1Char('|') + c.nombre);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(caminado, grupo);
+    cadacaja::AnotaCuenta(QStringLiteral("%1 %2 %3").arg(motor, QLatin1String(grupo),
+                              QLatin1String(p.nombre)),
+        cuenta);
+    for (const QString &f : std::as_const(fallas))
+        qWarning().noquote() << f;
+    QVERIFY2(fallas.isEmpty(),
+        qPrintable(QStringLiteral("%1 de %2 textos terminaron de otro modo que el que dice su "
+                                  "caja (arriba)")
+                       .arg(fallas.size())
+                       .arg(cuenta.tecleados)));
+    // The group walks every box the inventory says it walks, and no other.
+    QStringList sinRecorrer;
+    QSet<QString> inventariadas;
+    for (const CajaInventariada &c : Inventario) {
+        if (qstrcmp(c.grupo, grupo) != 0)
+            continue;
+        const QString clave = QString::fromUtf8(c.ventana) + '|' + QString::fromUtf8(c.caja);
+        inventariadas.insert(clave);
+        if (!recorridas.contains(clave))
+            sinRecorrer << clave;
     }
-    Q_UNUSED(ventana)
-    QVERIFY2(fallas.isEmpty(), qPrintable(caja + QStringLiteral(":\n") + fallas.join('\n')));
+    for (const QString &c : std::as_const(recorridas))
+        if (!inventariadas.contains(c))
+            sinRecorrer << c + QStringLiteral(" (no dice el inventario que este grupo la recorra)");
+    QVERIFY2(sinRecorrer.isEmpty(), qPrintable(sinRecorrer.join('\n')));
+
 }
 
-// The boxes the program fills from a stored text that may be longer than
-// the box as first laid out: the longest text the program writes there.
 void TstCadaCaja::longitudes_data()
 {
     QTest::addColumn<QString>("motor");
@@ -1428,7 +1043,7 @@ void TstCadaCaja::longitudes()
         for (const auto &[campo, valor] : { std::pair { "SUCURSAL", "0001" },
                  std::pair { "NUMERO", "00000001" }, std::pair { "LETRA", "X" } }) {
             QLineEdit *c = panel->Caja(QLatin1String(campo));
-            Teclea(c, QLatin1String(valor));
+            prueba::Escribe(c, QLatin1String(valor), prueba::Tecleo::Teclas);
             QTest::keyClick(c, Qt::Key_Return);
         }
         linea = panel->Caja(QStringLiteral("MATRICULA"));

@@ -533,16 +533,34 @@ void TstEditorNovedades::falloNoDejaNada()
     }
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")), QStringList());
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
-    // A follow-up whose time is none is reported and not stored; the notice is.
+    // A follow-up whose time or day is none, or an equipment's visit that
+    // is no date, is refused before anything is stored: the notice is not
+    // stored without what was typed with it, and its box is named.
     d.hora = QStringLiteral("9:05");
     d.horaNueva = QStringLiteral("25:99");
     r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
-    QVERIFY(r.grabada);
-    QVERIFY(r.seguimientoFallo);
+    QVERIFY(!r.grabada);
     QCOMPARE(r.error, QStringLiteral("La hora de la nueva entrada no es válida."));
-    QCOMPARE(filas(s, QStringLiteral("SELECT DETALLE FROM MV_AGENDANOVEDADES")),
-        QStringList { "Cambiar el filtro de O'Higgins" });
+    QCOMPARE(r.campo, QStringLiteral("HoraNueva"));
+    d.horaNueva.clear();
+    d.fechaNueva = QStringLiteral("32/03/2026");
+    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    QVERIFY(!r.grabada);
+    QCOMPARE(r.error, QStringLiteral("La fecha de la nueva entrada no es válida: «32/03/2026»."));
+    QCOMPARE(r.campo, QStringLiteral("FechaNueva"));
+    d.fechaNueva = QStringLiteral("17/03/2026");
+    d.codigoMant = QStringLiteral("EQ1");
+    d.mant.HsActuales = QStringLiteral("120");
+    d.mant.FhUltimoMantenimiento = QStringLiteral("ayer");
+    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    QVERIFY(!r.grabada);
+    QCOMPARE(r.error, QStringLiteral("La fecha de la última visita no es válida: «ayer»."));
+    QCOMPARE(r.campo, QStringLiteral("FhUltimoMantenimiento"));
+    QCOMPARE(filas(s, QStringLiteral("SELECT DETALLE FROM MV_AGENDANOVEDADES")), QStringList());
     QCOMPARE(filas(s, QStringLiteral("SELECT ID FROM CalendarEvents")), QStringList());
+    QCOMPARE(filas(s, QStringLiteral("SELECT FhUltimoMantenimiento FROM V_MA_MANTENIMIENTOS "
+                                     "WHERE CODIGO = 'EQ1'")),
+        QStringList { "" });
 }
 
 void TstEditorNovedades::teclas_data()
@@ -550,28 +568,37 @@ void TstEditorNovedades::teclas_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("campo");
     QTest::addColumn<QString>("tecleado");
-    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("aviso"); // what Enter in the box says; "" it is taken
     for (const QString &motor : prueba::motores()) {
         const QByteArray m = motor.toUtf8() + ": ";
-        QTest::newRow(m + "fecha: cifras y barras") << motor << "Fecha" << "1a0/ 3-/26" << "10/3/26";
-        QTest::newRow(m + "hora: cifras y dos puntos") << motor << "Hora" << "9h:0.5" << "9:05";
-        QTest::newRow(m + "hora del seguimiento") << motor << "HoraNueva" << "10 30" << "1030";
-        QTest::newRow(m + "visita: fecha") << motor << "FhUltimoMantenimiento" << "01/o3" << "01/3";
-        QTest::newRow(m + "horas de uso: decimales") << motor << "HsSemanales" << "4o,5" << "4,5";
-        QTest::newRow(m + "cuenta: cualquier texto") << motor << "Cuenta" << "C'1 a" << "C'1 a";
-        QTest::newRow(m + "detalle: cualquier texto") << motor << "Detalle" << "9h x" << "9h x";
+        QTest::newRow(m + "fecha con letras") << motor << "Fecha" << "1a0/ 3-/26"
+                                              << "Debe ingresar un formato de fecha válido!!!";
+        QTest::newRow(m + "hora con letras") << motor << "Hora" << "9h:0.5"
+                                             << "Debe ingresar un formato de hora válido!!!";
+        QTest::newRow(m + "hora del seguimiento con un blanco")
+            << motor << "HoraNueva" << "10 30" << "La hora de la nueva entrada no es válida.";
+        QTest::newRow(m + "visita: fecha con letras")
+            << motor << "FhUltimoMantenimiento" << "01/o3"
+            << "La fecha de la última visita no es válida: «01/o3».";
+        QTest::newRow(m + "horas de uso con letras")
+            << motor << "HsSemanales" << "4o,5"
+            << "Las horas semanales ingresadas no son válidas: «4o,5» no es un número.";
+        QTest::newRow(m + "horas de uso: decimales") << motor << "HsSemanales" << "4,5" << "";
+        QTest::newRow(m + "cuenta: cualquier texto") << motor << "Cuenta" << "C'1 a"
+                                                     << "La cuenta ingresada es inexistente.";
+        QTest::newRow(m + "detalle: cualquier texto") << motor << "Detalle" << "9h x" << "";
     }
 }
 
-// What is typed in a box passes the key filter: dates take digits and "/",
-// times digits and ":", hours of use digits and decimal symbols; the other
-// boxes and the detail take any text.
+// Every key typed enters the box, as typed: a text that is no date, time or
+// number is refused where Enter checks the box, in Spanish, the caret back
+// in it, never read as the digits a filter would have left of it.
 void TstEditorNovedades::teclas()
 {
     QFETCH(QString, motor);
     QFETCH(QString, campo);
     QFETCH(QString, tecleado);
-    QFETCH(QString, queda);
+    QFETCH(QString, aviso);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
@@ -589,7 +616,13 @@ void TstEditorNovedades::teclas()
     caja->setFocus();
     QCoreApplication::processEvents();
     QTest::keyClicks(caja, tecleado);
-    QCOMPARE(w.Texto(campo), queda);
+    QCOMPARE(w.Texto(campo), tecleado);
+    if (!qobject_cast<QLineEdit *>(caja))
+        return;
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto, aviso);
+    if (!aviso.isEmpty())
+        QVERIFY(caja->hasFocus());
 }
 
 void TstEditorNovedades::ventana_data()

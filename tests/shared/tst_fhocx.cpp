@@ -223,12 +223,27 @@ private slots:
         }
     }
 
-    // A date box takes only what a date is written with.
+    // Every key typed enters a date box, over the date it held: what is no
+    // date is refused by Enter in Spanish, the caret back in the box, never
+    // read as the digits a filter would have left of it nor as the date the
+    // box held before.
     void teclas()
     {
         FhOcx fh;
-        QTest::keyClicks(fh.txtFechas(0), "1a2/x3-4.5 ");
-        QCOMPARE(fh.txtFechas(0)->text(), QStringLiteral("12/3-4.5"));
+        fh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fh));
+        prueba::AvisosGuionados avisos;
+        QLineEdit *e = fh.txtFechas(0);
+        e->setText(QStringLiteral("01/03/2026"));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, "1a2/x3-4.5");
+        QCOMPARE(e->text(), QStringLiteral("1a2/x3-4.5"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto,
+            QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
+        QVERIFY(e->hasFocus());
     }
 
     // Every text of the control is Calibri 9.75 pt, drawn with Carlito (its

@@ -302,33 +302,35 @@ void tst_FrmLotes::teclasRehusadas_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("modo"); // "entrada", "consulta" or "posiciones"
     QTest::addColumn<QString>("tecleado");
-    QTest::addColumn<QString>("enCaja"); // what the box holds afterwards
-    QTest::addColumn<QString>("rechazo"); // what the cell said; "" nothing refused
+    QTest::addColumn<QString>("rechazo"); // what Enter in the box said; "" taken
     for (const QString &m : prueba::motores()) {
         const auto fila = [&m](const char *caso) {
             return &QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)));
         };
-        *fila("lote con la barra") << m << "entrada" << "L|2" << "L2"
-                                   << "Un lote o una serie no puede llevar «|».";
-        *fila("lote con la marca de serie") << m << "entrada" << "L" + FF + "2" << "L2"
-                                            << "Un lote o una serie no puede llevar «" + FF + "».";
-        *fila("lote con asterisco y blancos") << m << "entrada" << "L 2*1" << "L 2*1" << "";
-        *fila("cantidad con una letra") << m << "consulta" << "5a" << "5"
-                                        << "La cantidad sólo admite números: «a» no se admite.";
-        *fila("cantidad con dos comas") << m << "consulta" << "5,5," << "5,5"
-                                        << "La cantidad sólo admite números: «,» no se admite.";
-        *fila("cantidad con la coma decimal") << m << "posiciones" << "2,5" << "2,5" << "";
+        *fila("lote con la barra") << m << "entrada" << "L|2"
+                                   << "Un lote o una serie no puede llevar «|»";
+        *fila("lote con la marca de serie") << m << "entrada" << "L" + FF + "2"
+                                            << "Un lote o una serie no puede llevar «" + FF + "»";
+        *fila("lote con asterisco y blancos") << m << "entrada" << "L 2*1" << "";
+        *fila("cantidad con una letra") << m << "consulta" << "5a"
+                                        << "La Cantidad debe ser un número: «5a»";
+        *fila("cantidad con dos comas") << m << "consulta" << "5,5,"
+                                        << "La Cantidad debe ser un número: «5,5,»";
+        // A filter of keys would have left 10.
+        *fila("cantidad con exponente") << m << "consulta" << "1e0"
+                                        << "La Cantidad debe ser un número: «1e0»";
+        *fila("cantidad con la coma decimal") << m << "posiciones" << "2,5" << "";
     }
 }
 
-// The box of a cell takes only what its cell can hold, and says at the cell
-// why a key was dropped.
+// The box of a cell takes every key typed; Enter refuses, whole, what the
+// cell cannot hold, the box open with the text as typed and the caret in
+// it, never cut to the characters a filter would have let through.
 void tst_FrmLotes::teclasRehusadas()
 {
     QFETCH(QString, motor);
     QFETCH(QString, modo);
     QFETCH(QString, tecleado);
-    QFETCH(QString, enCaja);
     QFETCH(QString, rechazo);
     ModGlobal::Regional().SimboloDecimal = QStringLiteral(",");
     prueba::BaseDePrueba b(motor);
@@ -343,15 +345,17 @@ void tst_FrmLotes::teclasRehusadas()
         d.MSFlexGrid1->setCurrentCell(0, modo == QLatin1String("entrada") ? 1 : modo == QLatin1String("consulta") ? 3 : 4);
         QLineEdit *caja = teclea(d, tecleado);
         QVERIFY(caja);
-        QCOMPARE(caja->text(), enCaja);
-        QCOMPARE(d.Editor->ultimoRechazo(), rechazo);
-        if (!rechazo.isEmpty() && modo == QLatin1String("consulta")) {
-            captura(d, "lotes-celda-rehusada");
-            // The tip under the cell is a window of its own.
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (w->inherits("QTipLabel") && w->isVisible())
-                    w->grab().save(QDir(TARVISOL_CAPTURAS).filePath(QStringLiteral("lotes-celda-rehusada-aviso.png")));
-            }
+        QCOMPARE(caja->text(), tecleado);
+        if (!rechazo.isEmpty()) {
+            QTest::keyClick(caja, Qt::Key_Return);
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto, rechazo);
+            avisos.mostrados.clear();
+            QCOMPARE(d.Editor->caja(), caja);
+            QCOMPARE(caja->text(), tecleado);
+            QTRY_VERIFY(caja->hasFocus());
+            if (modo == QLatin1String("consulta"))
+                captura(d, "lotes-celda-rehusada");
         }
         QTest::keyClick(caja, Qt::Key_Escape);
         d.CmdCancelar->click();

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 
 namespace prueba {
@@ -16,15 +17,34 @@ inline const char *NombreTecleo(Tecleo forma)
     return forma == Tecleo::Teclas ? "tecleado" : "pegado";
 }
 
-// Replaces what a box holds as the user does: the caret in it, everything
-// selected, then the text typed key by key or pasted over it; an empty text
-// deletes it. A list that takes typed text gets it in its own line.
-inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
+// The widget that takes the keys: a list that takes typed text gets it in
+// its own line.
+inline QWidget *ReceptorDeTeclas(QWidget *caja)
 {
     if (auto *lista = qobject_cast<QComboBox *>(caja); lista && lista->lineEdit())
-        caja = lista->lineEdit();
+        return lista->lineEdit();
+    return caja;
+}
+
+// Replaces what a box holds as the user does: the tab that holds it brought
+// forward, the caret in it, everything selected, then the text typed key by
+// key or pasted over it; an empty text deletes it. Works on a line, a list
+// that takes typed text and a multi-line box.
+inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
+{
+    caja = ReceptorDeTeclas(caja);
+    for (QWidget *w = caja; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *padre = w->parentWidget();
+        auto *pestanas = padre ? qobject_cast<QTabWidget *>(padre->parentWidget()) : nullptr;
+        if (pestanas && pestanas->indexOf(w) >= 0)
+            pestanas->setCurrentWidget(w);
+    }
     caja->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+    // A window just shown may take the focus a moment later; one never shown
+    // never takes it, and the keys go to the box all the same.
+    if (caja->isVisible())
+        (void)QTest::qWaitFor([caja] { return caja->hasFocus(); }, 500);
+    QMetaObject::invokeMethod(caja, "selectAll");
     if (texto.isEmpty()) {
         QTest::keyClick(caja, Qt::Key_Delete);
         return;
@@ -34,7 +54,9 @@ inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
         return;
     }
     QGuiApplication::clipboard()->setText(texto);
-    QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+    // Ctrl+V carries the control character a keyboard gives it, not "v": a
+    // box that filters keys by their text sees what it sees from the user.
+    QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
 }
 
 } // namespace prueba

@@ -100,12 +100,32 @@ void FrmMemo_Aviso::cierra(bool aceptado)
 
 void FrmMemo_Aviso::CmdAceptar_Click()
 {
+    // The caller of the return mode reads the alarm as the texts stand: one
+    // that reads as no moment is refused here, in both modes.
+    if (!AlarmaLegible())
+        return;
     if (DesdeAgenda) {
         cierra(true);
         return;
     }
     if (GrabaAviso())
         cierra(true);
+}
+
+bool FrmMemo_Aviso::AlarmaLegible()
+{
+    const QString fecha = ui->txtfields_0->text().trimmed();
+    if (fecha.isEmpty())
+        return true; // no alarm
+    if (ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed())
+            .isValid())
+        return true;
+    tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
+    // The caret back where the fault is: the time, when the date alone reads.
+    QLineEdit *caja = ModGlobal::LeeFechaTexto(fecha).isValid() ? ui->txtfields_1 : ui->txtfields_0;
+    caja->setFocus();
+    caja->selectAll();
+    return false;
 }
 
 void FrmMemo_Aviso::CmdCancelar_Click()
@@ -127,10 +147,6 @@ bool FrmMemo_Aviso::GrabaAviso()
     // shown.
     const QDateTime momento
         = ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed());
-    if (!momento.isValid()) {
-        tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
-        return false;
-    }
     // Alarms go only into an agenda the user may write, as its events do.
     if (!SQLDataHelper::PuedeEscribir(ModGlobal::AgendaActual, &base())) {
         tarvisol::MsgBox(SQLDataHelper::MotivoSoloLectura(ModGlobal::AgendaActual),

@@ -68,6 +68,9 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // Whether the alarm's date and time read as a moment (or no date is
+    // given); refused in Spanish with the caret back otherwise.
+    bool AlarmaLegible();
     bool GrabaAviso();
     void cierra(bool aceptado);
     db::ClsBaseDatos &base() const;

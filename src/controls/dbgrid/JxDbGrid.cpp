@@ -26,7 +26,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -335,8 +334,9 @@ void JxDbGrid::construye()
     CboRegistros->setInsertPolicy(QComboBox::NoInsert);
     CboRegistros->addItems({ "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100",
         "500", "1000", "2000" });
-    CboRegistros->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    // No key is dropped as it is typed: a filter of digits turned "25,5"
+    // into 255 and "1e0" into 10. The size is read whole on Enter, which
+    // refuses what is no whole number.
     CboRegistros->setMinimumContentsLength(5);
     CboRegistros->lineEdit()->installEventFilter(this);
     Label2 = new QLabel(QStringLiteral("Buscar por:"), FrmFiltros);

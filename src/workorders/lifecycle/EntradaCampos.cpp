@@ -29,20 +29,6 @@ void colorea(QLineEdit *campo, QColor color)
     campo->setPalette(p);
 }
 
-QString tagDe(const QObject *o)
-{
-    return o->property("Tag").toString().trimmed();
-}
-
-// A key whose text a field of that Tag does not take.
-bool teclaRechazada(const QObject *campo, const QKeyEvent *k)
-{
-    const QString texto = k->text();
-    if (texto.isEmpty() || !texto.at(0).isPrint())
-        return false;
-    return !EntradaCampos::AdmiteTexto(tagDe(campo), texto);
-}
-
 SelectorFecha &selector()
 {
     static SelectorFecha s;
@@ -63,22 +49,6 @@ EntradaCampos::EntradaCampos(const QList<QLineEdit *> &campos, Validacion valida
 bool EntradaCampos::TeclaConfirma(int tecla)
 {
     return ClsNavegaCampos::TeclaConfirma(tecla);
-}
-
-bool EntradaCampos::AdmiteTexto(const QString &tag, const QString &texto)
-{
-    QString permitidos;
-    if (tag.compare(QLatin1String("FECHA"), Qt::CaseInsensitive) == 0)
-        permitidos = QStringLiteral("0123456789/");
-    else if (tag.compare(QLatin1String("FMTHORA"), Qt::CaseInsensitive) == 0)
-        permitidos = QStringLiteral("0123456789:");
-    else
-        return true;
-    for (const QChar c : texto) {
-        if (!permitidos.contains(c))
-            return false;
-    }
-    return true;
 }
 
 bool EntradaCampos::confirma(QLineEdit *campo)
@@ -120,8 +90,6 @@ bool EntradaCampos::eventFilter(QObject *objeto, QEvent *evento)
             confirma(campo);
             return true;
         }
-        if (teclaRechazada(campo, k))
-            return true;
         break;
     }
     default:
@@ -322,7 +290,7 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
             teclaCaja(k->key());
             return true;
         default:
-            return teclaRechazada(m_caja, k);
+            return false;
         }
     }
     return false;

@@ -14,10 +14,11 @@ namespace tarvisol::ciclo {
 
 // Entry in a window's text fields as the schedule windows do it: the
 // focused field takes the focus colour (white again on leaving) and its text
-// selected; keys are filtered by the field's "Tag" ("FECHA" and "Fecha" take
-// digits and "/", "FMTHORA" digits and ":"); Enter checks the field and, when
-// the check passes, moves on to the next field. The window's lookup uses the
-// field that last had the focus.
+// selected; every key typed enters (a filter by the field's "Tag" that
+// dropped letters left a date the field held in place of what was typed
+// over it); Enter checks the field and, when the check passes, moves on to
+// the next field, where what is no date or time is refused. The window's
+// lookup uses the field that last had the focus.
 class EntradaCampos : public QObject
 {
     Q_OBJECT
@@ -43,8 +44,6 @@ public:
 
     // Whether the key ends the entry of a field.
     static bool TeclaConfirma(int tecla);
-    // Whether `texto` typed into a field of that Tag is let through.
-    static bool AdmiteTexto(const QString &tag, const QString &texto);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -156,6 +156,14 @@ void FrmStatusChange::cmdGuardar_Click()
         return;
     }
     const QString codigo = ui->txtIdStatus->text().trimmed();
+    // A blank code records nothing: it is told, rather than nothing
+    // happening at all.
+    if (codigo.isEmpty()) {
+        MsgBox(QStringLiteral("Debe informar el estado que desea grabar."), vb::vbInformation,
+            QStringLiteral("Aviso al Usuario"));
+        ui->txtIdStatus->setFocus();
+        return;
+    }
     // The account the load could not read is read now: a movement is never
     // stored with an account that was not read.
     if (!m_cuentaLeida) {

@@ -17,6 +17,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/ProgramaPorDefecto.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QAction>
 #include <QApplication>
@@ -546,7 +547,6 @@ void TstJxDbGrid::filasPorPagina_data()
             << m << "99999999999999999999" << 2000
             << "El tamaño de la página en registros no puede superar los 2000 por página.";
         QTest::addRow("%s 7", qPrintable(m)) << m << "7" << 7 << "";
-        QTest::addRow("%s letras", qPrintable(m)) << m << "a7b" << 7 << "";
     }
 }
 
@@ -581,29 +581,51 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
-    QTest::addColumn<QString>("texto"); // what the host puts in the box
+    QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("tamanio"); // 0: refused, the size kept
     QTest::addColumn<QString>("aviso");
-    for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s coma: miles agrupados", qPrintable(m))
-            << m << "," << "1.000,0" << 1000 << "";
+    struct Caso
+    {
+        const char *nombre;
+        const char *decimal;
+        const char *texto;
+        int tamanio;
+        const char *aviso;
+    };
+    const Caso casos[] = {
+        { "coma: miles agrupados", ",", "1.000,0", 1000, "" },
         // Either a thousand or one: the reader of typed numbers takes neither.
-        QTest::addRow("%s coma: miles o decimales", qPrintable(m))
-            << m << "," << "1.000" << 0 << "«1.000» no es un número.";
-        QTest::addRow("%s coma: decimales en cero", qPrintable(m))
-            << m << "," << QStringLiteral("25,0") << 25 << "";
-        QTest::addRow("%s coma: una fracción", qPrintable(m))
-            << m << "," << "25,5" << 0 << "«25,5» no es un número entero.";
-        QTest::addRow("%s punto: una fracción", qPrintable(m))
-            << m << "." << "7.5" << 0 << "«7.5» no es un número entero.";
-        QTest::addRow("%s coma: ningún número", qPrintable(m))
-            << m << "," << "1,2,3" << 0 << "«1,2,3» no es un número.";
+        { "coma: miles o decimales", ",", "1.000", 0, "«1.000» no es un número." },
+        { "punto: uno con decimales en cero", ".", "1.000", 1, "" },
+        { "coma: uno con decimales en cero", ",", "1,000", 1, "" },
+        { "punto: miles o decimales", ".", "1,000", 0, "«1,000» no es un número." },
+        { "coma: decimales en cero", ",", "25,0", 25, "" },
+        { "coma: una fracción", ",", "25,5", 0, "«25,5» no es un número entero." },
+        { "punto: una fracción", ".", "7.5", 0, "«7.5» no es un número entero." },
+        { "punto: una fracción con coma", ".", "25,5", 0, "«25,5» no es un número entero." },
+        { "coma: ningún número", ",", "1,2,3", 0, "«1,2,3» no es un número." },
+        { "coma: con unidad", ",", "3 hs", 0, "«3 hs» no es un número." },
+        { "punto: exponente", ".", "1e0", 0, "«1e0» no es un número." },
+        // Letters around a number: no key is dropped to leave the digits.
+        { "punto: letras entre cifras", ".", "a7b", 0, "«a7b» no es un número." },
+        { "coma: negativo", ",", "-3", 1,
+            "El tamaño de la página en registos no puede ser menor a 1 por página." },
+        { "punto: más de 2000", ".", "2500", 2000,
+            "El tamaño de la página en registros no puede superar los 2000 por página." },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const Caso &c : casos)
+            QTest::addRow("%s %s", qPrintable(m), c.nombre)
+                << m << QString::fromLatin1(c.decimal) << QString::fromUtf8(c.texto)
+                << c.tamanio << QString::fromUtf8(c.aviso);
     }
 }
 
-// A size the box's host puts in it is read as every typed number is: its
-// thousands grouped, either decimal symbol; a fraction is refused with the
-// caret back in the box, the pages as they were.
+// A size put in the box by its host, typed key by key or pasted is read as
+// every typed number is: its thousands grouped, either decimal symbol; no
+// key is dropped on the way, so a fraction or a text that is no number is
+// refused with the caret back in the box, the pages as they were, never
+// read as the digits that were left of it.
 void TstJxDbGrid::filasPorPaginaComoSeEscriben()
 {
     QFETCH(QString, motor);
@@ -615,25 +637,36 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben()
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 21));
     const prueba::SimbolosDePrueba simbolos(decimal);
-    Montaje t(Sql, 5);
-    t.ventana.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t.ventana));
-    prueba::AvisosGuionados avisos;
-    QLineEdit *caja = t.g->CboRegistros->lineEdit();
-    caja->setText(texto);
-    const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
-    QTest::keyClick(caja, Qt::Key_Return);
-    QCOMPARE(avisos.mostrados.size(), aviso.isEmpty() ? 0 : 1);
-    if (tamanio == 0) {
-        QCOMPARE(avisos.mostrados.at(0).texto, aviso);
-        QCOMPARE(t.g->PageSize(), 5);
-        QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas(), antes);
-        QCOMPARE(caja->text(), texto);
-        QVERIFY(t.g->CboRegistros->hasFocus());
-        return;
+    for (const QString modo : { QStringLiteral("puesto"), QStringLiteral("tecleado"),
+             QStringLiteral("pegado") }) {
+        Montaje t(Sql, 5);
+        t.ventana.show();
+        t.ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&t.ventana));
+        prueba::AvisosGuionados avisos;
+        QLineEdit *caja = t.g->CboRegistros->lineEdit();
+        if (modo == QLatin1String("puesto")) {
+            caja->setText(texto);
+        } else {
+            prueba::Escribe(caja, texto,
+                modo == QLatin1String("tecleado") ? prueba::Tecleo::Teclas : prueba::Tecleo::Pegado);
+            QVERIFY2(caja->text() == texto, qPrintable(modo + QLatin1String(": ") + caja->text()));
+        }
+        const quint64 antes = t.g->BaseDatos().SentenciasEjecutadas();
+        QTest::keyClick(caja, Qt::Key_Return);
+        QVERIFY2(avisos.mostrados.size() == (aviso.isEmpty() ? 0 : 1), qPrintable(modo));
+        if (!aviso.isEmpty())
+            QCOMPARE(avisos.mostrados.at(0).texto, aviso);
+        if (tamanio == 0) {
+            QCOMPARE(t.g->PageSize(), 5);
+            QCOMPARE(t.g->BaseDatos().SentenciasEjecutadas(), antes);
+            QCOMPARE(caja->text(), texto);
+            QVERIFY(t.g->CboRegistros->hasFocus());
+        } else {
+            QCOMPARE(t.g->PageSize(), tamanio);
+            QCOMPARE(t.g->UltimaPagina(), (21 + tamanio - 1) / tamanio);
+        }
     }
-    QCOMPARE(t.g->PageSize(), tamanio);
-    QCOMPARE(t.g->UltimaPagina(), (21 + tamanio - 1) / tamanio);
 }
 
 // A column sorted by the order images: its caption coloured, the status bar

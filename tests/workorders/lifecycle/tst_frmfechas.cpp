@@ -199,23 +199,37 @@ void TstFrmFechas::cancelarNoCambiaNada()
     QCOMPARE(v.FhHora, QStringLiteral("08:30"));
 }
 
-// The date takes digits and "/", the time digits and ":"; Enter moves on.
+// Every key typed enters, over what the field held (a filter of digits
+// left the date in place of letters typed over it); Enter moves on, and
+// Accept refuses in Spanish what is no date or time, the caret back in it.
 void TstFrmFechas::teclasPorCampo()
 {
     FrmFechas v;
-    v.FhFecha = QStringLiteral("x");
-    v.FhHora = QStringLiteral("x");
+    v.FhFecha = QStringLiteral("05/03/2026");
+    v.FhHora = QStringLiteral("10:00");
     muestra(v);
-    v.Txtfields(0)->clear();
+    prueba::AvisosGuionados avisos;
     v.Txtfields(0)->setFocus();
-    QTest::keyClicks(v.Txtfields(0), QStringLiteral("0a5/0:3/2026xx"));
-    QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("05/03/2026"));
+    v.Txtfields(0)->selectAll();
+    QTest::keyClicks(v.Txtfields(0), QStringLiteral("5/3/2026xx"));
+    QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("5/3/2026xx"));
     QTest::keyClick(v.Txtfields(0), Qt::Key_Return);
     QVERIFY(v.Txtfields(1)->hasFocus());
     QCOMPARE(v.Txtfields(0)->palette().color(QPalette::Base), QColor(Qt::white));
-    v.Txtfields(1)->clear();
-    QTest::keyClicks(v.Txtfields(1), QStringLiteral("1/7:4h5"));
-    QCOMPARE(v.Txtfields(1)->text(), QStringLiteral("17:45"));
+    v.Txtfields(1)->selectAll();
+    QTest::keyClicks(v.Txtfields(1), QStringLiteral("1/7h5"));
+    QCOMPARE(v.Txtfields(1)->text(), QStringLiteral("1/7h5"));
+    v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto, QStringLiteral("La fecha ingresada no es válida."));
+    QVERIFY(v.Txtfields(0)->hasFocus());
+    QVERIFY(!v.Aceptar);
+    v.Txtfields(0)->setText(QStringLiteral("05/03/2026"));
+    v.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.last().texto, QStringLiteral("La hora ingresada no es válida."));
+    QVERIFY(v.Txtfields(1)->hasFocus());
+    QVERIFY(!v.Aceptar);
 }
 
 // The picker opens on the date the field holds, proposed or typed, and

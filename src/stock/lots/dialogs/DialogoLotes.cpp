@@ -101,7 +101,6 @@ void DialogoLotes::Prepara(const QString &textoAceptar, bool conF2)
     EditorCeldas::Anfitrion a;
     a.editable = [this](int fila, int columna) { return celdaEditable(fila + 1, columna); };
     a.largoMaximo = [this](int columna) { return esCantidad(columna) ? 0 : 25; };
-    a.esCantidad = [this](int columna) { return esCantidad(columna); };
     a.valida = [this](int fila, int columna, const QString &texto) {
         grilla().Row = fila + 1;
         grilla().Col = columna;

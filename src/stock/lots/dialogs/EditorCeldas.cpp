@@ -1,35 +1,10 @@
 #include "stock/lots/dialogs/EditorCeldas.h"
 
-#include "platform/widgets/ClsConsultas.h"
-#include "voucherbase/PipeSeriesLotes.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
-#include <QToolTip>
-#include <QValidator>
 
 namespace tarvisol::stock {
-
-namespace {
-
-// What a cell's box lets be typed: the keystroke filter asks it.
-class ValidadorCelda : public QValidator
-{
-public:
-    ValidadorCelda(bool cantidad, QObject *padre) : QValidator(padre), m_cantidad(cantidad) { }
-    State validate(QString &texto, int &) const override
-    {
-        const bool admitido
-            = m_cantidad ? CantidadEnCurso(texto) : CaracterNoAdmitido(texto).isNull();
-        return admitido ? Acceptable : Invalid;
-    }
-
-private:
-    bool m_cantidad;
-};
-
-} // namespace
 
 EditorCeldas::EditorCeldas(QTableWidget *tabla, Anfitrion anfitrion)
     : QStyledItemDelegate(tabla), m_tabla(tabla), m_anfitrion(std::move(anfitrion))
@@ -52,8 +27,6 @@ QWidget *EditorCeldas::createEditor(
     const int largo = m_anfitrion.largoMaximo(index.column());
     if (largo > 0)
         editor->setMaxLength(largo);
-    const bool cantidad = m_anfitrion.esCantidad && m_anfitrion.esCantidad(index.column());
-    editor->setValidator(new ValidadorCelda(cantidad, editor));
     editor->installEventFilter(const_cast<EditorCeldas *>(this));
     m_editor = editor;
     m_indice = index;
@@ -99,25 +72,6 @@ void EditorCeldas::cierra(QLineEdit *editor, QAbstractItemDelegate::EndEditHint 
     m_editor = nullptr;
     emit closeEditor(editor, hint);
     m_tabla->setFocus();
-}
-
-// A character the cell cannot hold is dropped, and the cell says why.
-bool EditorCeldas::rechazaTecla(QLineEdit *editor, const QString &texto)
-{
-    if (texto.isEmpty() || texto.at(0).unicode() < 32 || texto.at(0).unicode() == 127)
-        return false;
-    int caracter = texto.at(0).unicode();
-    ClsNavegaCampos::FiltraTecla(*editor, caracter);
-    if (caracter != 0)
-        return false;
-    const bool cantidad = m_anfitrion.esCantidad && m_anfitrion.esCantidad(m_indice.column());
-    m_rechazo = cantidad
-        ? QStringLiteral("La cantidad sólo admite números: «%1» no se admite.").arg(texto.at(0))
-        : QStringLiteral("Un lote o una serie no puede llevar «%1».").arg(texto.at(0));
-    const QRect celda = m_tabla->visualRect(m_indice);
-    QToolTip::showText(
-        m_tabla->viewport()->mapToGlobal(celda.bottomLeft()), m_rechazo, editor, QRect(), 4000);
-    return true;
 }
 
 bool EditorCeldas::confirmaPendiente()
@@ -171,8 +125,6 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
         return true;
     }
     default:
-        if (rechazaTecla(editor, teclaPulsada->text()))
-            return true;
         return QStyledItemDelegate::eventFilter(objeto, evento);
     }
 }

@@ -15,7 +15,9 @@ namespace tarvisol::stock {
 // blank keep it, caret at the end). Enter, Up and Down confirm the entry
 // through the dialog's check, which may refuse it and keep the box open;
 // then Enter moves as the dialog says, Up and Down one row. Escape closes
-// the box without writing. Leaving the cell writes it as typed.
+// the box without writing. Leaving the cell writes it as typed. The box
+// takes every key: what the cell cannot hold is refused by the check, whole,
+// never cut to the characters a filter would have let through.
 class EditorCeldas : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -27,8 +29,6 @@ public:
     {
         std::function<bool(int fila, int columna)> editable;
         std::function<int(int columna)> largoMaximo; // 0 no limit
-        // A quantity cell takes a number; any other a lot or series item.
-        std::function<bool(int columna)> esCantidad;
         // The confirmed entry of the cell; false refuses it.
         std::function<bool(int fila, int columna, const QString &texto)> valida;
         std::function<void(int fila, int columna, const QString &texto)> escribe;
@@ -48,9 +48,6 @@ public:
     bool abierto() const { return !m_editor.isNull(); }
     // The open box (null when none).
     QLineEdit *caja() const { return m_editor; }
-    // Why the last character typed into the box was refused ("" when none
-    // was), as the cell showed it.
-    QString ultimoRechazo() const { return m_rechazo; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
         const QModelIndex &index) const override;
@@ -61,14 +58,12 @@ protected:
 
 private:
     bool confirma(QLineEdit *editor);
-    bool rechazaTecla(QLineEdit *editor, const QString &texto);
     void cierra(QLineEdit *editor, QAbstractItemDelegate::EndEditHint hint);
 
     QTableWidget *m_tabla;
     Anfitrion m_anfitrion;
     mutable QPointer<QLineEdit> m_editor;
     mutable QModelIndex m_indice;
-    QString m_rechazo;
 };
 
 } // namespace tarvisol::stock

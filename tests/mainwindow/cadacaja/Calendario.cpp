@@ -1,0 +1,371 @@
+// The calendar's boxes: the event editor on a stored event, the recurrence
+// editor on an event, the reminders' "Posponer", the settings, and the
+// calendar's small dialogs; the memo's alarm of the day notes.
+
+#include "Cajas.h"
+#include "Ventanas.h"
+
+#include "calendar/agenda/frmCustomEventProperties.h"
+#include "calendar/agenda/frmEditEvent.h"
+#include "calendar/agenda/frmEditRecurrence.h"
+#include "calendar/agenda/frmReminders.h"
+#include "calendar/agenda/frmResourcesManager.h"
+#include "calendar/agenda/frmSettings.h"
+#include "calendar/agenda/frmTimeZone.h"
+#include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/FrmBuscarAg.h"
+#include "calendar/storage/FrmMemo_Aviso.h"
+#include "calendar/storage/frmCalendarDataChooser.h"
+#include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarReminders.h"
+#include "platform/calendar/CalendarResources.h"
+#include "platform/calendar/ProveedorFalso.h"
+#include "session/FormatoRegional.h"
+#include "session/ModGlobal.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace tarvisol::calendar;
+
+namespace cadacaja {
+
+namespace {
+
+QString HoraDe(const QDateTime &d)
+{
+    return d.isValid() ? d.time().toString(QStringLiteral("HH:mm")) : QStringLiteral("(sin hora)");
+}
+
+// A time of day that must be given: a bare hour is that hour.
+const TablaLectura HoraDelDia = { { "cero", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+// A duration typed in minutes, hours, days or weeks (the calendar's lists):
+// a whole number of minutes, not below zero.
+const TablaLectura Lapso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
+    { "con unidad", "180", "180" } };
+// A time of day that must be given, written as one: a bare number is none.
+const TablaLectura HoraEscrita = { { "hora", "10:30", "10:30" } };
+// A ticked reminder's lead time: the same, and it must be given.
+const TablaLectura Aviso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
+    { "con unidad", "180", "180" } };
+// A snooze: a minute or more.
+const TablaLectura Pospuesto
+    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "con unidad", "180", "180" } };
+// A series' interval or count: a whole number of 1 or more.
+const TablaLectura Intervalo = { { "1.000", "x", "1" }, { "1,000", "1", "x" } };
+
+// An event of the walk's own: from the start of 2000 to the end of 2099,
+// so that any day typed for its start or end keeps the other in order.
+CalendarEvent EventoDePrueba()
+{
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Visita");
+    e.Location = QStringLiteral("Taller");
+    e.Body = QStringLiteral("Revisar");
+    e.StartDateTime = QDateTime(QDate(2000, 1, 3), QTime(9, 0));
+    e.EndDateTime = QDateTime(QDate(2099, 12, 30), QTime(10, 0));
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = 15;
+    return e;
+}
+
+// The event editor on a stored event: each text typed, OK, the event read
+// back from the store; the event stored again as it was for the next text.
+void AbreEvento(Contexto &x, const Camina &camina)
+{
+    prueba::CalendarioDePrueba cal(x.s, DayView, QDate::currentDate());
+    QVERIFY(cal.ok);
+    CalendarEvent e = EventoDePrueba();
+    int id = 0;
+    QVERIFY(cal.proveedor.CreateEvent(e, id));
+    e.EventID = id;
+    const CalendarEvent guardado = *cal.proveedor.ReadEvent(id);
+    tarvisol::agenda::frmEditEvent v(&cal.control, nullptr, &x.s);
+    const auto abre = [&] {
+        if (v.isVisible())
+            return;
+        v.ModifyEvent(*cal.proveedor.ReadEvent(id));
+        (void)MuestraVentana(&v);
+    };
+    const auto leido = [&cal, id] { return cal.proveedor.ReadEvent(id).value_or(CalendarEvent()); };
+    Recorrido r;
+    r.ventana = QStringLiteral("frmEditEvent");
+    const auto caja
+        = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
+              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
+              QVERIFY2(w, nombre);
+              Caja c;
+              c.nombre = QLatin1String(nombre);
+              c.widget = w;
+              c.tabla = &tabla;
+              c.escribe = [abre, w](const QString &texto, prueba::Tecleo modo) {
+                  abre();
+                  prueba::Escribe(w, texto, modo);
+              };
+              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
+              c.valor = std::move(valor);
+              c.guardado = [leido] {
+                  const CalendarEvent g = leido();
+                  return QStringList { g.Subject, g.Location, g.Body,
+                      g.StartDateTime.toString(Qt::ISODate), g.EndDateTime.toString(Qt::ISODate),
+                      QString::number(g.IsReminder), QString::number(g.ReminderMinutesBeforeStart),
+                      g.Cuenta, g.Mantenimiento, g.TC, g.IdComprobante }
+                      .join(QLatin1Char('|'));
+              };
+              // The next text on the event as it was, the window opened anew.
+              c.repone = [&cal, &v, guardado] {
+                  if (v.isVisible())
+                      v.reject();
+                  (void)cal.proveedor.UpdateEvent(guardado);
+              };
+              r.cajas.push_back(c);
+          };
+    caja("txtSubject", Texto, [leido] { return leido().Subject; });
+    caja("txtLocation", Texto, [leido] { return leido().Location; });
+    caja("cmbStartDate", FechaRequerida, [leido] { return DiaISO(leido().StartDateTime); });
+    caja("cmbStartTime", HoraDelDia, [leido] { return HoraDe(leido().StartDateTime); });
+    caja("cmbEndDate", FechaRequerida, [leido] { return DiaISO(leido().EndDateTime); });
+    caja("cmbEndTime", HoraDelDia, [leido] { return HoraDe(leido().EndDateTime); });
+    caja("cmbReminder", Aviso, [leido] {
+        const CalendarEvent g = leido();
+        return g.IsReminder ? QString::number(g.ReminderMinutesBeforeStart)
+                            : QStringLiteral("(sin aviso)");
+    });
+    caja("TxtMant", Codigo, [leido] { return leido().Mantenimiento.trimmed(); });
+    caja("TxtCli", Codigo, [leido] { return leido().Cuenta.trimmed(); });
+    caja("TxtTC", Codigo, [leido] { return leido().TC.trimmed(); });
+    caja("TxtIdComprobante", Codigo, [leido] { return leido().IdComprobante.trimmed(); });
+    caja("txtBody", Texto, [leido] { return leido().Body; });
+    caja("txtMarkupText", Texto, [leido] {
+        return leido().CustomProperties.value(QStringLiteral("ztoMarkupText")).toString();
+    });
+    camina(r);
+}
+
+// The recurrence editor on an event of the start of 2000: each text typed
+// on its page, OK, the pattern it gives back read.
+void AbreRecurrencia(Contexto &, const Camina &camina)
+{
+    tarvisol::agenda::frmEditRecurrence v(nullptr);
+    const auto abre = [&v] {
+        if (v.isVisible())
+            return;
+        CalendarEvent e;
+        e.StartDateTime = QDateTime(QDate(2000, 1, 3), QTime(9, 0));
+        e.EndDateTime = QDateTime(QDate(2000, 1, 3), QTime(10, 0));
+        v.Hoy = QDate(2000, 1, 1);
+        v.m_pMasterEvent = e;
+        v.m_pPattern.reset();
+        v.Load();
+        (void)MuestraVentana(&v);
+    };
+    // A click on an option's circle.
+    const auto marca = [&v](const char *nombre) {
+        auto *o = v.findChild<QAbstractButton *>(QLatin1String(nombre));
+        QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(8, o->height() / 2));
+    };
+    const auto patron = [&v] { return v.m_pPattern ? *v.m_pPattern : CalendarRecurrencePattern(); };
+    Recorrido r;
+    r.ventana = QStringLiteral("frmEditRecurrence");
+    const auto caja = [&](const char *nombre, std::vector<const char *> opciones,
+                          const TablaLectura &tabla, std::function<QString()> valor) {
+        auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
+        QVERIFY2(w, nombre);
+        Caja c;
+        c.nombre = QLatin1String(nombre);
+        c.widget = w;
+        c.tabla = &tabla;
+        c.escribe = [abre, marca, opciones, w](const QString &texto, prueba::Tecleo modo) {
+            abre();
+            for (const char *o : opciones)
+                marca(o);
+            prueba::Escribe(w, texto, modo);
+        };
+        c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("btnOK"))->click(); };
+        c.valor = [&v, valor] { return v.m_pPattern ? valor() : QStringLiteral("(sin patrón)"); };
+        c.repone = [&v] {
+            if (v.isVisible())
+                v.reject();
+        };
+        r.cajas.push_back(c);
+    };
+    caja("cmbEventStartTime", {}, HoraEscrita,
+        [patron] { return patron().EventStartTime.toString(QStringLiteral("HH:mm")); });
+    caja("cmbEventDuration", {}, Lapso,
+        [patron] { return QString::number(patron().EventDuration); });
+    caja("txtDailyEveryNdays", { "optRecDaily", "optDailyEveryNdays" }, Intervalo,
+        [patron] { return QString::number(patron().Options.daily.DayInterval); });
+    caja("txtWeeklyNWeeks", { "optRecWeekly" }, Intervalo,
+        [patron] { return QString::number(patron().Options.weekly.WeekInterval); });
+    caja("txtMonthlyEveryMonth", { "optRecMonthly", "optMonthlyDay" }, Intervalo,
+        [patron] { return QString::number(patron().Options.monthlyDay.MonthInterval); });
+    caja("txtMonthlyOfEveryTheMonths", { "optRecMonthly", "optMonthlyThe" }, Intervalo,
+        [patron] { return QString::number(patron().Options.monthlyNth.MonthInterval); });
+    caja("ddPatternStartDate", { "optPatternNoEnd" }, FechaRequerida,
+        [patron] { return DiaISO(patron().PatternStartDate.startOfDay()); });
+    caja("txtPatternEndAfter", { "optPatternEndAfter" }, Intervalo,
+        [patron] { return QString::number(patron().PatternEndAfterOccurrences); });
+    caja("ddPatternEndDate", { "optPatternEndByDate" }, FechaRequerida,
+        [patron] { return DiaISO(patron().PatternEndDate.startOfDay()); });
+    camina(r);
+}
+
+// "Posponer": a reminder due, with another one so that the window stays
+// up; the time typed is found back as the minute the reminder falls due
+// again, from which the next text is typed.
+void AbrePosponer(Contexto &, const Camina &camina)
+{
+    QWidget duenio;
+    prueba::ProveedorFalso proveedor;
+    auto *control = new CalendarControl(&duenio);
+    const QDateTime ahora(QDate(2026, 12, 16), QTime(10, 0));
+    control->SetToday(ahora);
+    control->SetDataProvider(&proveedor);
+    for (const char *asunto : { "a", "b" }) {
+        CalendarEvent e;
+        e.Subject = QLatin1String(asunto);
+        e.StartDateTime = ahora.addSecs(120);
+        e.EndDateTime = ahora.addSecs(1800);
+        e.IsReminder = true;
+        e.ReminderMinutesBeforeStart = 15;
+        proveedor.agrega(e);
+    }
+    control->EnableReminders(true);
+    auto *v = new tarvisol::agenda::frmReminders(control, &duenio);
+    QObject::connect(control, &CalendarControl::RemindersNotify, v,
+        &tarvisol::agenda::frmReminders::OnReminders);
+    v->OnReminders(RemindersFire, nullptr);
+    QVERIFY(MuestraVentana(v));
+    auto *combo = v->findChild<QComboBox *>(QStringLiteral("cmbSnooze"));
+    QVERIFY(combo);
+    QDateTime base;
+    Recorrido r;
+    r.ventana = QStringLiteral("frmReminders");
+    Caja c;
+    c.nombre = QStringLiteral("cmbSnooze");
+    c.widget = combo;
+    c.tabla = &Pospuesto;
+    c.confirma = [&] {
+        base = control->Now();
+        v->findChild<QPushButton *>(QStringLiteral("btnSnooze"))->click();
+    };
+    // The minute it is due again: the first at which the control finds two
+    // reminders again.
+    c.valor = [&] {
+        if (control->Reminders()->Count() == 2)
+            return QStringLiteral("(no se pospuso)");
+        qint64 bajo = 0;
+        qint64 alto = qint64(1) << 31;
+        while (alto - bajo > 1) {
+            const qint64 medio = (bajo + alto) / 2;
+            control->SetToday(base.addSecs(medio * 60));
+            control->Reminders()->Check();
+            (control->Reminders()->Count() == 2 ? alto : bajo) = medio;
+        }
+        // Left at that minute, with both due again for the next text (an
+        // empty list would close the window).
+        control->SetToday(base.addSecs(alto * 60));
+        control->Reminders()->Check();
+        return QString::number(alto);
+    };
+    r.cajas.push_back(c);
+    camina(r);
+}
+
+// The calendar's settings: the working day's hours and the tool tips' mode
+// applied with OK.
+void AbreAjustes(Contexto &, const Camina &camina)
+{
+    QWidget duenio;
+    prueba::ProveedorFalso proveedor;
+    auto *control = new CalendarControl(&duenio);
+    control->SetDataProvider(&proveedor);
+    CalendarViewOptions o = control->ViewOptions();
+    o.WorkDayStartTime = QTime(8, 0);
+    o.WorkDayEndTime = QTime(23, 0);
+    control->SetViewOptions(o);
+    const CalendarViewOptions inicial = control->ViewOptions();
+    tarvisol::agenda::frmSettings v(control, nullptr, nullptr);
+    QVERIFY(MuestraVentana(&v));
+    Recorrido r;
+    r.ventana = QStringLiteral("frmSettings");
+    const auto caja
+        = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
+              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
+              QVERIFY2(w, nombre);
+              Caja c;
+              c.nombre = QLatin1String(nombre);
+              c.widget = w;
+              c.tabla = &tabla;
+              c.escribe = [&v, w](const QString &texto, prueba::Tecleo modo) {
+                  if (!v.isVisible())
+                      (void)MuestraVentana(&v);
+                  prueba::Escribe(w, texto, modo);
+              };
+              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
+              c.valor = std::move(valor);
+              c.guardado = [control] {
+                  const CalendarViewOptions &g = control->ViewOptions();
+                  return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText;
+              };
+              c.repone = [control, inicial] { control->SetViewOptions(inicial); };
+              r.cajas.push_back(c);
+          };
+    caja("cmbStartTime", HoraDelDia, [control] {
+        return control->ViewOptions().WorkDayStartTime.toString(QStringLiteral("HH:mm"));
+    });
+    caja("cmbEndTime", HoraDelDia, [control] {
+        return control->ViewOptions().WorkDayEndTime.toString(QStringLiteral("HH:mm"));
+    });
+    caja("txtOthAddNew", Texto, [control] { return control->ViewOptions().AddNewText; });
+    camina(r);
+}
+
+// The calendar's dialogs whose boxes take any text: the text shows as
+// typed (what the dialog takes from them).
+void AbreDialogosCalendario(Contexto &, const Camina &camina)
+{
+    // `antes`: what the user does first for the boxes to take typing.
+    const auto walk = [&](const QString &ventana, QWidget *d, const QStringList &nombres,
+                          const QStringList &antes = {}) {
+        std::unique_ptr<QWidget> dueno(d);
+        Libres(ventana, d, nombres, camina, [d, antes] {
+            for (const QString &a : antes)
+                if (auto *b = d->findChild<QAbstractButton *>(a))
+                    b->click();
+        });
+    };
+    QWidget duenio;
+    auto *control = new CalendarControl(&duenio);
+    walk(QStringLiteral("frmTimeZone"), new tarvisol::agenda::frmTimeZone(control),
+        { QStringLiteral("txtLabel"), QStringLiteral("txtLabel2") },
+        { QStringLiteral("chkShowAdditionalTimeZone") });
+    CalendarResourcesManager recursos;
+    walk(QStringLiteral("frmResourcesManager"),
+        new tarvisol::agenda::frmResourcesManager(&recursos),
+        { QStringLiteral("txtResourceName"), QStringLiteral("txtScheduleName") },
+        { QStringLiteral("btnResAdd") });
+    QStringList propiedades;
+    for (int i = 0; i < 5; ++i)
+        propiedades << QStringLiteral("editPropName_%1").arg(i)
+                    << QStringLiteral("editPropValue_%1").arg(i);
+    walk(QStringLiteral("frmCustomEventProperties"), new tarvisol::agenda::frmCustomEventProperties,
+        propiedades);
+    walk(QStringLiteral("frmCalendarDataChooser"), new frmCalendarDataChooser(0),
+        { QStringLiteral("txtConnectionStr") }, { QStringLiteral("rdDP_SQLServer") });
+    walk(QStringLiteral("FrmBuscarAg"), new FrmBuscarAg, { QStringLiteral("txtBuscar") });
+}
+
+} // namespace
+
+void AbreCalendario(Contexto &x, const Camina &camina)
+{
+    AbreEnOrden(x, camina,
+        { AbreEvento, AbreRecurrencia, AbrePosponer, AbreAjustes, AbreDialogosCalendario });
+}
+
+} // namespace cadacaja
