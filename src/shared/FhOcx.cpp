@@ -76,11 +76,15 @@ FhOcx::FhOcx(QWidget *parent)
         RangoElegido = true;
         EligePeriodo();
     });
-    // Typed dates are a range of their own, no longer the named period's.
+    // Typed dates are a range of their own, no longer the named period's,
+    // and the range is what the boxes show as it is typed: a search asked
+    // for with a key while the caret is still in a box (no focus leaves it)
+    // reads what the user sees.
     for (QLineEdit *e : { m_desde, m_hasta })
         connect(e, &QLineEdit::textEdited, this, [this] {
             RangoElegido = true;
             PeriodoSeleccionado.clear();
+            CopiaFechas();
         });
     m_desde->clear();
     m_hasta->clear();

@@ -422,9 +422,12 @@ void TstAnalisisTareas::periodoQueNoEsFecha_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<int>("caja"); // 0 from, 1 to
+    QTest::addColumn<bool>("conTecla"); // "Buscar" by Alt+B, the caret left in the box
     for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s, desde", qPrintable(m)) << m << 0;
-        QTest::addRow("%s, hasta", qPrintable(m)) << m << 1;
+        QTest::addRow("%s, desde", qPrintable(m)) << m << 0 << false;
+        QTest::addRow("%s, hasta", qPrintable(m)) << m << 1 << false;
+        QTest::addRow("%s, desde, Alt+B", qPrintable(m)) << m << 0 << true;
+        QTest::addRow("%s, hasta, Alt+B", qPrintable(m)) << m << 1 << true;
     }
 }
 
@@ -435,6 +438,7 @@ void TstAnalisisTareas::periodoQueNoEsFecha()
 {
     QFETCH(QString, motor);
     QFETCH(int, caja);
+    QFETCH(bool, conTecla);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(siembra(ModGlobal::BaseDatos()));
@@ -462,7 +466,14 @@ void TstAnalisisTareas::periodoQueNoEsFecha()
     QTRY_VERIFY(fecha->hasFocus());
     fecha->selectAll();
     QTest::keyClicks(fecha, QStringLiteral("45/03/2026"));
-    QTest::mouseClick(buscar, Qt::LeftButton);
+    if (conTecla) {
+        // The button's key clicks it a moment later and leaves the caret
+        // where it was: the box never loses the focus.
+        QTest::keyClick(fecha, Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(!avisos.mostrados.isEmpty());
+    } else {
+        QTest::mouseClick(buscar, Qt::LeftButton);
+    }
     QCOMPARE(avisos.mostrados.size(), 1);
     QCOMPARE(avisos.mostrados.first().texto,
         QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!"));
