@@ -52,6 +52,21 @@ QLockFile *cerrojoInstancia()
     return &cerrojo;
 }
 
+// The settings files the monitor cannot read or write go to the error log
+// and to a notice, never to a box that would wait for someone at the
+// server; those met before the window is up show when it is.
+FrmLiqMn *g_ventana = nullptr;
+QStringList g_avisosArchivo;
+
+void avisaArchivo(const QString &texto)
+{
+    ModGlobal::AnotaLog(QStringLiteral("ClsArchivoIni"), texto);
+    if (g_ventana)
+        g_ventana->Toast(QStringLiteral("Configuración"), texto, true);
+    else
+        g_avisosArchivo << texto;
+}
+
 } // namespace
 
 FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
@@ -67,6 +82,9 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     caja->addWidget(apagar);
     connect(apagar, &QPushButton::clicked, this, &FrmLiqMn::menuBandeja);
     setMinimumWidth(360);
+    g_ventana = this;
+    for (const QString &texto : std::exchange(g_avisosArchivo, {}))
+        Toast(QStringLiteral("Configuración"), texto, true);
     m_monitor = new TmrLqdcn::Monitor(this);
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -105,6 +123,7 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
 
 FrmLiqMn::~FrmLiqMn()
 {
+    g_ventana = nullptr;
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
@@ -117,6 +136,7 @@ FrmLiqMn::~FrmLiqMn()
 
 bool FrmLiqMn::AbreSesion()
 {
+    ClsArchivoIni::setAviso(&avisaArchivo);
     ModGlobal::BaseDatos().CreaArchivo = false;
     QString conexion;
     const bool ok = ModGlobal::IniciaSesion(false, QString(), conexion, 3);
