@@ -100,7 +100,7 @@ private slots:
     void cierreDeCaja();
     void sinDatosDeImpresion_data() { prueba::motores_data(); }
     void sinDatosDeImpresion();
-    void adjuntoQueNoSeGraba_data();
+    void adjuntoQueNoSeGraba_data() { prueba::motoresYFallas_data(); }
     void adjuntoQueNoSeGraba();
 
 private:
@@ -448,16 +448,6 @@ void TstDespachoCorreo::sinDatosDeImpresion()
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-void TstDespachoCorreo::adjuntoQueNoSeGraba_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<prueba::FallaDeDisco>("falla");
-    for (const QString &m : prueba::motores()) {
-        for (const auto falla :
-            { prueba::FallaDeDisco::DiscoLleno, prueba::FallaDeDisco::SoloLectura })
-            QTest::addRow("%s, %s", qPrintable(m), prueba::NombreDeFalla(falla)) << m << falla;
-    }
-}
 
 // The PDF made from the report saved with its data, on a full disk or in a
 // folder that takes no file: the export's box says so (Abort leaves), no PDF

@@ -249,7 +249,7 @@ void TstFallasArchivos::escritura_data()
     QTest::addColumn<FallaDeDisco>("falla");
     const QList<Escritor> todos = escritores();
     for (int i = 0; i < todos.size(); ++i) {
-        for (const auto falla : { FallaDeDisco::DiscoLleno, FallaDeDisco::SoloLectura })
+        for (const FallaDeDisco falla : prueba::FallasDeDisco())
             QTest::addRow("%s, %s", todos.at(i).nombre, prueba::NombreDeFalla(falla)) << i << falla;
     }
 }

@@ -76,7 +76,7 @@ private slots:
     void paginaDetalle();
     void listaYTildar_data() { prueba::motores_data(); }
     void listaYTildar();
-    void paginaQueNoSeGraba_data();
+    void paginaQueNoSeGraba_data() { prueba::motoresYFallas_data(); }
     void paginaQueNoSeGraba();
     void aviso_data() { prueba::motores_data(); }
     void aviso();
@@ -258,16 +258,6 @@ void TstMemos::listaYTildar()
     QVERIFY(!fallida.isVisible());
 }
 
-void TstMemos::paginaQueNoSeGraba_data()
-{
-    QTest::addColumn<QString>("motor");
-    QTest::addColumn<prueba::FallaDeDisco>("falla");
-    for (const QString &m : prueba::motores()) {
-        for (const auto falla :
-            { prueba::FallaDeDisco::DiscoLleno, prueba::FallaDeDisco::SoloLectura })
-            QTest::addRow("%s, %s", qPrintable(m), prueba::NombreDeFalla(falla)) << m << falla;
-    }
-}
 
 // A page the reader cannot write goes to the error dialog, named, and is
 // left as it was: Abort keeps the list on show; Retry, once the disk takes

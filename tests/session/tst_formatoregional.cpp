@@ -321,14 +321,17 @@ private slots:
     }
 
     // A correction the INI file cannot keep is told once the check is over;
-    // an unwritable file with nothing corrected says nothing.
+    // with nothing corrected the check says nothing of it. The file, which
+    // cannot be read either (its path goes through a file), is told once at
+    // its first reading.
     void correccionQueNoSeGuarda_data()
     {
         QTest::addColumn<bool>("corregir");
         QTest::addColumn<QStringList>("titulos");
         QTest::newRow("corregida") << true
-                                   << QStringList { "Aviso al operador", "Comuniquese con Sistemas!!!" };
-        QTest::newRow("nada que corregir") << false << QStringList {};
+                                   << QStringList { QStringLiteral("Atención"),
+                                          "Aviso al operador", "Comuniquese con Sistemas!!!" };
+        QTest::newRow("nada que corregir") << false << QStringList { QStringLiteral("Atención") };
     }
     void correccionQueNoSeGuarda()
     {

@@ -1,4 +1,5 @@
 #include "support/DiscoQueFalla.h"
+#include "support/BaseDePrueba.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QtGlobal>
+#include <QtTest>
 
 #include <cerrno>
 #include <csignal>
@@ -58,6 +60,21 @@ QString error()
 const char *NombreDeFalla(FallaDeDisco falla)
 {
     return falla == FallaDeDisco::DiscoLleno ? "disco lleno" : "carpeta de solo lectura";
+}
+
+QList<FallaDeDisco> FallasDeDisco()
+{
+    return { FallaDeDisco::DiscoLleno, FallaDeDisco::SoloLectura };
+}
+
+void motoresYFallas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<FallaDeDisco>("falla");
+    for (const QString &m : motores()) {
+        for (const FallaDeDisco falla : FallasDeDisco())
+            QTest::addRow("%s, %s", qPrintable(m), NombreDeFalla(falla)) << m << falla;
+    }
 }
 
 DiscoQueFalla::DiscoQueFalla(const QString &carpeta, FallaDeDisco falla)

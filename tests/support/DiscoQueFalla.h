@@ -7,6 +7,7 @@
 // runs as root (made before its first thread): its mounts vanish with it,
 // and no other process sees them.
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -17,6 +18,11 @@ namespace prueba {
 enum class FallaDeDisco { DiscoLleno, SoloLectura };
 
 const char *NombreDeFalla(FallaDeDisco falla);
+// Both failures, in the order the tests' rows take them.
+QList<FallaDeDisco> FallasDeDisco();
+// Adds the columns "motor" and "falla" and one row for each engine of
+// motores() and each failure.
+void motoresYFallas_data();
 
 // While it lives, writes under `carpeta` fail:
 // - DiscoLleno: the folder is a small file system of its own holding the

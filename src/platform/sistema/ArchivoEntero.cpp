@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,25 +21,17 @@ mode_t modo(QFileDevice::Permissions p)
 {
     if (!p)
         return 0666;
+    static const std::pair<QFileDevice::Permission, mode_t> bits[] = {
+        { QFileDevice::ReadOwner, S_IRUSR }, { QFileDevice::WriteOwner, S_IWUSR },
+        { QFileDevice::ExeOwner, S_IXUSR }, { QFileDevice::ReadGroup, S_IRGRP },
+        { QFileDevice::WriteGroup, S_IWGRP }, { QFileDevice::ExeGroup, S_IXGRP },
+        { QFileDevice::ReadOther, S_IROTH }, { QFileDevice::WriteOther, S_IWOTH },
+        { QFileDevice::ExeOther, S_IXOTH },
+    };
     mode_t m = 0;
-    if (p & QFileDevice::ReadOwner)
-        m |= S_IRUSR;
-    if (p & QFileDevice::WriteOwner)
-        m |= S_IWUSR;
-    if (p & QFileDevice::ExeOwner)
-        m |= S_IXUSR;
-    if (p & QFileDevice::ReadGroup)
-        m |= S_IRGRP;
-    if (p & QFileDevice::WriteGroup)
-        m |= S_IWGRP;
-    if (p & QFileDevice::ExeGroup)
-        m |= S_IXGRP;
-    if (p & QFileDevice::ReadOther)
-        m |= S_IROTH;
-    if (p & QFileDevice::WriteOther)
-        m |= S_IWOTH;
-    if (p & QFileDevice::ExeOther)
-        m |= S_IXOTH;
+    for (const auto &[permiso, bit] : bits)
+        if (p & permiso)
+            m |= bit;
     return m;
 }
 
