@@ -216,12 +216,22 @@ bool PreparaDespacho(QString &cuenta, const QString &tc, const QString &id, bool
         break;
     }
     case Familia::Cobranzas:
-    case Familia::Pagos:
-        datos = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, numero, letra,
-            familia == Familia::Pagos ? cuenta : QString(), formulas,
-            ClsUtilidades::ConvierteALargo(ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina"))),
-            ClsUtilidades::ConvierteALargo(ModGlobal::Cfg(QStringLiteral("CobranzasItems"))));
+    case Familia::Pagos: {
+        // The copies and item lines shape the print data: when they could
+        // not be read (their dialog told) none is made.
+        bool copiasLeidas = false;
+        bool itemsLeidos = false;
+        const long copias = ClsUtilidades::ConvierteALargo(
+            ModGlobal::Cfg(QStringLiteral("CobranzasCopiasPorPagina"), nullptr, &copiasLeidas));
+        const long items = copiasLeidas
+            ? ClsUtilidades::ConvierteALargo(
+                  ModGlobal::Cfg(QStringLiteral("CobranzasItems"), nullptr, &itemsLeidos))
+            : 0;
+        datos = copiasLeidas && itemsLeidos
+            && IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(tc, suc, numero, letra,
+                familia == Familia::Pagos ? cuenta : QString(), formulas, copias, items);
         break;
+    }
     default:
         datos = ModGlobal::GeneraAuxiliarComprobantes(
             tc, suc, numero, letra, QStringLiteral("0"), 3);

@@ -74,7 +74,10 @@ FormularioEnvio::Resultado FormularioEnvio::Envia(const QStringList &imagenes)
     // A failure stops the round: the user sees why and who was not reached.
     const ResultadoEnvios e = EnviaATodos(CuentaSmtpDe(CuentaCorreo), d, {});
     EnvioManual = false;
-    if (!e.enviados.isEmpty())
+    // The status line tells the last message tried: a round that failed at
+    // a later address ends with that failure, not with "sent".
+    r.enviados = e.enviados;
+    if (!e.enviados.isEmpty() && e.noEnviados.isEmpty())
         r.estados << QStringLiteral("Mensaje enviado!");
     r.noEnviados = e.noEnviados;
     if (!e.noEnviados.isEmpty()) {

@@ -69,6 +69,7 @@ public:
         QString aviso; // a message box: its text, title and icon
         QString tituloAviso;
         int iconoAviso = 0;
+        QStringList enviados; // the recipients reached, in order
         QStringList noEnviados;
         bool cerrar = false; // the window closes (shown for confirmation, sent)
     };

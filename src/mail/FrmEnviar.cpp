@@ -243,7 +243,10 @@ void FrmEnviar::cmdSend_Click()
     muestraCampos();
     for (const QString &linea : r.estados)
         m_estado->addItem(linea);
-    m_progreso->clear();
+    // The progress text goes with a message sent, not with a send refused
+    // or failed at its first address.
+    if (!r.enviados.isEmpty())
+        m_progreso->clear();
     m_enviar->setEnabled(true);
     if (!r.aviso.isEmpty())
         MsgBox(r.aviso, r.iconoAviso, r.tituloAviso);

@@ -404,7 +404,8 @@ void frmMain::InicializarFormulario()
         if (QString v; LeeClave(QLatin1String(clave), &v) && v.trimmed().isEmpty())
             ModGlobal::GrabaDfg(QLatin1String(clave), QLatin1String(defecto), QString(), false,
                 QStringLiteral("DATOS"));
-    const int minutos = tarvisol::notas::MinutosAgenda();
+    bool minutosLeidos = false;
+    const int minutos = tarvisol::notas::MinutosAgenda(&minutosLeidos);
 
     // Today's slots, once a day for the whole workstation group.
     const QDateTime hoy(QDate::currentDate(), QTime(0, 0));
@@ -412,7 +413,9 @@ void frmMain::InicializarFormulario()
     AnotaSiFallo(base, QStringLiteral("la agenda del día"));
     // Laying out checks again inside its own transaction whether the day has
     // its slots: an unread day lays none twice.
-    if (RsAgenda.Eof()
+    // Slots are laid at the minutes configured or not here: the day agenda's
+    // own load lays them once it reads them.
+    if (RsAgenda.Eof() && minutosLeidos
         && tarvisol::notas::JX_CREARAGENDA(base, ui->MonthView1->selectedDate(), minutos) < 0)
         base.Errors().Clear(); // told in the error log
 
@@ -431,11 +434,13 @@ void frmMain::InicializarFormulario()
     ModGlobal::CargaConfigFormulario(this, QString(), QString());
 
     QString periodo;
-    const QString rango
-        = ModGlobal::Cfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion, &periodo);
-    const int arroba = rango.indexOf(QLatin1Char('@'));
-    ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
-        arroba >= 0 ? rango.mid(arroba + 1) : rango);
+    const QString rango = ModGlobal::Cfg(
+        QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion, &periodo, &m_rangoLeido);
+    if (m_rangoLeido) {
+        const int arroba = rango.indexOf(QLatin1Char('@'));
+        ui->FhOcx1->CargarPeriodo(periodo, arroba >= 0 ? rango.left(arroba) : QString(),
+            arroba >= 0 ? rango.mid(arroba + 1) : rango);
+    }
 
     for (int t : { TabCheques, TabContactos, TabSolicitudes, TabTareas })
         tabs->setTabVisible(t, true);
@@ -505,20 +510,55 @@ void frmMain::Unload()
             item->checkState() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False"));
     }
     m_impresor.reset();
-    ModGlobal::GrabaConfigFormulario(this, QString(), QString());
-    // The range the user had; none when he never chose one, so that the
-    // next start lists the same tasks (an untouched control shows no dates).
-    const FhOcx *rango = ui->FhOcx1;
-    ModGlobal::GrabaDfg(QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion,
-        rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
-        rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
-        QStringLiteral("DATOS"), true);
+    GuardaAlCerrar();
 
     // The planner's end: settings another program kept from the file until
     // now are not lost unseen.
     const QString sinGrabar = tarvisol::ClsArchivoIni::AvisoDeCambiosSinGrabar();
     if (!sinGrabar.isEmpty())
         tarvisol::MsgBox(sinGrabar, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
+}
+
+void frmMain::GuardaAlCerrar()
+{
+    tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    const FhOcx *rango = ui->FhOcx1;
+    // The range the user had; none when he never chose one, so that the
+    // next start lists the same tasks (an untouched control shows no dates).
+    // Typed dates have no named period: the period kept from an earlier
+    // close goes, or it would come back beside them.
+    const bool grabaRango = m_rangoLeido || rango->RangoElegido;
+    // Stored together: a database another workstation holds is waited for
+    // once, at the start, and what could not be stored is told once the
+    // transaction is closed.
+    bool ok = base.IniciarTransaccionEscritura();
+    QString motivo;
+    if (ok && !ModGlobal::GrabaConfigFormulario(this, QString(), QString())) {
+        ok = false;
+        motivo = base.Errors().PrimeraDescripcion();
+    }
+    if (ok && grabaRango
+        && !ModGlobal::GrabaConfiguracion(base,
+            QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion,
+            rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
+            rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
+            QStringLiteral("DATOS"), true, true)) {
+        ok = false;
+        // Its reason went to the error log.
+        motivo = QStringLiteral("no se pudo guardar el per\u00edodo de fechas de las tareas "
+                                "(el registro de errores dice por qu\u00e9).");
+    }
+    if (ok && base.ConfirmarTransaccion())
+        return;
+    if (motivo.isEmpty())
+        motivo = base.Errors().PrimeraDescripcion();
+    if (base.EnTransaccion())
+        base.DeshacerTransaccion();
+    base.Errors().Clear();
+    ModGlobal::AnotaLog(QStringLiteral("Unload"),
+        QStringLiteral("No se guard\u00f3 la disposici\u00f3n de la ventana: ") + motivo);
+    tarvisol::MsgBox(ModGlobal::TextoDisposicionNoGuardada(motivo), tarvisol::vb::vbExclamation,
+        QStringLiteral("Aviso al operador"));
 }
 
 // ---- Technician lists ------------------------------------------------------

@@ -246,6 +246,8 @@ private:
     void CargaDiferida();
     void InicializarFormulario();
     void Unload();
+    // The window's layout and the task range, stored together at closing.
+    void GuardaAlCerrar();
     void CreaBarras();
     QWidget *CampoTop() const;
     // The text of the work-order tab's box with this DataField.
@@ -294,6 +296,11 @@ private:
     bool m_resumenPendiente = false;
     bool m_listaPendiente = false;
     bool m_columnasPorGrabar = false;
+    // The stored task range was read at load (a range not read is not
+    // stored over the kept one unless the user chose one since).
+    bool m_rangoLeido = false;
+    // The work-order settings window, while open: one at a time.
+    QPointer<QWidget> m_config;
     int m_resumenSerie = 0; // the load whose summary is to be filled
     // Reads the task summary away from the window's thread (after ui: it
     // goes first, and an answer not yet delivered goes with it).

@@ -49,9 +49,15 @@ void frmMain::InstalaComandos()
     a.CargarListTareas = [this] { CargarListTareasTrasLaPintura(); };
     a.InsertarOrdenes = [this] { InsertarOrdenesEnCalendario(); };
     a.MostrarConfig = [this] {
-        // Modeless: the user goes on working while it is open.
-        auto *config = new tarvisol::ciclo::FrmConfig(this);
-        config->show();
+        // Modeless: the user goes on working while it is open. One at a
+        // time: an older window's OK would store its older values over the
+        // newer one's, so the open one is brought to the front.
+        if (!m_config)
+            m_config = new tarvisol::ciclo::FrmConfig(this);
+        m_config->show();
+        m_config->setWindowState(m_config->windowState() & ~Qt::WindowMinimized);
+        m_config->raise();
+        m_config->activateWindow();
     };
     a.MostrarCorreo = [this] { MostrarCorreo(); };
     a.Login = [this] {

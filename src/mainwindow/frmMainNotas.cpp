@@ -172,11 +172,15 @@ void frmMain::InstalaNotas()
         e.PonTexto(QStringLiteral("Descripcion"), t.descripcion);
         e.PonTexto(QStringLiteral("IDTecnico"), t.idTecnico);
         e.Observaciones = t.detalle;
-        // The editor's stopwatch keeps "hh:mm:ss" (hours however many, which
-        // the time box reads whole); older notices, minutes.
-        e.PonTexto(QStringLiteral("TiempoEstimado"),
-            t.tiempo.contains(QLatin1Char(':')) ? t.tiempo
-                                                : tarvisol::tareas::MinutosATexto(t.tiempo));
+        // The editor's stopwatch keeps "hh:mm:ss" (hours however many); older
+        // notices, minutes. The box holds hours and minutes, the seconds
+        // rounded to the minute; a text that is no time stays, to be refused.
+        QString tiempo = t.tiempo;
+        if (!tiempo.contains(QLatin1Char(':')))
+            tiempo = tarvisol::tareas::MinutosATexto(tiempo);
+        else if (const std::optional<qlonglong> m = tarvisol::tareas::LeeMinutos(tiempo))
+            tiempo = tarvisol::tareas::MinutosATexto(QString::number(*m));
+        e.PonTexto(QStringLiteral("TiempoEstimado"), tiempo);
         if (!t.prioridad.isEmpty())
             e.Prioridad = t.prioridad;
         m_panelTareas->Muestra();

@@ -401,11 +401,11 @@ tareas::FiltroTareas frmMain::FiltroDeTareas()
     if (auto *caja = qobject_cast<QLineEdit *>(CampoTop()))
         f.top = caja->text();
     f.todosTecnicos = ui->ChkTodos->isChecked();
-    if (!f.todosTecnicos) {
-        FiltroTecnicos = tareas::FiltroTecnicosTareas(false, ui->LstTec);
-        if (!FiltroTecnicos.trimmed().isEmpty())
-            f.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTec);
-    }
+    // "Todos" is no technician filter: none is kept to be handed on (the
+    // daily work's technician) from a load before it.
+    FiltroTecnicos = tareas::FiltroTecnicosTareas(f.todosTecnicos, ui->LstTec);
+    if (!FiltroTecnicos.trimmed().isEmpty())
+        f.tecnicos = tarvisol::tecnicos::CodigosElegidos(ui->LstTec);
     f.campoOrden = OrdenColumna;
     return f;
 }
@@ -459,6 +459,14 @@ void frmMain::CargarListTareas(bool Restaurar)
         top && tarvisol::ordenes::LeeTopDeFiltro(top->text()).rechazado) {
         ui->SSTabInforme->setCurrentIndex(TabOrdenes);
         tarvisol::ordenes::CompruebaTop(top);
+        return;
+    }
+    // A bound of the date range that is no date is refused as Enter refuses
+    // it, on the tab with the caret in its box, before the list is touched:
+    // the list would be read without that bound.
+    if (QLineEdit *caja = ui->FhOcx1->CajaIlegible()) {
+        ui->SSTabInforme->setCurrentIndex(TabTareas);
+        ui->FhOcx1->RechazaFecha(caja);
         return;
     }
     // The reload a save asks for runs without the progress window.

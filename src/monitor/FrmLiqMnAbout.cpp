@@ -81,6 +81,10 @@ FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
     m_chkInicio->setChecked(o.Inicio);
     m_chkUpdate->setChecked(o.Update);
     m_chkSincro->setChecked(o.Sincro);
+    // An option that could not be read shows unticked; only the user's own
+    // choice is stored over the kept one.
+    m_sincroLeida = o.SincroLeida;
+    connect(m_chkSincro, &QCheckBox::clicked, this, [this] { m_sincroLeida = true; });
 }
 
 void FrmLiqMnAbout::CmdAceptar_Click()
@@ -89,6 +93,7 @@ void FrmLiqMnAbout::CmdAceptar_Click()
     o.Inicio = m_chkInicio->isChecked();
     o.Update = m_chkUpdate->isChecked();
     o.Sincro = m_chkSincro->checkState() != Qt::Unchecked;
+    o.SincroLeida = m_sincroLeida;
     QString error;
     // A start-up entry that cannot be written goes to the error dialog:
     // Reintentar writes it again, Ignorar goes on, Abortar leaves the rest.

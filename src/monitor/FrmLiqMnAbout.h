@@ -31,4 +31,5 @@ private:
     QCheckBox *m_chkInicio;
     QCheckBox *m_chkUpdate;
     QCheckBox *m_chkSincro;
+    bool m_sincroLeida = true;
 };

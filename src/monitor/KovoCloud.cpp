@@ -156,12 +156,22 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
         anotaFallo(remota, QStringLiteral("InsertarControl"));
         return false;
     }
+    // A row without the company's code, because it could not be read, would
+    // count under nobody: it is not sent (the read told why).
+    bool leida = false;
+    const QString cliente
+        = ModGlobal::CfgJX(QStringLiteral("FTP_CODIGOCTA"), nullptr, &leida).trimmed().left(15);
+    if (!leida) {
+        ModGlobal::AnotaLog(QStringLiteral("InsertarControl"),
+            QStringLiteral("No se envía la fila de control: no se pudo leer FTP_CODIGOCTA"));
+        return false;
+    }
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const QVariant id = remota.InsertarDevolviendoId(
         QStringLiteral("INSERT INTO MV_CONTROL (TIPO, IDCLIENTE, NOMBREPC, USUARIO, BASEDATOS, "
                        "NROERROR, MENSAJEERROR, SERVIDORSQL, PROCESO, SECUENCIA, IDCONTROL, "
                        "FECHAHORA) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?)"),
-        { tipo.left(1), ModGlobal::CfgJX(QStringLiteral("FTP_CODIGOCTA")).trimmed().left(15),
+        { tipo.left(1), cliente,
             ClsInfoSistema::NombreMaquina().left(150), base.Usuario.left(150),
             base.BaseDeDatos.left(150), mensaje.left(255), base.Servidor.left(150),
             ModGlobal::NombreEjecutable().left(150), idControl,

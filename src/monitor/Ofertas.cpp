@@ -352,9 +352,19 @@ int DecimalesCosto(const QString &configurados)
 
 bool AplicarOferta(const db::Recordset &a, bool entra, QString *error)
 {
-    const QString claseLista = ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv"));
-    const int decimales =
-        DecimalesCosto(ModGlobal::Cfg(QStringLiteral("CantidadDecimalesArticulos")));
+    bool claseLeida = false;
+    bool decimalesLeidos = false;
+    const QString claseLista
+        = ModGlobal::Cfg(QStringLiteral("ClasePrecioListaProv"), nullptr, &claseLeida);
+    const int decimales = DecimalesCosto(
+        ModGlobal::Cfg(QStringLiteral("CantidadDecimalesArticulos"), nullptr, &decimalesLeidos));
+    // No price is worked out from settings that could not be read.
+    if (!claseLeida || !decimalesLeidos) {
+        if (error)
+            *error = QStringLiteral("No se pudo leer la configuración de precios "
+                                    "(ClasePrecioListaProv, CantidadDecimalesArticulos)");
+        return false;
+    }
     const QDateTime ahora = ModGlobal::ObtieneFechaServidor();
     // Whether the period holds goes by this computer's own date.
     const std::optional<CostoOferta> c =

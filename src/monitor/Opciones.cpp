@@ -93,16 +93,20 @@ Opciones Lee()
             QStringLiteral("QuillonUpdate"), QStringLiteral("1")),
         QStringLiteral("|")).trimmed();
     o.Update = !update.isEmpty() && update != QLatin1String("0");
-    o.Sincro = ModGlobal::CfgJX(claveSincro()).trimmed().compare(QLatin1String("SI"),
-                   Qt::CaseInsensitive)
+    o.Sincro = ModGlobal::CfgJX(claveSincro(), nullptr, &o.SincroLeida)
+                   .trimmed()
+                   .compare(QLatin1String("SI"), Qt::CaseInsensitive)
         == 0;
     return o;
 }
 
 bool Graba(const Opciones &o, QString *error, const std::function<int(const QString &)> &alFallar)
 {
-    ModGlobal::ConectaBaseEstadistica();
-    ModGlobal::GrabaCfgJX(claveSincro(), o.Sincro ? QStringLiteral("SI") : QStringLiteral("NO"));
+    if (o.SincroLeida) {
+        ModGlobal::ConectaBaseEstadistica();
+        ModGlobal::GrabaCfgJX(
+            claveSincro(), o.Sincro ? QStringLiteral("SI") : QStringLiteral("NO"));
+    }
 
     const QString ejecutable = ModGlobal::CarpetaPrograma + QLatin1String(NombrePrograma);
     if (!QFileInfo(ejecutable).isFile()) {

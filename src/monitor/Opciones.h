@@ -18,6 +18,9 @@ struct Opciones
     bool Inicio = false;
     bool Update = true;
     bool Sincro = false;
+    // The synchronisation option was read (or the user set it since): one
+    // that was not is not stored over the kept one.
+    bool SincroLeida = true;
 };
 
 // The user's autostart entry of the monitor.
@@ -32,7 +35,8 @@ QString ArgumentoExec(const QString &argumento);
 QString SinClave(const QString &parametros);
 
 Opciones Lee();
-// Stores the synchronisation option, then the start-up and update options.
+// Stores the synchronisation option (when read or set by the user), then
+// the start-up and update options.
 // False (storing only the synchronisation) when the monitor's executable is
 // not in the program folder; `error` says so. A start-up entry that cannot
 // be written is put to `alFallar` with the reason, whose answer acts as the

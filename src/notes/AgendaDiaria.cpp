@@ -90,9 +90,9 @@ int minutosDe(const QString &valor)
 
 } // namespace
 
-int MinutosAgenda()
+int MinutosAgenda(bool *leido)
 {
-    return minutosDe(ModGlobal::Cfg(QStringLiteral("MinutosAgenda")));
+    return minutosDe(ModGlobal::Cfg(QStringLiteral("MinutosAgenda"), nullptr, leido));
 }
 
 int MinutosAgenda(db::ClsBaseDatos &base, bool *leido)

@@ -35,7 +35,8 @@ int JX_CREARAGENDA(
 db::Recordset AgendaDelDia(db::ClsBaseDatos &base, const QDateTime &dia);
 
 // The minutes per slot: "MinutosAgenda", 30 when it reads as 0 or is no number.
-int MinutosAgenda();
+// `leido`: false when the key could not be read (its error dialog told).
+int MinutosAgenda(bool *leido = nullptr);
 // The same read on `base`, handing its failure back: `leido` false (the
 // session's errors say why) instead of the error dialog's empty value.
 int MinutosAgenda(db::ClsBaseDatos &base, bool *leido);

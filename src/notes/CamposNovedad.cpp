@@ -161,7 +161,7 @@ bool CajasFiltroNovedades::Valida(QLineEdit *c)
     }
     c->setText(v.texto);
     if (campo.compare(QLatin1String("Cuenta"), Qt::CaseInsensitive) == 0)
-        Tooltip::MuestraAlertaCuenta(v.texto.trimmed());
+        Tooltip::MuestraAlertaCuenta(v.texto.trimmed(), QStringLiteral("Campo_Valida"), &base());
     return true;
 }
 

@@ -408,6 +408,7 @@ void FrmNovedades::CargarUsuarios()
 {
     m_cboUsuarios->clear();
     m_cboUsuarios->addItem(QString());
+    m_usuariosLeidos = false;
     // A list that cannot be read goes to the error dialog: Retry reads it
     // again, Abort and Ignore leave the empty entry alone.
     for (;;) {
@@ -416,6 +417,7 @@ void FrmNovedades::CargarUsuarios()
         const QStringList nombres = notas::UsuariosNovedad(base(), &ok);
         if (ok) {
             m_cboUsuarios->addItems(nombres);
+            m_usuariosLeidos = true;
             return;
         }
         if (!reintentaLectura(QStringLiteral("CargarUsuarios")))
@@ -532,10 +534,11 @@ void FrmNovedades::CargarNovedad()
     muestraReloj();
     PonTexto(QStringLiteral("CodigoMant"), d.codigoMant);
     CodigoMant = d.codigoMant;
-    // An addressee the users' list does not hold (it could not be read) is
-    // kept as stored, never cleared by the next save.
-    int usuario = m_cboUsuarios->findText(d.para, Qt::MatchFixedString);
-    if (usuario < 0 && !d.para.trimmed().isEmpty()) {
+    // An addressee who is no longer a user loads as none, so that a save
+    // sends him nothing. Where the users' list could not be read nobody
+    // knows him gone: he is kept as stored, never cleared by the next save.
+    int usuario = m_cboUsuarios->findText(d.para.trimmed(), Qt::MatchFixedString);
+    if (usuario < 0 && !m_usuariosLeidos && !d.para.trimmed().isEmpty()) {
         m_cboUsuarios->addItem(d.para.trimmed());
         usuario = m_cboUsuarios->count() - 1;
     }
@@ -584,7 +587,7 @@ bool FrmNovedades::ValidarCampo(QWidget *campo)
                 : v.etiqueta + QStringLiteral(" (Novedades)"));
         if (!v.codigoMant.isEmpty())
             PonTexto(QStringLiteral("CodigoMant"), v.codigoMant);
-        Tooltip::MuestraAlertaCuenta(v.texto.trimmed());
+        Tooltip::MuestraAlertaCuenta(v.texto.trimmed(), QStringLiteral("ValidarCampo"), &base());
     }
     return true;
 }

@@ -84,6 +84,7 @@ private:
     db::ClsBaseDatos *m_base;
     bool m_abierta = false;
     bool m_hayError = false;
+    bool m_usuariosLeidos = false; // the addressee list holds every user
     QWidget *m_campoActual = nullptr;
     QList<QWidget *> m_campos;
     QLabel *m_lblCuenta;

@@ -11,6 +11,7 @@
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -68,6 +69,35 @@ Recordset lee(const QString &sql, const QVariantList &valores, const char *rutin
             *abandona = respuesta == tarvisol::AccionError::Salir;
         return Recordset();
     }
+}
+
+// A stored copies or lines count: its number, read as a typed one is,
+// rounded to a whole one halves away from zero; 0 for a blank; none when it
+// is no number or falls outside `minimo` to 32767.
+std::optional<int> enteroDeImpresion(const QString &texto, int minimo)
+{
+    if (texto.trimmed().isEmpty())
+        return 0;
+    const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(texto);
+    if (!decimal)
+        return std::nullopt;
+    bool cabe = false;
+    const int n = ModGlobal::RedondeaTextoDecimal(*decimal, 0).toInt(&cabe);
+    if (!cabe || n < minimo || n > 32767)
+        return std::nullopt;
+    return n;
+}
+
+// Tells in the error dialog, under `rutina`, that a stored count (`que`,
+// the setting that holds it) is no number from `minimo` to 32767; the
+// operator's answer.
+int cantidadRechazada(const QString &que, const QString &texto, int minimo, const char *rutina)
+{
+    tarvisol::ErrObject e;
+    e.Number = ModGlobal::LeeDecimalTecleado(texto) ? 6 : 13;
+    e.Description = QStringLiteral("La cantidad de %1, «%2», no es un número de %3 a 32767")
+                        .arg(que, texto.trimmed(), QString::number(minimo));
+    return ModGlobal::MuestraError(e, 18, QLatin1String(rutina));
 }
 
 QString carpetaPrograma()
@@ -311,33 +341,59 @@ void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QStrin
     int &CantCopias, int &CantLineas, QString &DestinoDefault, const QString &Usuario)
 {
     const QString puesto = Usuario.trimmed().isEmpty() ? TextoPuesto() : Usuario;
-    // Abort in the error dialog leaves the outputs as they stand.
-    bool abandona = false;
-    Recordset rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
-                                      "USUARIO = ? ORDER BY ID"),
-        { TC, Letra, puesto }, "ObtieneImpresoraComprobante", &abandona);
-    if (abandona)
-        return;
-    if (rs.Eof()) {
-        rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? AND "
-                                "USUARIO IS NULL ORDER BY ID"),
-            { TC, Letra }, "ObtieneImpresoraComprobante", &abandona);
+    // Abort in the error dialog leaves the outputs as they stand; Retry
+    // reads the settings again, so a value mended meanwhile is taken.
+    for (;;) {
+        bool abandona = false;
+        Recordset rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND "
+                                          "LETRA = ? AND USUARIO = ? ORDER BY ID"),
+            { TC, Letra, puesto }, "ObtieneImpresoraComprobante", &abandona);
         if (abandona)
             return;
-    }
-    if (rs.Eof()) {
-        Impresora = QStringLiteral(" ").trimmed();
-        CantCopias = 0;
+        if (rs.Eof()) {
+            rs = lee(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE WHERE TC = ? AND LETRA = ? "
+                                    "AND USUARIO IS NULL ORDER BY ID"),
+                { TC, Letra }, "ObtieneImpresoraComprobante", &abandona);
+            if (abandona)
+                return;
+        }
+        if (rs.Eof()) {
+            Impresora = QStringLiteral(" ").trimmed();
+            CantCopias = 0;
+            return;
+        }
+        Impresora = rs.Texto(QStringLiteral("Impresora")).trimmed();
+        // A count that is no number or beyond its range goes to the error
+        // dialog; Ignore leaves the caller's value (no copies configured
+        // prints one), never a number that was not stored.
+        bool otraVez = false;
+        const auto entero = [&](const char *columna, const char *que, int minimo, int &salida) {
+            const QString texto = rs.Texto(QLatin1String(columna));
+            const std::optional<int> n = enteroDeImpresion(texto, minimo);
+            if (n) {
+                salida = *n;
+                return true;
+            }
+            const int respuesta = cantidadRechazada(
+                QStringLiteral("%1 configurada para %2 letra %3")
+                    .arg(QString::fromUtf8(que), TC.trimmed(), Letra.trimmed()),
+                texto, minimo, "ObtieneImpresoraComprobante");
+            otraVez = respuesta == tarvisol::AccionError::Reintentar;
+            return respuesta == tarvisol::AccionError::Continuar;
+        };
+        if (!entero("CantCopias", "copias", 0, CantCopias)) {
+            if (otraVez)
+                continue;
+            return;
+        }
+        if (!entero("CantLineas", "líneas", -32768, CantLineas)) {
+            if (otraVez)
+                continue;
+            return;
+        }
+        DestinoDefault = rs.Texto(QStringLiteral("DestinoDefault")).trimmed();
         return;
     }
-    auto entero = [](const QString &texto) {
-        const double v = ClsUtilidades::Val(texto);
-        return qBound(-32768, int(qRound(v)), 32767);
-    };
-    Impresora = rs.Texto(QStringLiteral("Impresora")).trimmed();
-    CantCopias = entero(rs.Texto(QStringLiteral("CantCopias")));
-    CantLineas = entero(rs.Texto(QStringLiteral("CantLineas")));
-    DestinoDefault = rs.Texto(QStringLiteral("DestinoDefault")).trimmed();
 }
 
 QString ObtieneEmailDestinatarios(const QString &TC, const QString &Cuenta)
@@ -871,10 +927,23 @@ void Impresion::imprime()
         return;
     if (esUnoElectronico) {
         electronico = true;
-        const double v = ClsUtilidades::ConvierteAMoneda(cfg("copias_efactura"));
-        cantCopias = qBound(-32768, int(std::nearbyint(v)), 32767);
-        if (cantCopias == 0)
-            cantCopias = 1;
+        // Read as the type's own copies are: a value no count holds is told,
+        // and Ignore keeps the type's copies rather than another number.
+        for (;;) {
+            const QString texto = cfg("copias_efactura");
+            if (const std::optional<int> n = enteroDeImpresion(texto, 0)) {
+                cantCopias = *n == 0 ? 1 : *n;
+                break;
+            }
+            const int respuesta = cantidadRechazada(
+                QStringLiteral("copias de los comprobantes electrónicos"), texto, 0,
+                "ImprimirComprobante");
+            if (respuesta == tarvisol::AccionError::Reintentar)
+                continue;
+            if (respuesta != tarvisol::AccionError::Continuar)
+                return;
+            break;
+        }
     }
     // 9. E-mail.
     if (PorMail)

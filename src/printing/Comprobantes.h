@@ -29,6 +29,10 @@ QString VerificaReporte(const QString &ArchivoReporte, const QString &Nombre);
 // word of a voucher type and letter: this workstation's row (or `Usuario`'s),
 // else the row of every workstation. Without a row the printer is blank and
 // the copies 0; lines and destination keep the caller's values.
+// A count that is no number or, once rounded (halves away from zero),
+// beyond its range (copies 0 to 32767, lines -32768 to 32767) goes to the
+// error dialog ("ObtieneImpresoraComprobante"): Retry reads the settings
+// again, Ignore leaves that output as the caller had it, Abort the rest too.
 void ObtieneImpresoraComprobante(const QString &TC, const QString &Letra, QString &Impresora,
     int &CantCopias, int &CantLineas, QString &DestinoDefault, const QString &Usuario = QString());
 

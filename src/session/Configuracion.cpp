@@ -232,13 +232,14 @@ QString IntentaLeerConfiguracion(
 }
 
 QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool *leida)
+    const QString &rutina, bool *sigue, bool *leida)
 {
-    return leeConfiguracion(base, clave, valorAux, rutina, false, nullptr, leida);
+    return leeConfiguracion(base, clave, valorAux, rutina, false, leida, sigue);
 }
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
-    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar)
+    const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar,
+    bool auxVacio)
 {
     const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
@@ -247,7 +248,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     QString v = tarvisol::ClsUtilidades::TextoNoNulo(textoValor(valor));
     if (recortar)
         v = v.trimmed();
-    const bool conAux = !valorAux.isEmpty();
+    const bool conAux = auxVacio || !valorAux.isEmpty();
     bool fallo = false;
     const bool reservada = claveReservada(base, clave, &fallo);
     if (fallo) {
@@ -274,7 +275,9 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
     const bool ok = base.Ejecutar(sql,
-        { clave.trimmed().toUpper(), v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
+        { clave.trimmed().toUpper(), v,
+            conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
+                   : QVariant(),
             tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
     // Writers are not interrupted by a failure: it goes to the error log,
     // and the session is left clean for them.
@@ -282,13 +285,15 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     return ok;
 }
 
-QString Cfg(const QString &clave, QString *valorAux)
+QString Cfg(const QString &clave, QString *valorAux, bool *leida)
 {
+    if (leida)
+        *leida = false;
     // A server connection the server ended is opened again for the read, as
     // for any statement: the key is not taken for a missing one.
     if (!BaseDatos().ConectadoORecuperado())
         return QString();
-    return LeeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
+    return leeConfiguracion(BaseDatos(), clave, valorAux, QStringLiteral("Cfg"), false, leida);
 }
 
 QString Cfg2(const QString &clave, QString *valorAux)

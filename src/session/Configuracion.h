@@ -18,8 +18,11 @@ extern QString TablaConfiguracion;
 // no row, "" when the session is not connected. `valorAux` receives the row's
 // auxiliary value ("" when the key has no row). Keys are found in any case.
 // A failed read goes to the error dialog under the routine's name; Ignore
-// reads on as a missing key, any other answer gives "".
-QString Cfg(const QString &clave, QString *valorAux = nullptr);
+// reads on as a missing key, any other answer gives "". `leida`: whether
+// the table was read (a missing key included); false after a failed read
+// whatever the answer, so that a caller who would write back what it read
+// writes nothing then.
+QString Cfg(const QString &clave, QString *valorAux = nullptr, bool *leida = nullptr);
 // As Cfg, without the connected-session test.
 QString Cfg2(const QString &clave, QString *valorAux = nullptr);
 // As Cfg2, on the statistics database. Where another session keeps its
@@ -42,17 +45,20 @@ void GrabaCfgJX(const QString &clave, const QVariant &valor, const QString &valo
 
 // The read and the write on a given session; `rutina` names the read in the
 // error dialog. The five procedures above are these on their sessions.
-// `leida`, when given, is false when the read failed and its dialog was
-// answered other than Retry or Ignore (the value is then "").
+// `sigue`, when given, is false when the read failed and its dialog was
+// answered other than Retry or Ignore (the value is then ""); `leida` is
+// false after a failed read whatever the answer.
 QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux,
-    const QString &rutina, bool *leida = nullptr);
+    const QString &rutina, bool *sigue = nullptr, bool *leida = nullptr);
 // One read of the key that hands its failure back (`leido` false, the
 // session's errors kept) instead of showing the error dialog: for reads
 // inside a transaction, which the caller rolls back before it tells.
 QString IntentaLeerConfiguracion(
     tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido);
+// `auxVacio`: an empty `valorAux` is written too (an auxiliary value that
+// no longer applies), instead of keeping the row's.
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
-    bool recortar);
+    bool recortar, bool auxVacio = false);
 
 } // namespace ModGlobal

@@ -184,8 +184,16 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
                                                           .arg(inicio.minute())
                                                           .arg(inicio.second());
     bool confidencial = false;
-    if (rutaScript.contains(QLatin1String("VISTAS")))
-        confidencial = ModGlobal::Cfg(QStringLiteral("SS_Confidencialidad")) == QLatin1String("SI");
+    if (rutaScript.contains(QLatin1String("VISTAS"))) {
+        bool leida = false;
+        confidencial = ModGlobal::Cfg(QStringLiteral("SS_Confidencialidad"), nullptr, &leida)
+            == QLatin1String("SI");
+        // The accounts' view is not made open to every user on a setting
+        // that could not be read (its dialog told why): the script is left
+        // unrun, for the next start.
+        if (!leida)
+            return QString();
+    }
 
     QFile resultado(rutaResultado);
     // Written as it goes, so that a line the disk does not take is known

@@ -33,7 +33,8 @@ bool EsLineaDestructiva(const QString &linea);
 // logged nothing leaves no file there.
 // `completo`, when given, tells whether the whole script was read and run
 // without a logged error (the errors that mean "already there" or "not there
-// yet" aside): false for a missing file, a refused access code or a failed batch.
+// yet" aside): false for a missing file, a refused access code, a views
+// script whose confidentiality setting could not be read, or a failed batch.
 QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &filtro,
                  bool &accesoConcedido, bool modoDirecto = false,
                  tarvisol::db::ClsBaseDatos *sesion = nullptr, bool *completo = nullptr);

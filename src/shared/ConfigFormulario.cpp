@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 
@@ -307,10 +308,32 @@ void DisposicionSinLeer(QWidget *formulario, const QString &sufijo)
         formulario->setProperty(MarcaSinLeer(sufijo).constData(), true);
 }
 
-void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
+namespace {
+
+// A list whose stored columns could not be read shows its default widths
+// and positions: they are not stored over the user's.
+constexpr char kColumnasSinLeer[] = "tarvisolColumnasSinLeer";
+
+bool ColumnasSinLeer(const QWidget *w)
+{
+    return qobject_cast<const QTreeWidget *>(w) && w->property(kColumnasSinLeer).toBool();
+}
+
+} // namespace
+
+QString TextoDisposicionNoGuardada(const QString &motivo)
+{
+    return QStringLiteral("No se pudo guardar la disposici\u00f3n de la ventana (columnas de "
+                          "las listas y valores de los filtros): ")
+        + motivo.trimmed()
+        + QStringLiteral("\nSe conserva la que estaba guardada; vuelva a intentarlo m\u00e1s "
+                         "tarde.");
+}
+
+bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
 {
     if (!formulario)
-        return;
+        return true;
     ClsBaseDatos &base = BaseDatos();
     const QString form = formulario->objectName() + sufijo;
     const QString usuario = ClaveUsuario(sufijo);
@@ -318,35 +341,63 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     // kept, which was never read.
     if (formulario->property(MarcaSinLeer(sufijo).constData()).toBool()) {
         ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
-            QStringLiteral("No se guarda la disposición de ") + form
+            QStringLiteral("No se guarda la disposici\u00f3n de ") + form
                 + QStringLiteral(": la guardada no se pudo leer"));
-        return;
+        return true;
     }
-    // The delete and the inserts stand or fall together; inside a caller's
-    // transaction they are part of it.
-    const bool propia = !base.EnTransaccion();
-    // Nobody is asked about a layout that could not be stored; the error log
-    // keeps why.
-    const auto anota = [&base, &form] {
-        ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
-            QStringLiteral("No se pudo guardar la disposición de ") + form + QStringLiteral(": ")
-                + base.Errors().PrimeraDescripcion());
-    };
-    if (propia && !base.IniciarTransaccion()) {
-        anota();
-        return;
-    }
-    bool bien = nombre.isEmpty()
-        ? base.Ejecutar(
-            QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?"),
-            { Clave(form, 100), Clave(usuario, 50) })
-        : base.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND "
-                                       "USUARIO = ? AND NOMBRE = ?"),
-            { Clave(form, 100), Clave(usuario, 50), Clave(nombre, 50) });
     const auto hijos = Controles(formulario);
+    // The lists whose stored columns were not read keep their rows.
+    QStringList sinLeer;
+    QVariantList clavesSinLeer;
+    for (QWidget *w : hijos) {
+        if (!ColumnasSinLeer(w))
+            continue;
+        const QString n = ctl::Nombre(w);
+        if (!nombre.isEmpty() && n.compare(nombre, Qt::CaseInsensitive) != 0
+            && TipoControl(w).compare(nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        sinLeer << n;
+        clavesSinLeer << Clave(n, 50);
+        ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
+            QStringLiteral("No se guardan las columnas de ") + n + QStringLiteral(" en ") + form
+                + QStringLiteral(": las guardadas no se pudieron leer"));
+    }
+    if (!nombre.isEmpty() && sinLeer.contains(nombre, Qt::CaseInsensitive))
+        return true;
+    // The delete and the inserts stand or fall together; inside a caller's
+    // transaction they are part of it, and the caller tells.
+    const bool propia = !base.EnTransaccion();
+    QString motivo;
+    const auto anota = [&base, &form, &motivo] {
+        if (motivo.isEmpty())
+            motivo = base.Errors().PrimeraDescripcion();
+        ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
+            QStringLiteral("No se pudo guardar la disposici\u00f3n de ") + form
+                + QStringLiteral(": ") + motivo);
+    };
+    // One wait for a database another workstation holds: a write
+    // transaction waits for it at its start, and nothing after it waits again.
+    bool bien = !propia || base.IniciarTransaccionEscritura();
+    if (bien) {
+        QString sql
+            = QStringLiteral("DELETE FROM TA_CONFIG_FORM WHERE FORMULARIO = ? AND USUARIO = ?");
+        QVariantList valores { Clave(form, 100), Clave(usuario, 50) };
+        if (!nombre.isEmpty()) {
+            sql += QStringLiteral(" AND NOMBRE = ?");
+            valores << Clave(nombre, 50);
+        }
+        if (!clavesSinLeer.isEmpty()) {
+            sql += QStringLiteral(" AND NOMBRE NOT IN (")
+                + ClsBaseDatos::Marcas(int(clavesSinLeer.size())) + QLatin1Char(')');
+            valores += clavesSinLeer;
+        }
+        bien = base.Ejecutar(sql, valores);
+    }
     for (QWidget *w : hijos) {
         if (!bien)
             break;
+        if (sinLeer.contains(ctl::Nombre(w)) && ColumnasSinLeer(w))
+            continue;
         const QList<Fila> filas = FilasControl(w);
         for (const Fila &f : filas) {
             if (!nombre.isEmpty() && f.tipo.compare(nombre, Qt::CaseInsensitive) != 0
@@ -365,16 +416,20 @@ void GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
     if (!propia) {
         if (!bien)
             anota();
-        return;
+        return bien;
     }
     if (bien && base.ConfirmarTransaccion())
-        return;
-    const QString motivo = base.Errors().PrimeraDescripcion();
+        return true;
+    // The reason first: rolling back may add errors of its own.
+    motivo = base.Errors().PrimeraDescripcion();
     if (base.EnTransaccion())
         base.DeshacerTransaccion();
-    ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
-        QStringLiteral("No se pudo guardar la disposición de ") + form + QStringLiteral(": ")
-            + motivo);
+    base.Errors().Clear();
+    anota();
+    // Told once the transaction is closed: the layout the user left is lost.
+    tarvisol::MsgBox(TextoDisposicionNoGuardada(motivo), tarvisol::vb::vbExclamation,
+        QStringLiteral("Aviso al operador"));
+    return false;
 }
 
 void CargaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
@@ -456,9 +511,13 @@ void ConfiguraColumnas(QWidget *formulario, QTreeWidget *lista,
     const QString tipo = TipoControl(lista);
     const QString nombre = ctl::Nombre(lista);
     // The list is at hand: its rows are read once, not looked up per column.
+    bool leidas = true;
     const FilasGuardadas guardadas = formulario
-        ? LeeFilas(formulario->objectName(), 50, UsuarioSesion, nombre, tipo)
+        ? LeeFilas(formulario->objectName(), 50, UsuarioSesion, nombre, tipo, &leidas)
         : FilasGuardadas();
+    // Until a later set-up reads them, the defaults shown are not stored
+    // over the user's columns.
+    lista->setProperty(kColumnasSinLeer, !leidas);
     auto guardado = [](const ColumnaLista &c) {
         return c.nombreGuardado.isNull() ? c.titulo : c.nombreGuardado;
     };

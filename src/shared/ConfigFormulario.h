@@ -30,9 +30,14 @@ void DisposicionSinLeer(QWidget *formulario, const QString &sufijo = QString());
 
 // Replaces the window's stored values (only those of controls named `nombre`
 // when it is not empty) with the values its controls hold now, in one
-// transaction: when any row cannot be written the earlier layout stays.
-void GrabaConfigFormulario(
+// transaction: when any row cannot be written the earlier layout stays, and
+// the user is told once the transaction is closed (inside a caller's
+// transaction the caller tells: false). A list whose stored columns could
+// not be read keeps its stored rows.
+bool GrabaConfigFormulario(
     QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
+// What the user is told of a layout that could not be stored, and why.
+QString TextoDisposicionNoGuardada(const QString &motivo);
 
 // The stored width (twips) of a list's column, found by its caption; the
 // default when none is stored. A width wider than the list gives a third of

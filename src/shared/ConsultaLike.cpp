@@ -5,6 +5,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
@@ -90,23 +91,25 @@ VentanaConsulta &ventanaInstalada()
     return v;
 }
 
-FinConsulta ventanaDelPrograma(const ConsultaLike &c, QString &valor, QString &error)
+FinConsulta ventanaDelPrograma(const ConsultaLike &c, QString &valor, QString &)
 {
     ClsConsultas &consultas = ModGlobal::Consultas();
     consultas.ColumnaClave = c.columnaClave;
     const QStringList formato = c.formatoColumnas ? consultas.Columnas : QStringList();
     if (consultas.Sesion)
         consultas.Sesion->Conexion().Errors.Clear();
-    if (consultas.Muestra(c.sql, c.valores, formato)) {
-        valor = consultas.Valor();
-        return FinConsulta::Elegido;
-    }
-    if (consultas.Sesion && consultas.Sesion->Conexion().Errors.Count() > 0) {
-        error = consultas.Sesion->Conexion().Errors.Item(0).Description;
-        consultas.Sesion->Conexion().Errors.Clear();
-        return FinConsulta::Error;
-    }
-    return FinConsulta::Cancelado;
+    // Rows the session refuses are told by the window, under this lookup's
+    // name: Retry reads them again, any other answer picks nothing.
+    const auto errorDeLaVentana = consultas.ErrorDeLectura;
+    consultas.ErrorDeLectura = [](ClsBaseDatos &sesion) {
+        return ModGlobal::MuestraErrorDeBase(sesion, 18, QStringLiteral("SubConsultaLike"));
+    };
+    const bool elegido = consultas.Muestra(c.sql, c.valores, formato);
+    consultas.ErrorDeLectura = errorDeLaVentana;
+    if (!elegido)
+        return FinConsulta::Cancelado;
+    valor = consultas.Valor();
+    return FinConsulta::Elegido;
 }
 
 } // namespace

@@ -30,6 +30,8 @@ QString Armada(int dia, int mes, int anio)
     return Regional(QDate(anio, mes, dia));
 }
 
+const char FechaNoValida[] = "Debe ingresar un formato de fecha v\u00e1lido!!!";
+
 const char *const kPeriodos[] = { "Fecha", "Semana Actual", "Semana Proxima", "Semana Pasada",
     "Mes Actual", "A\u00f1o Actual", "Mes Pasado", "A\u00f1o pasado", "Todo" };
 
@@ -156,10 +158,16 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
                 m_periodos->setCurrentIndex(i);
         }
     }
-    if (ModGlobal::LeeFechaTexto(FechaD).isValid())
+    const bool desde = ModGlobal::LeeFechaTexto(FechaD).isValid();
+    const bool hasta = ModGlobal::LeeFechaTexto(FechaH).isValid();
+    if (desde)
         m_desde->setText(FechaD);
-    if (ModGlobal::LeeFechaTexto(FechaH).isValid())
+    if (hasta)
         m_hasta->setText(FechaH);
+    // Dates without a period are a range of their own, as typed ones are:
+    // the period the list shows is not theirs.
+    if (Periodo.trimmed().isEmpty() && (desde || hasta))
+        PeriodoSeleccionado.clear();
     if (!Periodo.trimmed().isEmpty() || !m_desde->text().isEmpty() || !m_hasta->text().isEmpty())
         RangoElegido = true;
     // The host reads the range from the texts: they follow what is shown.
@@ -200,6 +208,24 @@ int FhOcx::fUltimoDiaDelMes(const QString &Mes, const QString &Anio)
     return primero.addMonths(1).addDays(-1).day();
 }
 
+QLineEdit *FhOcx::CajaIlegible() const
+{
+    for (int i = 0; i < 2; ++i) {
+        const QString texto = (i == 0 ? Fh_Desde : Fh_Hasta).trimmed();
+        if (!texto.isEmpty() && !ModGlobal::LeeFechaTexto(texto).isValid())
+            return txtFechas(i);
+    }
+    return nullptr;
+}
+
+void FhOcx::RechazaFecha(QLineEdit *caja)
+{
+    tarvisol::MsgBox(QString::fromUtf8(FechaNoValida), tarvisol::vb::vbCritical,
+        QStringLiteral("Aviso al Operador"));
+    caja->setFocus();
+    caja->selectAll();
+}
+
 bool FhOcx::ValidaCaja(int indice)
 {
     const QString texto = txtFechas(indice)->text().trimmed();
@@ -207,7 +233,7 @@ bool FhOcx::ValidaCaja(int indice)
     if (texto.isEmpty())
         mensaje = QStringLiteral("Debe ingresar una fecha!!!");
     else if (!ModGlobal::LeeFechaTexto(texto).isValid())
-        mensaje = QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!");
+        mensaje = QString::fromUtf8(FechaNoValida);
     else if (indice == 1
         && ModGlobal::LeeFechaTexto(m_desde->text()).date()
             > ModGlobal::LeeFechaTexto(texto).date())

@@ -35,6 +35,14 @@ public:
     // each date that is a valid date in its box and takes it as the range.
     void CargarPeriodo(const QString &Periodo, const QString &FechaD, const QString &FechaH);
 
+    // The date box of the first bound of the range (Fh_Desde, Fh_Hasta)
+    // that holds a text that is no date; nullptr when each is a date or
+    // nothing, an open end. A search would run without such a bound.
+    QLineEdit *CajaIlegible() const;
+    // Refuses that box as Enter refuses a text that is no date: the message,
+    // and the caret in the box with its text selected.
+    void RechazaFecha(QLineEdit *caja);
+
     // The background colour, as the program stores colours (0x00BBGGRR); 0
     // stands for the colour of button faces.
     void DefineColorFondo(long color);

@@ -1,6 +1,7 @@
 #include "shared/Tooltip.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 
 #include <QCursor>
@@ -81,17 +82,24 @@ void MuestraTooltip(const QString &texto, const QPoint &punto)
     tip->raise();
 }
 
-void MuestraAlertaCuenta(const QString &cuenta)
+void MuestraAlertaCuenta(
+    const QString &cuenta, const QString &rutina, tarvisol::db::ClsBaseDatos *sesion)
 {
-    tarvisol::db::Recordset rs = ModGlobal::BaseDatos().AbrirRecordset(
-        QStringLiteral("SELECT MENSAJE FROM MV_ALERTA WHERE CUENTA = ? AND ACTIVO = 1 ORDER BY ID"),
-        { cuenta });
-    // An alert is a hint: one that cannot be read stops nobody, and the error
-    // log keeps why it was not shown.
-    if (!rs.Abierto())
-        ModGlobal::AnotaLog(QStringLiteral("MuestraAlertaCuenta"),
-            QStringLiteral("No se pudo leer la alerta de la cuenta ") + cuenta
-                + QStringLiteral(": ") + ModGlobal::BaseDatos().Errors().PrimeraDescripcion());
+    tarvisol::db::ClsBaseDatos &base = sesion ? *sesion : ModGlobal::BaseDatos();
+    tarvisol::db::Recordset rs;
+    // An alert that cannot be read goes to the caller's error dialog: Retry
+    // reads it again, any other answer shows none. The session keeps no
+    // error behind for the caller's next statement to take for its own.
+    ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            rs = base.AbrirRecordset(QStringLiteral("SELECT MENSAJE FROM MV_ALERTA WHERE CUENTA = "
+                                                    "? AND ACTIVO = 1 ORDER BY ID"),
+                { cuenta });
+            return rs.Abierto();
+        },
+        18, rutina);
+    base.Errors().Clear();
     if (rs.Eof())
         return;
     PuntoTip = QCursor::pos();

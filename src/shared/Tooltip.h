@@ -9,6 +9,10 @@
 class QLabel;
 class QTimer;
 
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
 // The tip window: a borderless yellow label shown beside a point of the
 // screen without taking the focus, which closes itself five seconds after it
 // was created, however often it is shown again meanwhile. There is at most
@@ -46,8 +50,12 @@ QPoint PosicionTip(const QPoint &punto, const QSize &tip, const QRect &pantalla)
 void MuestraTooltip(const QString &texto, const QPoint &punto);
 
 // Shows the first active alert of the account (MV_ALERTA) at the mouse
-// pointer; nothing when the account has none.
-void MuestraAlertaCuenta(const QString &cuenta);
+// pointer; nothing when the account has none. An alert that cannot be read
+// goes to the error dialog under the caller's `rutina` (Retry reads again).
+// It is read through the caller's session (the main one when null).
+void MuestraAlertaCuenta(const QString &cuenta,
+    const QString &rutina = QStringLiteral("MuestraAlertaCuenta"),
+    tarvisol::db::ClsBaseDatos *sesion = nullptr);
 
 // The tip window on show, if any.
 frmToolTip *VentanaTip();

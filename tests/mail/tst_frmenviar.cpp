@@ -17,6 +17,7 @@
 
 #include <QDirIterator>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -118,6 +119,8 @@ private slots:
     void envio();
     void fallo_data() { prueba::motores_data(); }
     void fallo();
+    void estadoDeLaRonda_data();
+    void estadoDeLaRonda();
 
 private:
     void cuentaLoopback(quint16 puerto);
@@ -587,6 +590,78 @@ void TstFrmEnviar::fallo()
     QVERIFY(w.v.isVisible());
     QVERIFY(!w.v.Formulario().EnvioManual);
     QCOMPARE(filasRegistro(), 0);
+}
+
+void TstFrmEnviar::estadoDeLaRonda_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QStringList>("elegidos"); // the recipients chosen in the lookup
+    QTest::addColumn<QStringList>("rechazados"); // those the server refuses
+    QTest::addColumn<QStringList>("estado"); // the status lines afterwards
+    QTest::addColumn<QString>("progreso"); // the progress label afterwards
+    QTest::addColumn<int>("filas"); // log rows written
+    const QStringList dos { "juan@example.com", "pedro@example.com" };
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": one address, sent"))
+            << m << QStringList { "juan@example.com" } << QStringList() << QStringList { "Mensaje enviado!" }
+            << QString() << 1;
+        QTest::newRow(qPrintable(m + ": two addresses, both sent"))
+            << m << dos << QStringList() << QStringList { "Mensaje enviado!" } << QString() << 2;
+        QTest::newRow(qPrintable(m + ": the second refused: not told as sent"))
+            << m << dos << QStringList { "pedro@example.com" } << QStringList() << QString() << 1;
+        QTest::newRow(qPrintable(m + ": the first refused: nothing sent, the label stays"))
+            << m << dos << QStringList { "juan@example.com" } << QStringList() << QStringLiteral("%")
+            << 0;
+    }
+}
+
+// What the send window tells after a round of "Seleccion Multiple": the
+// status line says "Mensaje enviado!" only when the round's last message
+// went out, and the progress label is emptied by a message sent, never by
+// a round that sent nothing.
+void TstFrmEnviar::estadoDeLaRonda()
+{
+    QFETCH(QString, motor);
+    QFETCH(QStringList, elegidos);
+    QFETCH(QStringList, rechazados);
+    QFETCH(QStringList, estado);
+    QFETCH(QString, progreso);
+    QFETCH(int, filas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(creaRegistro());
+    ServidorSmtp::Opciones o = conStartTls();
+    for (const QString &r : rechazados)
+        o.rechazados << r;
+    ServidorSmtp servidor(o);
+    cuentaLoopback(servidor.puerto());
+    prueba::AvisosGuionados avisos;
+    Ventana w;
+    w.v.Formulario().CuentaSmtpDe = confiaEnPrueba();
+    w.v.Carga();
+    QVERIFY(w.activa());
+    auto *lista = w.v.findChild<QListWidget *>("lstStatus");
+    auto *etiqueta = w.v.findChild<QLabel *>("lblProgress");
+    QCOMPARE(etiqueta->text(), QStringLiteral("%"));
+    lista->addItem(QStringLiteral("Mensaje enviado!")); // from an earlier round
+    w.v.PonTexto(0, QStringLiteral("ventas@example.com"));
+    w.v.PonTexto(2, QStringLiteral("Aviso"));
+    w.consulta = elegidos;
+    w.v.CmdConsultar_Click();
+    QTest::keyClick(&w.v, Qt::Key_F2);
+    QStringList lineas;
+    for (int i = 0; i < lista->count(); ++i)
+        lineas << lista->item(i)->text();
+    QCOMPARE(lineas, estado);
+    QCOMPARE(etiqueta->text(), progreso);
+    QCOMPARE(filasRegistro(), filas);
+    // A refused recipient is named in the one message the round shows.
+    QCOMPARE(avisos.mostrados.size(), rechazados.isEmpty() ? 0 : 1);
+    if (!rechazados.isEmpty())
+        QVERIFY2(avisos.mostrados.first().texto.contains(rechazados.first()),
+            qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(w.v.isVisible());
+    QVERIFY(w.v.findChild<QPushButton *>("cmdSend")->isEnabled());
 }
 
 QTEST_MAIN(TstFrmEnviar)

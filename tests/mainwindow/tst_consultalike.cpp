@@ -7,9 +7,16 @@
 #include "session/ParametrosGenerales.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
+#include "support/LogDePrueba.h"
+#include "support/ProcesoDePrueba.h"
+#include "support/VentanaModal.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +84,7 @@ private slots:
     void resultadoDeLaVentana();
     void avisos();
     void destinatario();
+    void errorDeLaConsulta_data();
     void errorDeLaConsulta();
     void consultaDelCampoEnfocado();
 
@@ -565,23 +573,65 @@ void TstConsultaLike::destinatario()
     QVERIFY(otro.isEmpty());
 }
 
-// A query the database refuses goes to the error dialog; Retry runs it again.
+void TstConsultaLike::errorDeLaConsulta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<QString>("resultado");
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": Retry reads again, the pick is taken"))
+            << m << int(vb::vbRetry) << "Aviso 500";
+        QTest::newRow(qPrintable(m + ": Ignore picks nothing"))
+            << m << int(vb::vbIgnore) << "previo";
+        QTest::newRow(qPrintable(m + ": Abort picks nothing"))
+            << m << int(vb::vbAbort) << "previo";
+    }
+}
+
+// The program's lookup window on rows the database refuses: the error
+// dialog and the log name the lookup ("SubConsultaLike"), Retry reads the
+// rows again and shows them, any other answer leaves the caller's value;
+// the session keeps no error behind.
 void TstConsultaLike::errorDeLaConsulta()
 {
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(QString, resultado);
+    prueba::LogDePrueba log;
+    QTemporaryDir carpeta;
+    prueba::ReiniciaProcesoEn(carpeta.path());
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    if (!s.ExisteTabla("V_MA_EMAIL"))
+        QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE V_MA_EMAIL (Evento {TEXTO(50)})")));
+    QVERIFY(s.Ejecutar("INSERT INTO V_MA_EMAIL (Evento) VALUES ('Aviso 50%'), ('Aviso 500')"));
     prueba::AvisosGuionados avisos;
-    avisos.respuestas << vb::vbRetry << vb::vbAbort;
-    int veces = 0;
-    InstalaVentanaConsulta([&](const ConsultaLike &, QString &, QString &error) {
-        ++veces;
-        error = "no existe la tabla";
-        return FinConsulta::Error;
+    avisos.respuestas << respuesta;
+    int ventanas = 0;
+    prueba::alAparecer<QDialog>([&](QDialog *d) {
+        ++ventanas;
+        d->findChild<QLineEdit *>(QStringLiteral("TxtFiltro"))->setText("Aviso 500");
+        d->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
     });
-    QString tabla = "v_ma_email", busqueda, resultado = "previo", s, o, c;
-    ModGlobal::SubConsultaLike(tabla, busqueda, resultado, 0, 0, QString(), s, o, c);
-    QCOMPARE(veces, 2);
-    QCOMPARE(avisos.mostrados.size(), 2);
-    QVERIFY(avisos.mostrados.at(0).texto.contains("no existe la tabla"));
-    QCOMPARE(resultado, QStringLiteral("previo"));
+    QString tabla = "v_ma_email", busqueda, valor = "previo", suc, otro, cli;
+    {
+        prueba::FallaDeSentencia falla(
+            QRegularExpression("FROM V_MA_EMAIL", QRegularExpression::CaseInsensitiveOption));
+        ModGlobal::SubConsultaLike(tabla, busqueda, valor, 0, 0, QString(), suc, otro, cli);
+        QVERIFY(falla.Fin().fallo);
+    }
+    QCOMPARE(valor, resultado);
+    QCOMPARE(ventanas, respuesta == vb::vbRetry ? 1 : 0);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const auto &caja = avisos.mostrados.first();
+    QCOMPARE(caja.botones, vb::vbAbortRetryIgnore | vb::vbCritical);
+    QVERIFY2(caja.titulo.contains(" - SubConsultaLike "), qPrintable(caja.titulo));
+    QVERIFY2(caja.texto.startsWith("Ha ocurrido el Siguiente Error ("), qPrintable(caja.texto));
+    QVERIFY2(log.Lee().contains(" Rutina: - SubConsultaLike Mensaje "), qPrintable(log.Lee()));
+    QVERIFY(s.Errors().isEmpty());
+    QCOMPARE(tabla, QStringLiteral("v_ma_email"));
 }
 
 // F5 in a field whose Tag names a table looks its text up and puts the key in it.

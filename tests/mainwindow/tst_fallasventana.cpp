@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using tarvisol::db::ClaseDeFalla;
@@ -43,6 +44,12 @@ const QRegularExpression PatronVentana(
                    "|.*\\b(TA_CONFIG_FORM|V_TA_CAJAS|TA_USUARIOS|V_TA_TECNICOS|MV_EJERCICIOS"
                    "|ta_configuracion|MV_AGENDA)\\b)"),
     QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+
+int otraConexionCuenta(prueba::BaseDePrueba &b, const char *sql)
+{
+    auto otra = b.otraConexion();
+    return otra ? int(otra->AbrirRecordset(QLatin1String(sql)).Valor(0).toLongLong()) : -1;
+}
 
 } // namespace
 
@@ -99,6 +106,9 @@ bool TstFallasVentana::preparaBase(prueba::BaseDePrueba &b)
     ModGlobal::GrabaDfg("HorarioAtencionDesde", "8:00");
     ModGlobal::GrabaDfg("HorarioAtencionHasta", "20:00");
     ModGlobal::GrabaDfg("Alias_Matricula", "Patente");
+    // What the user keeps: a typed task range (no period), a theme.
+    ModGlobal::GrabaDfg("FILTROFECHA_" + usuario, "01/02/2026@28/02/2026");
+    ModGlobal::GrabaDfg("THEMEMENU_AGENDA_" + usuario, "2003");
     ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
         ModGlobal::ClaveMaquina, Entrada("BETO", "  12"), "True");
     return ok;
@@ -113,13 +123,26 @@ void TstFallasVentana::cargaYCierre(const QString &motor, ClaseDeFalla clase)
     REQUIERE_BASE(b);
     QVERIFY(preparaBase(b));
     {
-        // A layout stored by an earlier close, for the load to restore.
+        // A layout stored by an earlier close, for the load to restore: an
+        // option and list widths other than the defaults, which a close
+        // after a failed read would store over them.
         frmMain w;
         w.show();
         QVERIFY(w.Cargado());
         w.findChild<QCheckBox *>("ChkMostrar")->setChecked(true);
+        for (const char *lista : { "LvwDiario", "lvwDB" }) {
+            auto *l = w.findChild<QTreeWidget *>(lista);
+            QVERIFY(l);
+            l->setColumnWidth(1, l->columnWidth(1) == 151 ? 152 : 151);
+        }
         w.close();
     }
+    // Stored values the walk must leave as they are: widths other than the
+    // defaults, the range, the theme.
+    QVERIFY(otraConexionCuenta(b,
+                "SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE PROPIEDAD = 'ColWidth' AND "
+                "VALOR IN ('2265', '2280')")
+        >= 2);
 
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());

@@ -90,6 +90,10 @@ void TstNotasVentana::agendaYContactos()
     QVERIFY(prueba::IniciaSesion(b.parametroTexto()));
     tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(prueba::CreaTecnicosYCajas(s));
+    // The account alerts, as the schema's upgrade makes them.
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)} NOT NULL, "
+        "ACTIVO {BIT} DEFAULT 1, Mensaje {MEMO}, FECHAHORA {FECHA}, USUARIO {TEXTO(50)})"))));
     QVERIFY(s.Ejecutar(QStringLiteral(
         "INSERT INTO MA_CUENTAS (Codigo, Descripcion, TipoVista, Domicilio, Localidad, Telefono, "
         "Contacto, DADA_DE_BAJA) VALUES "

@@ -9,6 +9,7 @@
 #include "platform/reports/ClsReportes.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
+#include "shared/FrmMenus.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -28,6 +29,7 @@
 #include <QUrl>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolBar>
@@ -54,6 +56,10 @@ private slots:
     void disposicionGrabada();
     void resumenQueNoSeLee_data();
     void resumenQueNoSeLee();
+    void tecnicosTodos_data() { prueba::motores_data(); }
+    void tecnicosTodos();
+    void rangoQueNoEsFecha_data();
+    void rangoQueNoEsFecha();
 
 private:
     QTemporaryDir m_datos;
@@ -106,6 +112,26 @@ QTreeWidget *muestraTareas(frmMain &w)
     rango->Fh_Hasta.clear();
     w.SSTabInforme()->setCurrentIndex(frmMain::TabTareas);
     return w.findChild<QTreeWidget *>(QStringLiteral("LvwDiario"));
+}
+
+// The window on its tasks tab, active, its list and summary read.
+QTreeWidget *listaLeida(frmMain &w)
+{
+    QTreeWidget *lista = muestraTareas(w);
+    w.activateWindow();
+    if (!lista || !QTest::qWaitForWindowActive(&w)
+        || !QTest::qWaitFor([&] { return !w.ListaPendiente() && !w.ResumenPendiente(); }))
+        return nullptr;
+    return lista;
+}
+
+// A click on the pending tasks' option, chosen already or not: the list
+// and its summary read again.
+void recargaPendientes(frmMain &w)
+{
+    auto *pendientes = w.findChild<QRadioButton *>(QStringLiteral("OptTareas_0"));
+    QTest::mouseClick(pendientes, Qt::LeftButton, {}, QPoint(6, pendientes->height() / 2));
+    (void)QTest::qWaitFor([&] { return !w.ResumenPendiente(); });
 }
 
 // Whether the list was still to be read when it was first painted after it
@@ -439,6 +465,108 @@ void TstTareasVentana::resumenQueNoSeLee()
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(filasDe(resumen).contains(QStringLiteral("PENDIENTES=2")));
     QCOMPARE(filasDe(resumen), leido());
+}
+
+// "Todos los tecnicos" is no technician filter: the list reads every
+// technician's tasks and no technician of an earlier load is kept, to be
+// handed on to the daily work (where it became the user's technician, which
+// the editor then proposes for the orders it takes).
+void TstTareasVentana::tecnicosTodos()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QTreeWidget *lista = listaLeida(w);
+    QVERIFY(lista);
+    QCOMPARE(w.TecnicoUsuario, QString());
+    auto *lstTec = w.findChild<QListWidget *>(QStringLiteral("LstTec"));
+    auto *todos = w.findChild<QCheckBox *>(QStringLiteral("ChkTodos"));
+    QVERIFY(lstTec && todos);
+
+    // Luis alone: his task.
+    if (todos->isChecked())
+        todos->click();
+    for (int i = 0; i < lstTec->count(); ++i) {
+        const bool luis = lstTec->item(i)->text().right(4) == QLatin1String("   2");
+        lstTec->item(i)->setCheckState(luis ? Qt::Checked : Qt::Unchecked);
+    }
+    recargaPendientes(w);
+    QCOMPARE(descripciones(lista), QStringList { "t1" });
+    QCOMPARE(w.FiltroTecnicos, QStringLiteral("'   2'"));
+
+    // Then "Todos": every technician, and none kept.
+    todos->click();
+    QVERIFY(todos->isChecked());
+    recargaPendientes(w);
+    QCOMPARE(descripciones(lista), (QStringList { "t1", "t3" }));
+    QCOMPARE(w.FiltroTecnicos, QString());
+
+    // "Cargar Tarea" hands the daily work no technician (the program is not
+    // installed here: Abort leaves it).
+    lista->setCurrentItem(lista->findItems(QStringLiteral("t3"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0));
+    QVERIFY(lista->currentItem());
+    avisos.respuestas << tarvisol::vb::vbAbort;
+    tarvisol::FrmMenus::EstableceFuncionEmergente([](QMenu *menu, const QPoint &) {
+        if (auto *a = menu->findChild<QAction *>(QStringLiteral("Mnu_emergenteXXXIII_Cargar")))
+            a->trigger();
+    });
+    QTest::mouseRelease(lista->viewport(), Qt::RightButton, {},
+        lista->visualItemRect(lista->currentItem()).center());
+    tarvisol::FrmMenus::EstableceFuncionEmergente({});
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(w.TecnicoUsuario, QString());
+}
+
+void TstTareasVentana::rangoQueNoEsFecha_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("caja"); // 0 from, 1 to
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, desde", qPrintable(m)) << m << 0;
+        QTest::addRow("%s, hasta", qPrintable(m)) << m << 1;
+    }
+}
+
+// A bound of the tasks' date range typed as no date is refused when the
+// list is read, as Enter refuses it: the message, the caret back in its box,
+// and the list as it was, never read without that bound.
+void TstTareasVentana::rangoQueNoEsFecha()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, caja);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QTreeWidget *lista = listaLeida(w);
+    QVERIFY(lista);
+    // The range of the fixture's month: t1 alone is pending in it.
+    auto *rango = w.findChild<FhOcx *>(QStringLiteral("FhOcx1"));
+    rango->CargarPeriodo(QString(), QStringLiteral("01/03/2026"), QStringLiteral("31/03/2026"));
+    recargaPendientes(w);
+    QCOMPARE(descripciones(lista), QStringList { "t1" });
+
+    // A day that no month has, typed key by key and left by the mouse.
+    QLineEdit *fecha = rango->txtFechas(caja);
+    fecha->setFocus();
+    QTRY_VERIFY(fecha->hasFocus());
+    fecha->selectAll();
+    QTest::keyClicks(fecha, QStringLiteral("45/03/2026"));
+    recargaPendientes(w);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!"));
+    QTRY_VERIFY(fecha->hasFocus());
+    QCOMPARE(fecha->selectedText(), QStringLiteral("45/03/2026"));
+    QVERIFY(!w.ListaPendiente());
+    QCOMPARE(descripciones(lista), QStringList { "t1" });
 }
 
 // The task toolbar's "Imprimir " and its menu; the custom printout writes

@@ -275,6 +275,8 @@ void TstFallasMonitor::filaDeControl()
                : remota.servidor + QLatin1Char(':') + QString::number(remota.puerto));
     ModGlobal::GrabaCfgJX(QStringLiteral("grdbname"), remota.base);
     ModGlobal::GrabaCfgJX(QStringLiteral("gruser"), remota.usuario);
+    // The company's code every row carries: a row must not go without it.
+    ModGlobal::GrabaCfgJX(QStringLiteral("FTP_CODIGOCTA"), QStringLiteral("C0042"));
     qputenv("TARVISOL_CLAVE_REMOTA",
         remota.clave.isEmpty() ? QByteArray("-") : remota.clave.toUtf8());
     // The table is there, as after the first backup.

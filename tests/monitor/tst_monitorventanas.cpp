@@ -11,6 +11,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/DuenoDetenido.h"
+#include "support/FallaDeSentencia.h"
 #include "support/VentanaModal.h"
 
 #include <QCheckBox>
@@ -54,6 +55,8 @@ private slots:
     void informacionCadaVez();
     void cierreOpciones_data();
     void cierreOpciones();
+    void sincroIlegible_data();
+    void sincroIlegible();
     void toastDejaEtiquetas();
     void toastSeDesliza();
     void baseDelPlanificador_data() { prueba::motores_data(); }
@@ -374,6 +377,65 @@ void TstMonitorVentanas::cierreOpciones()
     QVERIFY2(aviso.startsWith(QLatin1String("No se guardaron los cambios"))
             && aviso.contains(ajustes) && aviso.contains(QLatin1String("otro programa")),
         qPrintable(aviso));
+}
+
+void TstMonitorVentanas::sincroIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta"); // to the read's error dialog
+    QTest::addColumn<int>("clics"); // on the box before "Aceptar"
+    QTest::addColumn<bool>("marcada"); // as the dialog opens
+    QTest::addColumn<QString>("guardado");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, Abortar", qPrintable(m)) << m << int(vb::vbAbort) << 0 << false << "SI";
+        QTest::addRow("%s, Ignorar", qPrintable(m)) << m << int(vb::vbIgnore) << 0 << false << "SI";
+        QTest::addRow("%s, Reintentar", qPrintable(m))
+            << m << int(vb::vbRetry) << 0 << true << "SI";
+        QTest::addRow("%s, Abortar y el usuario la deja sin marcar", qPrintable(m))
+            << m << int(vb::vbAbort) << 2 << false << "NO";
+    }
+}
+
+// The synchronisation stored "SI" and read with a failure: the dialog shows
+// it unticked, and its only way out stores nothing over the kept value
+// unless the user set the box himself.
+void TstMonitorVentanas::sincroIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    QFETCH(int, clics);
+    QFETCH(bool, marcada);
+    QFETCH(QString, guardado);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QTemporaryDir programa;
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    const QString clave
+        = QStringLiteral("UTILIZA_SINCRO_AUTO_") + ModGlobal::BaseDatos().BaseDeDatos.trimmed();
+    ModGlobal::GrabaCfgJX(clave, QStringLiteral("SI"));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    std::optional<FrmLiqMnAbout> dialogo;
+    {
+        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("\\bWHERE CLAVE = \\?")));
+        dialogo.emplace();
+        QVERIFY(falla.Fin().fallo);
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(dialogo->ChkSincro()->isChecked(), marcada);
+    dialogo->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&*dialogo));
+    for (int i = 0; i < clics; ++i)
+        QTest::mouseClick(dialogo->ChkSincro(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(
+        dialogo->findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QVERIFY(!dialogo->isVisible());
+    QCOMPARE(ModGlobal::CfgJX(clave), guardado);
+    QCOMPARE(avisos.mostrados.size(), 1);
 }
 
 // A blank text leaves the toast's label as it was.

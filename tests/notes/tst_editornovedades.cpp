@@ -12,6 +12,7 @@
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/SimbolosDePrueba.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -47,6 +49,10 @@ void llena(db::ClsBaseDatos &s)
              "INSERT INTO TA_USUARIOS (NOMBRE, ESGRUPO) VALUES ('ANA', 0), ('LUIS', 0), "
              "('TODOS', 1)" })
         QVERIFY2(s.Ejecutar(QLatin1String(sql)), sql);
+    // The account alerts, as the schema's upgrade makes them.
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)} NOT NULL, "
+        "ACTIVO {BIT} DEFAULT 1, Mensaje {MEMO}, FECHAHORA {FECHA}, USUARIO {TEXTO(50)})"))));
 }
 
 QStringList filas(db::ClsBaseDatos &s, const QString &sql)
@@ -113,6 +119,8 @@ private slots:
     void visitaSinFecha();
     void lecturaFallida_data() { prueba::motores_data(); }
     void lecturaFallida();
+    void destinatario_data();
+    void destinatario();
 
 private:
     QString m_corta;
@@ -884,6 +892,67 @@ void TstEditorNovedades::lecturaFallida()
     QCOMPARE(w.Texto(QStringLiteral("Detalle")), QString());
     QCOMPARE(w.Texto(QStringLiteral("Cuenta")), QString());
     QCOMPARE(w.id, QStringLiteral("0"));
+}
+
+void TstEditorNovedades::destinatario_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("para"); // the addressee stored with the notice
+    QTest::addColumn<bool>("usuariosLeidos"); // the users' list could be read
+    QTest::addColumn<QString>("elegido"); // the addressee the list shows
+    QTest::addColumn<int>("entradas"); // the entries of the list
+    QTest::addColumn<QStringList>("memos"); // the memos' addressees after a save
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": a user, chosen; the save sends him a memo"))
+            << m << "luis" << true << "LUIS" << 3 << QStringList { "luis", "LUIS" };
+        QTest::newRow(qPrintable(m + ": no longer a user: none; the save sends nobody a memo"))
+            << m << "PEDRO" << true << "" << 3 << QStringList { "PEDRO" };
+        QTest::newRow(qPrintable(m + ": users unreadable: kept as stored"))
+            << m << "PEDRO" << false << "PEDRO" << 2 << QStringList { "PEDRO", "PEDRO" };
+    }
+}
+
+// A stored notice's addressee as the editor loads it and a save keeps it:
+// one who is no longer a user loads as none, unless the users' list could
+// not be read, when nobody knows him gone and he is kept.
+void TstEditorNovedades::destinatario()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, para);
+    QFETCH(bool, usuariosLeidos);
+    QFETCH(QString, elegido);
+    QFETCH(int, entradas);
+    QFETCH(QStringList, memos);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    QVERIFY(esquema::ActualizaEsquema(s));
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    DatosNovedad d = nueva();
+    d.para = para;
+    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbAbort;
+
+    FrmNovedades w(nullptr, &s);
+    w.id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
+    {
+        std::optional<prueba::FallaDeSentencia> falla;
+        if (!usuariosLeidos)
+            falla.emplace(QRegularExpression(QStringLiteral("FROM TA_USUARIOS")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    QCOMPARE(avisos.mostrados.size(), usuariosLeidos ? 0 : 1);
+    auto *lista = w.findChild<QComboBox *>(QStringLiteral("cboUsuarios"));
+    QCOMPARE(lista->currentText(), elegido);
+    QCOMPARE(lista->count(), entradas);
+    QTest::keyClick(&w, Qt::Key_F2);
+    QVERIFY(!w.HayError());
+    QCOMPARE(filas(s, QStringLiteral("SELECT PARA FROM MV_AGENDANOVEDADES")), QStringList { elegido });
+    QCOMPARE(filas(s, QStringLiteral("SELECT PARA FROM MV_AGENDAMEMO ORDER BY ID")), memos);
 }
 
 QTEST_MAIN(TstEditorNovedades)

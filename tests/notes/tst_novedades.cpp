@@ -38,6 +38,10 @@ void novedad(db::ClsBaseDatos &s, int numero, const QDateTime &cuando, const QSt
 // Six notices of the days around Hoy; ANA is the user.
 void llena(db::ClsBaseDatos &s)
 {
+    // The account alerts, as the schema's upgrade makes them.
+    QVERIFY(s.Ejecutar(s.AdaptarDDL(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)} NOT NULL, "
+        "ACTIVO {BIT} DEFAULT 1, Mensaje {MEMO}, FECHAHORA {FECHA}, USUARIO {TEXTO(50)})"))));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (Codigo, Descripcion) "
                                       "VALUES ('C1', 'O''Higgins SA')")));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TAREAS (IDTAREA, DESCRIPCION) "

@@ -35,6 +35,8 @@ private slots:
     void nombreReporte();
     void impresora_data();
     void impresora();
+    void copias_data();
+    void copias();
     void destinatarios_data();
     void destinatarios();
     void despacho_data();
@@ -59,6 +61,24 @@ QString puesto()
 const char *const Formularios[] = { "OT.RPT", "FC.RPT", "FC2.RPT", "W1.rpt", "W2.RPT", "W4.rpt",
     "G1.rpt", "G2.rpt", "CB.RPT", "STK5.rpt", "OP.RPT", "CpteCompras.RPT", "RETIGAN.rpt",
     "RP_MV_3ros.rpt", "Asientos.rpt", "VUZIZU-R.eda", "OT2.rpt", "LQ1.rpt", "COMANDA_COCINA.rpt" };
+
+// Prints the invoice 000200000055X with every argument as the voucher
+// screens leave it: its type's default destination and copies.
+void imprimeFactura()
+{
+    QStringList mOrden { QString() };
+    QString mFormula;
+    QStringList otros { QString() };
+    int destino = -1;
+    bool no = false;
+    bool contable = false;
+    bool mail = false;
+    QString fecha;
+    QString formulario;
+    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
+        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
+        contable, mail);
+}
 
 } // namespace
 
@@ -305,6 +325,105 @@ void TstComprobantes::impresora()
     QCOMPARE(mensajes.mostrados.size(), respuestas.size());
     for (const auto &m : mensajes.mostrados)
         QCOMPARE(m.botones, vb::vbAbortRetryIgnore | vb::vbCritical);
+}
+
+void TstComprobantes::copias_data()
+{
+    QTest::addColumn<QString>("motor");
+    // Where the count is stored: the type's CantCopias, or the electronic
+    // vouchers' "copias_efactura" (the type's count then being 2).
+    QTest::addColumn<bool>("electronico");
+    QTest::addColumn<QString>("guardadas"); // the count as its table holds it
+    QTest::addColumn<QList<int>>("respuestas"); // the answers to the error dialog, in order
+    QTest::addColumn<int>("corridas"); // the copies printed
+    struct Caso
+    {
+        const char *que;
+        const char *guardadas;
+        QList<int> respuestas;
+        int corridas;
+    };
+    const int ignora = tarvisol::AccionError::Continuar;
+    const int reintenta = tarvisol::AccionError::Reintentar;
+    const int aborta = tarvisol::AccionError::Salir;
+    const QList<Caso> casos {
+        { "three copies", "3", {}, 3 },
+        { "zero prints one", "0", {}, 1 },
+        { "a blank prints one", "", {}, 1 },
+        { "a fraction, halves away from zero", "2.5", {}, 3 },
+        { "a fraction below the half", "2.4", {}, 2 },
+        { "past 16 bits: told, Ignore prints one", "40000", { ignora }, 1 },
+        { "past 32 bits: told, Ignore prints one", "2147483648", { ignora }, 1 },
+        { "negative: told, Ignore prints one", "-2", { ignora }, 1 },
+        { "no number: told, Ignore prints one", "tres", { ignora }, 1 },
+        { "Retry reads it again", "40000", { reintenta, ignora }, 1 },
+        { "Abort leaves the settings unread: one copy on screen", "40000", { aborta }, 1 },
+    };
+    const QList<Caso> electronicos {
+        { "three copies", "3", {}, 3 },
+        { "zero prints one", "0", {}, 1 },
+        { "past 16 bits: told, Ignore keeps the type's", "40000", { ignora }, 2 },
+        { "past 32 bits: told, Ignore keeps the type's", "2147483648", { ignora }, 2 },
+        { "negative: told, Ignore keeps the type's", "-2", { ignora }, 2 },
+        { "no number: told, Ignore keeps the type's", "tres", { ignora }, 2 },
+        { "Retry reads it again", "40000", { reintenta, ignora }, 2 },
+        { "Abort prints nothing", "99999999999", { aborta }, 0 },
+    };
+    for (const QString &m : prueba::motores()) {
+        for (const Caso &c : casos) {
+            QTest::newRow(qPrintable(m + ": " + c.que))
+                << m << false << QString::fromUtf8(c.guardadas) << c.respuestas << c.corridas;
+        }
+        for (const Caso &c : electronicos) {
+            QTest::newRow(qPrintable(m + ": electronic, " + c.que))
+                << m << true << QString::fromUtf8(c.guardadas) << c.respuestas << c.corridas;
+        }
+    }
+}
+
+// The copies configured for a voucher type, or for electronic vouchers, as
+// voucher printing takes them: a value that no 16-bit count holds, or no
+// number, goes to the error dialog under the routine that reads it and
+// never prints another number of copies.
+void TstComprobantes::copias()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, electronico);
+    QFETCH(QString, guardadas);
+    QFETCH(QList<int>, respuestas);
+    QFETCH(int, corridas);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    // The table is kept by another program: its column may hold any text.
+    QStringList sql;
+    if (motor == QLatin1String("postgresql"))
+        sql << "ALTER TABLE TA_CONFIG_IMP_CPTE ALTER COLUMN CantCopias TYPE VARCHAR(30)";
+    sql << "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, "
+           "DestinoDefault) VALUES ('FC', 'X', NULL, 'HP|LPT1', '"
+            + (electronico ? QStringLiteral("2") : guardadas) + "', 'Impresora')";
+    if (electronico) {
+        sql << "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE) VALUES ('FC', '000200000055X')"
+            << "UPDATE TA_CONFIGURACION SET VALOR = '" + guardadas + "' WHERE CLAVE = 'copias_efactura'";
+    }
+    QVERIFY(prepara(b, sql));
+    int vistas = 0;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &) {
+        ++vistas;
+        return ResultadoReporte { true, 0, {} };
+    });
+    prueba::AvisosGuionados avisos;
+    for (int r : respuestas)
+        avisos.respuestas.enqueue(r);
+    imprimeFactura();
+    QCOMPARE(vistas, corridas);
+    QCOMPARE(avisos.mostrados.size(), respuestas.size());
+    for (const auto &m : avisos.mostrados) {
+        QCOMPARE(m.botones, vb::vbAbortRetryIgnore | vb::vbCritical);
+        const QString rutina = electronico ? QStringLiteral(" - ImprimirComprobante ")
+                                           : QStringLiteral(" - ObtieneImpresoraComprobante ");
+        QVERIFY2(m.titulo.contains(rutina), qPrintable(m.titulo));
+        QVERIFY2(m.texto.contains("«" + guardadas + "»"), qPrintable(m.texto));
+    }
 }
 
 void TstComprobantes::destinatarios_data()
@@ -712,18 +831,7 @@ void TstComprobantes::impresoraSinPuerto()
     });
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = respuesta;
-    QStringList mOrden { QString() };
-    QString mFormula;
-    QStringList otros { QString() };
-    int destino = -1;
-    bool no = false;
-    bool contable = false;
-    bool mail = false;
-    QString fecha;
-    QString formulario;
-    ModGlobal::ImprimirComprobante(QStringLiteral("FC"), QStringLiteral("000200000055X"),
-        QStringLiteral("0"), QString(), mOrden, mFormula, otros, destino, no, fecha, formulario,
-        contable, mail);
+    imprimeFactura();
     QVERIFY(!avisos.mostrados.isEmpty());
     QVERIFY2(avisos.mostrados.at(0).texto.startsWith(QLatin1String("Ha ocurrido el Siguiente Error (")),
         qPrintable(avisos.mostrados.at(0).texto));

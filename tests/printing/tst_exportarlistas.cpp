@@ -40,6 +40,8 @@ class TstExportarListas : public QObject
 
 private slots:
     void paginaComoElArchivoDeReferencia();
+    void celda_data();
+    void celda();
     void espacios_data();
     void espacios();
     void extension_data();
@@ -106,6 +108,44 @@ void TstExportarListas::sinProgramaDiceDonde()
     QVERIFY(QFile::exists(ruta));
     QCOMPARE(avisos.mostrados.size(), 1);
     QVERIFY(avisos.mostrados.first().texto.contains(QDir::toNativeSeparators(ruta)));
+}
+
+// A cell's text on the page: one reference per character outside ASCII,
+// also for a character past U+FFFF (two halves in the list's text), and an
+// XML reader gets the text back as it stood.
+void TstExportarListas::celda_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("escrita"); // the cell as the page holds it
+    QTest::addColumn<QString>("leida"); // the cell as a reader of the page gets it
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("marcas") << "a<b&c" << "a&lt;b&amp;c" << "a<b&c";
+    QTest::newRow("eñe") << "Peña" << "Pe&#241;a" << "Peña";
+    QTest::newRow("más allá de U+FFFF") << "OK " + emoji << "OK &#128512;" << "OK " + emoji;
+    QTest::newRow("dos seguidos") << emoji + emoji << "&#128512;&#128512;" << emoji + emoji;
+    QTest::newRow("mitad sin su par") << "a" + QString(QChar(0xD83D)) + "b"
+                                      << "a&#65533;b" << "a" + QString(QChar(0xFFFD)) + "b";
+}
+
+void TstExportarListas::celda()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, escrita);
+    QFETCH(QString, leida);
+    ModExportarExcel::ListaHtml lista;
+    lista.titulos << "Cliente";
+    lista.filas << QStringList { texto };
+    const QStringList pagina = ModExportarExcel::PaginaHtml(lista, "Listado");
+    QVERIFY(pagina.contains("<tr><td>" + escrita + "</td></tr>"));
+    QXmlStreamReader x(pagina.join("\r\n"));
+    QString celda;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("td"))
+            celda = x.readElementText();
+    }
+    QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+    QCOMPARE(celda, leida);
 }
 
 void TstExportarListas::espacios_data()

@@ -6,6 +6,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 
 #include <QtTest>
 
@@ -36,6 +37,8 @@ private slots:
     void codigoDeAccesoEsUnaClave_data() { prueba::motores_data(); }
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
+    void confidencialidadIlegible_data() { prueba::motoresYRespuestas_data(); }
+    void confidencialidadIlegible();
     void modoDirecto();
     void modoDirectoSentenciaRechazada_data();
     void modoDirectoSentenciaRechazada();
@@ -158,6 +161,40 @@ void TstStuff3::rutaVaciaNoHaceNada()
 
 // Batches split at "GO" and "/" lines (blanks around allowed); comment lines
 // are dropped; "go" in lower case and "GO;" are no separators.
+// A views script whose confidentiality setting cannot be read is left
+// unrun (not whole: the upgrade runs it again), rather than writing the
+// accounts' view open to every user; Retry reads it and runs it.
+void TstStuff3::confidencialidadIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = abre(b);
+    QVERIFY(s.Conectado());
+    ModGlobal::GrabaDfg(QStringLiteral("SS_Confidencialidad"), QStringLiteral("SI"));
+    const QString ruta = m_dir.filePath(QStringLiteral("VISTAS_PRUEBA.sql"));
+    {
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("CREATE TABLE T_VISTAS (A {ENTERO})\r\n");
+    }
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    bool acceso = true;
+    bool completo = true;
+    {
+        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("\\bWHERE CLAVE = \\?")));
+        stuff3::Ejecutar(ruta, nullptr, QString(), acceso, false, nullptr, &completo);
+        QVERIFY(falla.Fin().fallo);
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const bool corrido = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(completo, corrido);
+    s.Errors().Clear();
+    QCOMPARE(s.ExisteTabla(QStringLiteral("T_VISTAS")), corrido);
+}
+
 void TstStuff3::separadoresYComentarios()
 {
     QFETCH(QString, motor);

@@ -3,7 +3,9 @@
 #include "session/ModGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/FhOcx.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/ProcesoDePrueba.h"
 
 #include <QCheckBox>
@@ -30,6 +32,25 @@ public:
 };
 
 namespace {
+
+// A window with a text box and a list.
+struct VentanaConLista
+{
+    QWidget f;
+    QLineEdit *caja;
+    QTreeWidget *lista;
+    VentanaConLista()
+    {
+        f.setObjectName("frmPrueba");
+        auto *lay = new QVBoxLayout(&f);
+        caja = new QLineEdit(&f);
+        caja->setObjectName("TxtNota");
+        lay->addWidget(caja);
+        lista = new QTreeWidget(&f);
+        lista->setObjectName("LvwLista");
+        lay->addWidget(lista);
+    }
+};
 
 int Contar(ClsBaseDatos &s, const QString &sql, const QVariantList &v = {})
 {
@@ -248,6 +269,105 @@ private slots:
         QCOMPARE(v.Lee(), Esperado("A"));
     }
 
+    void ocupada_data() { prueba::motores_data(); }
+    // A store while another workstation holds the database waits once (at
+    // its transaction's start on the embedded database, at its first write
+    // on a server), writes nothing after it and tells the user once the
+    // transaction is closed; the layout stored before stays.
+    void ocupada()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        abre(b);
+        if (QTest::currentTestFailed())
+            return;
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+        Ventana v("frmUno");
+        v.Llena("A");
+        QVERIFY(ModGlobal::GrabaConfigFormulario(&v.f));
+        auto otra = b.otraConexion();
+        QVERIFY(otra && otra->Conectado());
+        if (motor == QLatin1String("sqlite")) {
+            QVERIFY(otra->IniciarTransaccionEscritura());
+        } else {
+            QVERIFY(otra->IniciarTransaccion());
+            QVERIFY(otra->Ejecutar("LOCK TABLE TA_CONFIG_FORM IN EXCLUSIVE MODE"));
+        }
+        s.Conexion().setLockTimeout(1);
+        prueba::AvisosGuionados avisos;
+        bool cajaEnTransaccion = false;
+        avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+            cajaEnTransaccion = cajaEnTransaccion || s.EnTransaccion();
+        };
+        v.Llena("B");
+        QStringList vistas;
+        {
+            prueba::FallaDeSentencia cuenta(QRegularExpression(), 0);
+            QVERIFY(!ModGlobal::GrabaConfigFormulario(&v.f));
+            vistas = cuenta.Fin().vistas;
+        }
+        otra->DeshacerTransaccion();
+        for (const QString &t : vistas)
+            QVERIFY2(!t.contains("INSERT INTO TA_CONFIG_FORM"), qPrintable(t));
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.startsWith(QStringLiteral("No se pudo guardar la disposición de la ventana"))
+                && texto.contains(QStringLiteral("ocupada por otro puesto")),
+            qPrintable(texto));
+        QVERIFY(!cajaEnTransaccion);
+        QVERIFY(!s.EnTransaccion());
+        Ventana w("frmUno");
+        ModGlobal::CargaConfigFormulario(&w.f);
+        QCOMPARE(w.Lee(), Esperado("A"));
+    }
+
+    void columnasSinLeer_data() { prueba::motores_data(); }
+    // A list whose stored columns could not be read keeps its stored rows
+    // through the window's stores, its own included, while the rest of the
+    // window is stored; a later set-up that reads them lets them be stored.
+    void columnasSinLeer()
+    {
+        QFETCH(QString, motor);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        abre(b);
+        if (QTest::currentTestFailed())
+            return;
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+        VentanaConLista v;
+        QWidget &f = v.f;
+        QLineEdit *caja = v.caja;
+        QTreeWidget *lista = v.lista;
+        const QList<ModGlobal::ColumnaLista> columnas { { "Uno", 1500 }, { "Dos", 600 } };
+        ModGlobal::ConfiguraColumnas(&f, lista, columnas);
+        lista->setColumnWidth(0, 120);
+        QVERIFY(ModGlobal::GrabaConfigFormulario(&f));
+        const char *ancho = "SELECT VALOR AS N FROM TA_CONFIG_FORM WHERE DATAFIELD = 'Uno' AND "
+                            "PROPIEDAD = 'ColWidth'";
+        QCOMPARE(Contar(s, ancho), 1800);
+        {
+            prueba::FallaDeSentencia falla(QRegularExpression("FROM TA_CONFIG_FORM"));
+            ModGlobal::ConfiguraColumnas(&f, lista, columnas);
+            QVERIFY(falla.Fin().fallo);
+        }
+        QCOMPARE(lista->columnWidth(0), 100);
+        caja->setText("nueva");
+        QVERIFY(ModGlobal::GrabaConfigFormulario(&f, QString(), "LvwLista"));
+        QVERIFY(ModGlobal::GrabaConfigFormulario(&f));
+        QCOMPARE(Contar(s, ancho), 1800);
+        QCOMPARE(Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE VALOR = 'nueva'"), 1);
+        QCOMPARE(
+            Contar(s, "SELECT COUNT(*) AS N FROM TA_CONFIG_FORM WHERE NOMBRE = 'LvwLista'"), 4);
+        ModGlobal::ConfiguraColumnas(&f, lista, columnas);
+        QCOMPARE(lista->columnWidth(0), 120);
+        lista->setColumnWidth(0, 90);
+        QVERIFY(ModGlobal::GrabaConfigFormulario(&f, QString(), "LvwLista"));
+        QCOMPARE(Contar(s, ancho), 1350);
+    }
+
     void columnas_data() { prueba::motores_data(); }
     // List layouts: widths and positions per column caption, a width wider
     // than a shown list held to a third of it, and a list's own store
@@ -262,15 +382,10 @@ private slots:
             return;
         ClsBaseDatos &s = ModGlobal::BaseDatos();
         ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-        QWidget f;
-        f.setObjectName("frmPrueba");
-        auto *lay = new QVBoxLayout(&f);
-        auto *caja = new QLineEdit(&f);
-        caja->setObjectName("TxtNota");
-        lay->addWidget(caja);
-        auto *lista = new QTreeWidget(&f);
-        lista->setObjectName("LvwLista");
-        lay->addWidget(lista);
+        VentanaConLista v;
+        QWidget &f = v.f;
+        QLineEdit *caja = v.caja;
+        QTreeWidget *lista = v.lista;
         const QList<ModGlobal::ColumnaLista> columnas { { "Uno", 1500 }, { "Dos", 600 },
             { "Tres", 900 }, { "Cero", 0, false } };
         ModGlobal::ConfiguraColumnas(&f, lista, columnas);

@@ -141,7 +141,8 @@ private slots:
     }
 
     // A new control shows "Fecha" with empty boxes; loading a stored range
-    // takes the dates that are dates, and the range follows what is shown.
+    // takes the dates that are dates, and the range follows what is shown;
+    // dates loaded without a period have none (the list keeps its choice).
     void cargarPeriodo()
     {
         FhOcx fh;
@@ -149,7 +150,8 @@ private slots:
         QVERIFY(fh.Fh_Desde.isEmpty());
         QVERIFY(fh.txtFechas(0)->text().isEmpty());
         fh.CargarPeriodo(" ", "no es fecha", "05/03/2026");
-        QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Fecha"));
+        QCOMPARE(fh.PeriodoSeleccionado, QString());
+        QCOMPARE(fh.CmbComboFH()->currentText(), QStringLiteral("Fecha"));
         QCOMPARE(fh.txtFechas(0)->text(), QString());
         QCOMPARE(fh.txtFechas(1)->text(), QStringLiteral("05/03/2026"));
         QCOMPARE(fh.Fh_Hasta, QStringLiteral("05/03/2026"));

@@ -2,11 +2,15 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "shared/Tooltip.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
+#include "support/LogDePrueba.h"
 
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -19,6 +23,21 @@ class tst_Tooltip : public QObject
 
 private:
     QTemporaryDir m_datos;
+
+    // The program's session on `b`, as the start-up opens it, with the
+    // account alerts' table.
+    bool abreConAlertas(prueba::BaseDePrueba &b)
+    {
+        ClsBaseDatos::setCarpetaDatos(m_datos.path());
+        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
+        QString conexion;
+        if (!ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3))
+            return false;
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        return s.ExisteTabla("MV_ALERTA")
+            || s.Ejecutar(s.AdaptarDDL("CREATE TABLE MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)}, "
+                                       "ACTIVO {BIT}, Mensaje {MEMO})"));
+    }
 
 private slots:
     void cleanup()
@@ -101,16 +120,10 @@ private slots:
     void alertaDeCuenta()
     {
         QFETCH(QString, motor);
-        ClsBaseDatos::setCarpetaDatos(m_datos.path());
-        tarvisol::ClsArchivoIni::setCarpeta(m_datos.path());
         prueba::BaseDePrueba b(motor);
         REQUIERE_BASE(b);
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3));
+        QVERIFY(abreConAlertas(b));
         ClsBaseDatos &s = ModGlobal::BaseDatos();
-        if (!s.ExisteTabla("MV_ALERTA"))
-            QVERIFY(s.Ejecutar(s.AdaptarDDL("CREATE TABLE MV_ALERTA (ID {ID}, CUENTA {TEXTO(15)}, "
-                                            "ACTIVO {BIT}, Mensaje {MEMO})")));
         QVERIFY(s.Ejecutar("INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje) VALUES "
                            "('C1', 1, 'Primera'), ('C1', 1, 'Segunda'), ('C2', 0, 'Vieja'), "
                            "('O''X', 1, 'Con apostrofo')"));
@@ -131,6 +144,51 @@ private slots:
             QCOMPARE(tip->lblTip()->text(), QString::fromUtf8(c.mensaje));
             QCOMPARE(Tooltip::PuntoTip, QCursor::pos());
         }
+    }
+
+    void alertaIlegible_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<bool>("muestra");
+        for (const QString &m : prueba::motores()) {
+            QTest::newRow(qPrintable(m + ": Retry reads it again and shows it"))
+                << m << int(tarvisol::vb::vbRetry) << true;
+            QTest::newRow(qPrintable(m + ": Ignore shows none")) << m << int(tarvisol::vb::vbIgnore) << false;
+            QTest::newRow(qPrintable(m + ": Abort shows none")) << m << int(tarvisol::vb::vbAbort) << false;
+        }
+    }
+    // An alert that cannot be read goes to the caller's error dialog, named
+    // as the caller names it; the session is left without the error.
+    void alertaIlegible()
+    {
+        QFETCH(QString, motor);
+        QFETCH(int, respuesta);
+        QFETCH(bool, muestra);
+        prueba::LogDePrueba log;
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abreConAlertas(b));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.Ejecutar("INSERT INTO MV_ALERTA (CUENTA, ACTIVO, Mensaje) VALUES "
+                           "('C1', 1, 'Saldo vencido')"));
+        prueba::AvisosGuionados avisos;
+        avisos.respuestas << respuesta;
+        {
+            prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("FROM MV_ALERTA")));
+            Tooltip::MuestraAlertaCuenta(QStringLiteral("C1"), QStringLiteral("ValidarCampo"));
+            QVERIFY(falla.Fin().fallo);
+        }
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().botones,
+            tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical);
+        QVERIFY2(avisos.mostrados.first().titulo.contains(QLatin1String(" - ValidarCampo ")),
+            qPrintable(avisos.mostrados.first().titulo));
+        QVERIFY(log.Lee().contains(QLatin1String(" Rutina: - ValidarCampo Mensaje ")));
+        QVERIFY(s.Errors().isEmpty());
+        QCOMPARE(Tooltip::VentanaTip() != nullptr, muestra);
+        if (muestra)
+            QCOMPARE(Tooltip::VentanaTip()->lblTip()->text(), QStringLiteral(" Saldo vencido "));
     }
 
     // What the user sees.

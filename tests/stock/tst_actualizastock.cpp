@@ -130,6 +130,11 @@ const QList<Caso> &casos()
         { "salida de talles", QStringLiteral("RM"),
             { "19=0;20=0;46=0;61=SI;0=A;7=5;6=1;21=|L1(FF)|;22=|5|" }, nullptr,
             { "RM 1 1 A L1 - -5 -" }, {} },
+        // The lot, its mark taken off, at its stored width: a numeric lot
+        // right-aligned, as it came in, so its stock is found.
+        { "salida de talles de un lote numérico", QStringLiteral("RM"),
+            { "19=0;20=0;46=0;61=SI;0=Z;7=1;6=1;21=|12(FF)|;22=|1|" }, nullptr,
+            { "RM 1 1 Z 12 - -1 -" }, {} },
         { "salida de talles sin ninguno cargado", QStringLiteral("RM"),
             { Plana + "0=B;7=1;6=1", "19=0;20=0;46=0;61=SI;0=A;7=5;6=1" }, nullptr, {},
             QStringLiteral("lleva talles y no tiene ninguno") },

@@ -426,6 +426,17 @@ void motores_data()
         QTest::newRow(qPrintable(m)) << m;
 }
 
+void motoresYRespuestas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : motores()) {
+        QTest::addRow("%s, Abortar", qPrintable(m)) << m << int(tarvisol::vb::vbAbort);
+        QTest::addRow("%s, Ignorar", qPrintable(m)) << m << int(tarvisol::vb::vbIgnore);
+        QTest::addRow("%s, Reintentar", qPrintable(m)) << m << int(tarvisol::vb::vbRetry);
+    }
+}
+
 QString razonParaOmitir(const QString &motor)
 {
     if (motor != QLatin1String("postgresql") || hayPostgres() || requierePostgres())

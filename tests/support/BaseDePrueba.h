@@ -16,6 +16,9 @@ namespace prueba {
 QStringList motores();
 // Adds the column "motor" and one row per engine of motores().
 void motores_data();
+// Adds the columns "motor" and "respuesta" (to an error dialog): one row per
+// engine and each of Abort, Ignore and Retry.
+void motoresYRespuestas_data();
 // The environment names a PostgreSQL server for the tests.
 bool hayPostgres();
 // The environment requires that server: its absence fails the test.

@@ -101,6 +101,8 @@ void TstDuraciones::tiempoDeTarea_data()
     QTest::newRow("negativo") << "-2" << int(TiempoTarea::Negativo) << 0LL;
     QTest::newRow("menos cero") << "-0:00" << int(TiempoTarea::Minutos) << 0LL;
     QTest::newRow("letras") << "abc" << int(TiempoTarea::NoTiempo) << 0LL;
+    // No seconds: a third part is refused, not read as seconds and dropped.
+    QTest::newRow("tres partes") << "10:0:30" << int(TiempoTarea::NoTiempo) << 0LL;
 }
 
 // A task's time is kept to the minute up to the most its column gives back
@@ -119,23 +121,52 @@ void TstDuraciones::tiempoDeTarea()
 
 void TstDuraciones::completaHora_data()
 {
-    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("teclas"); // typed one by one; "<" deletes back
     QTest::addColumn<QString>("queda");
     QTest::newRow("dos cifras") << "85" << "85:00";
-    QTest::newRow("con dos puntos en medio") << "1:2" << "12:00";
+    QTest::newRow("dos cifras y los minutos") << "1230" << "12:30";
     QTest::newRow("una cifra") << "7" << "7";
-    QTest::newRow("tres cifras") << "123" << "123";
-    QTest::newRow("ya completa") << "12:30" << "12:30";
+    QTest::newRow("la tercera cifra, minutos") << "123" << "12:3";
+    QTest::newRow("más cifras que los minutos") << "12300" << "12300";
+    QTest::newRow("once cifras") << "99999999999" << "99999999999";
+    QTest::newRow("hora y minutos") << "1:30" << "1:30";
+    QTest::newRow("hora con dos puntos en medio") << "1:2" << "1:2";
+    QTest::newRow("dos cifras y sus dos puntos") << "12:30" << "12:30";
+    QTest::newRow("más de cien horas") << "100:30" << "100:30";
+    QTest::newRow("coma decimal") << "1,5" << "1,5";
+    QTest::newRow("dos cifras y coma decimal") << "12,5" << "12,5";
+    QTest::newRow("punto decimal") << "1.5" << "1.5";
+    QTest::newRow("mil o uno") << "1.000" << "1.000";
+    QTest::newRow("otro separador") << "12h30" << "12h30";
+    QTest::newRow("borrado hasta las dos cifras") << "12<<" << "12";
+    QTest::newRow("borrado y otra cifra") << "12<<5" << "125";
 }
 
-// The estimated-time box completes two typed digits to whole hours.
+// The estimated-time box completes two typed digits to whole hours, and
+// nothing else: what was typed besides stands as typed.
 void TstDuraciones::completaHora()
 {
-    QFETCH(QString, tecleado);
+    QFETCH(QString, teclas);
     QFETCH(QString, queda);
-    QString t = tecleado;
-    CompletaHora(t);
-    QCOMPARE(t, queda);
+    // The box: a key replaces the selection, or goes in at the caret.
+    TiempoTecleado t;
+    int desde = 0;
+    int largo = 0;
+    for (const QChar c : teclas) {
+        const bool borra = c == QLatin1Char('<');
+        if (largo > 0) {
+            t.texto.remove(desde, largo);
+            t.cursor = desde;
+        } else if (borra && t.cursor > 0) {
+            t.texto.remove(--t.cursor, 1);
+        }
+        if (!borra)
+            t.texto.insert(t.cursor++, c);
+        t = CompletaHora(t, borra ? QString() : QString(c));
+        desde = 3;
+        largo = t.seleccionaMinutos ? int(t.texto.size()) - 3 : 0;
+    }
+    QCOMPARE(t.texto, queda);
 }
 
 QTEST_GUILESS_MAIN(TstDuraciones)

@@ -2,6 +2,7 @@
 // generic order, the move to a new order, the final status, a failure in the
 // middle), the order's totals and calendar entry, deletion and the priority.
 #include "tasks/FixtureTareas.h"
+#include "support/FallaDeSentencia.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/SimbolosDePrueba.h"
 
@@ -64,6 +65,16 @@ void tareaCincoEn(EditorTarea &e, const QString &numero)
     e.PonTexto("CodigoEstado", "1");
 }
 
+// The task panel on screen and active, for the user of technician 7: the
+// boxes take the focus and the keys as the user types.
+bool muestraPanel(tarvisol::tareas::FrmCargaTareas &panel)
+{
+    panel.Editor().TecnicoUsuario = QStringLiteral("   7");
+    panel.show();
+    panel.activateWindow();
+    return QTest::qWaitForWindowActive(&panel);
+}
+
 } // namespace
 
 class TstEditorTareas : public QObject
@@ -90,6 +101,10 @@ private slots:
     void tiempoReabierto();
     void tiempoTecleado_data();
     void tiempoTecleado();
+    void importeGuardado_data();
+    void importeGuardado();
+    void tareaIlegible_data();
+    void tareaIlegible();
     void estadoFinal_data();
     void estadoFinal();
     void fallaEnMedio_data();
@@ -631,11 +646,8 @@ void TstEditorTareas::importeTecleado()
     }
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     tareaCincoEn(e, Real);
     panel.Muestra();
     QLineEdit *caja = panel.Caja(QStringLiteral("VALORHORA_S_IVA"));
@@ -713,11 +725,8 @@ void TstEditorTareas::tiempoReabierto()
     const QString enCaja = tarvisol::tareas::MinutosATexto(QString::number(minutos));
 
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     qlonglong id = 0;
     if (catalogo) {
         QVERIFY(s.Ejecutar("UPDATE V_TA_TAREAS SET HORASESTIMADAS = ? WHERE IDTAREA = '   5'",
@@ -788,11 +797,8 @@ void TstEditorTareas::tiempoTecleado()
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     tarvisol::tareas::FrmCargaTareas panel;
-    panel.show();
-    panel.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    QVERIFY(muestraPanel(panel));
     EditorTarea &e = panel.Editor();
-    e.TecnicoUsuario = QStringLiteral("   7");
     tareaCincoEn(e, Real);
     panel.Muestra();
     QLineEdit *caja = panel.Caja(QStringLiteral("TiempoEstimado"));
@@ -812,6 +818,148 @@ void TstEditorTareas::tiempoTecleado()
     QCOMPARE(avisos.mostrados.at(1).texto, mensaje);
     QVERIFY(caja->hasFocus());
     QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+}
+
+void TstEditorTareas::importeGuardado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    for (const QString &m : prueba::motores())
+        for (const char *d : { ",", "." })
+            QTest::addRow("%s, decimal %s", qPrintable(m), d) << m << QString::fromLatin1(d);
+}
+
+// The hourly value the column keeps, 999999999999999.9999 on the server, is
+// shown as stored when its task is loaded and saved untouched as stored: it
+// was read through a double (shown 1000000000000000) and the save refused
+// it. SQLite keeps the double, 1000000000000000, which comes back the same.
+void TstEditorTareas::importeGuardado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, decimal);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    const prueba::SimbolosDePrueba simbolos(decimal);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+
+    // A line of the generic order for its own customer (no order totals).
+    EditorTarea escrita;
+    QVERIFY(escrita.NuevaTarea());
+    escrita.PonTexto("IdTarea", "6");
+    escrita.Campo_Valida("IdTarea");
+    escrita.PonTexto("FECHA", "15/01/26");
+    QVERIFY(escrita.ValidarTarea());
+    QCOMPARE(escrita.GrabarTarea(false), false);
+    const qlonglong id = entero("SELECT MAX(ID) FROM V_MV_CPTETAREAS");
+    QVERIFY(s.Ejecutar("UPDATE V_MV_CPTETAREAS SET VALORHORA_S_IVA = ? WHERE ID = ?",
+        { QStringLiteral("999999999999999.9999"), id }));
+    const QString guardado
+        = QStringLiteral("SELECT CAST(VALORHORA_S_IVA AS TEXT) FROM V_MV_CPTETAREAS WHERE ID = ?");
+    const QString antes = texto(guardado, { id });
+    if (motor == QLatin1String("postgresql"))
+        QCOMPARE(antes, QStringLiteral("999999999999999.9999"));
+    const QString mostrado = antes.contains(QLatin1Char('.'))
+        ? QString(antes).replace(QLatin1Char('.'), decimal)
+        : antes;
+
+    tarvisol::tareas::FrmCargaTareas panel;
+    QVERIFY(muestraPanel(panel));
+    const tarvisol::tareas::DatosTarea d = tarvisol::tareas::LeeTarea(QString::number(id), false);
+    QVERIFY(d.encontrada);
+    panel.CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas), QString::number(id),
+        d.Campos(), d.prioridad, d.Observaciones());
+    QCOMPARE(panel.Caja(QStringLiteral("VALORHORA_S_IVA"))->text(), mostrado);
+    QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QVERIFY(!panel.Editor().HayError);
+    QCOMPARE(texto(guardado, { id }), antes);
+}
+
+void TstEditorTareas::tareaIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("lectura"); // the statement that fails, once
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        const struct
+        {
+            const char *nombre;
+            const char *lectura;
+        } lecturas[] = { { "la tarea", "FROM V_TA_TAREAS WHERE" },
+            { "la clase del cliente", "FROM MA_CUENTASADIC WHERE" } };
+        const struct
+        {
+            const char *nombre;
+            int respuesta;
+        } respuestas[] = { { "Abort", tarvisol::vb::vbAbort }, { "Retry", tarvisol::vb::vbRetry },
+            { "Ignore", tarvisol::vb::vbIgnore } };
+        for (const auto &l : lecturas)
+            for (const auto &r : respuestas)
+                QTest::addRow("%s, %s, %s", qPrintable(m), l.nombre, r.nombre)
+                    << m << QString::fromLatin1(l.lectura) << r.respuesta;
+    }
+}
+
+// A task code whose check could not read the task type (or the customer's
+// price class) has brought no time in: "Guardar" refuses the code until
+// Enter has read it, where it stored the line with 0 minutes for the type's
+// 90. Retry reads again and the type's time is stored.
+void TstEditorTareas::tareaIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, lectura);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+
+    tarvisol::tareas::FrmCargaTareas panel;
+    QVERIFY(muestraPanel(panel));
+    EditorTarea &e = panel.Editor();
+    poneOrden(e, Real);
+    e.Campo_Valida("LETRA");
+    e.PonTexto("FECHA", "15/01/26");
+    e.PonTexto("CodigoEstado", "1");
+    panel.Muestra();
+    QLineEdit *codigo = panel.Caja(QStringLiteral("IdTarea"));
+    codigo->setFocus();
+    QTRY_VERIFY(codigo->hasFocus());
+    QTest::keyClicks(codigo, QStringLiteral("5"));
+    {
+        prueba::FallaDeSentencia falla(QRegularExpression(QRegularExpression::escape(lectura)));
+        avisos.respuestas << respuesta;
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QVERIFY(falla.Fin().fallo);
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(avisos.mostrados.first().texto.startsWith(
+        QLatin1String("Ha ocurrido el Siguiente Error (")));
+    const bool leida = respuesta == tarvisol::vb::vbRetry;
+    QCOMPARE(panel.Caja(QStringLiteral("TiempoEstimado"))->text(),
+        leida ? QStringLiteral("01:30") : QString());
+
+    avisos.mostrados.clear();
+    panel.Caja(QStringLiteral("Descripcion"))->setFocus();
+    QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    if (!leida) {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto,
+            QStringLiteral("No se pudo comprobar el código de tarea: confírmelo con Enter para "
+                           "traer su descripción y su tiempo!!!"));
+        QVERIFY(codigo->hasFocus());
+        QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 0);
+        // Enter reads it now: its time comes in and the save stores it.
+        avisos.mostrados.clear();
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(panel.Caja(QStringLiteral("TiempoEstimado"))->text(), QStringLiteral("01:30"));
+        QVERIFY(panel.Comando(QStringLiteral("Guardar")));
+    }
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_CPTETAREAS"), 1);
+    QCOMPARE(entero("SELECT HORAS FROM V_MV_CPTETAREAS"), 90);
 }
 
 // A final status saved on a line of a real order finishes every open line of

@@ -54,18 +54,17 @@ std::optional<QTime> LeeHora(const QString &texto)
         h = QLocale().toTime(t, QLocale::ShortFormat);
     if (!h.isValid())
         h = QLocale().toTime(t, QLocale::LongFormat);
-    if (!h.isValid())
-        h = QTime::fromString(t, QStringLiteral("H:mm"));
-    if (!h.isValid())
-        h = QTime::fromString(t, QStringLiteral("H:mm:ss"));
+    // Hours and minutes as people type them, on any workstation: "9:30",
+    // "9:30:15", "9.30", "9", "2:30 PM".
+    for (const char *forma : { "H:mm", "H:mm:ss", "H.mm", "H.mm.ss", "H", "h:mm AP",
+             "h:mm:ss AP", "h AP" }) {
+        if (h.isValid())
+            break;
+        h = QTime::fromString(t, QLatin1String(forma));
+    }
     if (!h.isValid())
         return std::nullopt;
     return h;
-}
-
-bool IsDateValid(const QString &texto)
-{
-    return LeeFecha(texto).has_value() || LeeHora(texto).has_value();
 }
 
 QDateTime DateFromString(const QString &fecha, const QString &hora)
@@ -166,20 +165,36 @@ CamposEvento CamposNuevoEvento(const QDateTime &inicio, const QDateTime &fin, bo
 
 CampoFecha ValidaFechas(const CamposEvento &c)
 {
-    if (!IsDateValid(c.fechaInicio))
-        return CampoFecha::FechaInicio;
-    if (!IsDateValid(c.horaInicio))
-        return CampoFecha::HoraInicio;
-    if (!IsDateValid(c.fechaFin))
-        return CampoFecha::FechaFin;
-    if (!IsDateValid(c.horaFin))
-        return CampoFecha::HoraFin;
-    // A time box may hold a date: the day must still come from a date text.
+    // A date box takes a date and a time box a time: a date in a time box
+    // would be stored as midnight, a time in a date box as no day.
     if (!LeeFecha(c.fechaInicio))
         return CampoFecha::FechaInicio;
+    if (!LeeHora(c.horaInicio))
+        return CampoFecha::HoraInicio;
     if (!LeeFecha(c.fechaFin))
         return CampoFecha::FechaFin;
+    if (!LeeHora(c.horaFin))
+        return CampoFecha::HoraFin;
     return CampoFecha::Ninguno;
+}
+
+QString MotivoFechaInvalida(CampoFecha campo, const CamposEvento &c)
+{
+    switch (campo) {
+    case CampoFecha::Ninguno:
+        break;
+    case CampoFecha::FechaInicio:
+        return QStringLiteral("La fecha de inicio «%1» no es una fecha.").arg(c.fechaInicio.trimmed());
+    case CampoFecha::HoraInicio:
+        return QStringLiteral("La hora de inicio «%1» no es una hora.").arg(c.horaInicio.trimmed());
+    case CampoFecha::FechaFin:
+        return QStringLiteral("La fecha de finalización «%1» no es una fecha.")
+            .arg(c.fechaFin.trimmed());
+    case CampoFecha::HoraFin:
+        return QStringLiteral("La hora de finalización «%1» no es una hora.")
+            .arg(c.horaFin.trimmed());
+    }
+    return QString();
 }
 
 std::pair<QDateTime, QDateTime> InicioYFin(const CamposEvento &c)
@@ -239,8 +254,11 @@ void EventoDesdeCampos(const CamposEvento &c, CalendarEvent &e)
     e.IsMeeting = c.reunion;
 
     if (c.recordar) {
+        // A reminder switched on here rings the editor's sound; one the event
+        // already had keeps the sound it was stored with, none included.
+        if (!e.IsReminder)
+            e.RemainderSoundFile = ArchivoSonidoRecordatorio;
         e.IsReminder = true;
-        e.RemainderSoundFile = ArchivoSonidoRecordatorio;
         e.ReminderMinutesBeforeStart = MinutosRecordatorio(c.recordatorio).value_or(0);
     } else if (e.IsReminder) {
         e.IsReminder = false;

@@ -25,9 +25,10 @@ namespace tarvisol::agenda {
 QString TextoFecha(const QDate &fecha);
 QString TextoHora(const QTime &hora);
 std::optional<QDate> LeeFecha(const QString &texto);
+// A typed time of the calendar's time boxes: the regional form, or hours
+// and minutes as people type them ("9:30", "9.30", "9", "2:30 PM"); nothing
+// for any other text, a date included.
 std::optional<QTime> LeeHora(const QString &texto);
-// True when the text is a date or a time.
-bool IsDateValid(const QString &texto);
 // The day of the date text at the time of the time text (midnight when the
 // time text is no time); invalid when the date text is no date.
 QDateTime DateFromString(const QString &fecha, const QString &hora);
@@ -89,9 +90,12 @@ CamposEvento CamposNuevoEvento(const QDateTime &inicio, const QDateTime &fin, bo
     std::optional<int> primeraEtiqueta);
 
 // The first box, in the order start date, start time, end date, end time,
-// that holds no date or time. Hidden time boxes of an all-day event count
+// whose text is not what the box takes: a date box a date (LeeFecha), a
+// time box a time (LeeHora). Hidden time boxes of an all-day event count
 // too: OK must never read a time that is not one.
 CampoFecha ValidaFechas(const CamposEvento &c);
+// Why that box was refused, in Spanish, naming what it holds.
+QString MotivoFechaInvalida(CampoFecha campo, const CamposEvento &c);
 
 // The start and end the date and time boxes give (an all-day event ending
 // at midnight ends at the midnight after its last day); invalid when a box
@@ -108,7 +112,9 @@ QString TextoRecordatorio(int minutos);
 
 // Writes the boxes into the event. The related boxes go to the four
 // hand-over texts as typed and from them into the event's own links, so the
-// event carries them to the storage. The dates must have passed ValidaFechas.
+// event carries them to the storage. A reminder ticked on an event that had
+// none gets the editor's sound; one it had keeps its own sound. The dates
+// must have passed ValidaFechas.
 void EventoDesdeCampos(const CamposEvento &c, calendar::CalendarEvent &e);
 
 // Related information of an event.

@@ -88,6 +88,7 @@ struct Duracion
     };
     Estado estado = SinNumero;
     QString numero; // the number as typed
+    QString unidad; // what follows the number, blanks around it taken off
     QString decimal; // its plain decimal text (Leida)
     int factor = 1; // the minutes of its unit
     double minutos = 0; // the number times its unit (Leida)
@@ -101,6 +102,7 @@ Duracion leeDuracion(const QString &texto)
     if (!std::any_of(d.numero.begin(), d.numero.end(), [](QChar c) { return c.isDigit(); }))
         return d;
     const QString unidad = t.mid(d.numero.size()).trimmed();
+    d.unidad = unidad;
     int factor = 1;
     if (!unidad.isEmpty()) {
         // A clock's "2:30" or a second number is no unit: read as minutes it
@@ -138,6 +140,28 @@ Duracion leeDuracion(const QString &texto)
     d.factor = factor;
     d.minutos = decimal->toDouble() * factor;
     return d;
+}
+
+// A unit word as a duration box takes it: the minutes, hours, days and weeks
+// of the lists and of FormatDuration, in Spanish or English, whole or
+// shortened, any letter case, accents or none.
+bool EsPalabraDeUnidad(const QString &palabra)
+{
+    static const QStringList palabras = { QStringLiteral("m"), QStringLiteral("min"),
+        QStringLiteral("mins"), QStringLiteral("minuto"), QStringLiteral("minutos"),
+        QStringLiteral("minute"), QStringLiteral("minutes"), QStringLiteral("h"),
+        QStringLiteral("hs"), QStringLiteral("hr"), QStringLiteral("hrs"), QStringLiteral("hora"),
+        QStringLiteral("horas"), QStringLiteral("hour"), QStringLiteral("hours"),
+        QStringLiteral("d"), QStringLiteral("dia"), QStringLiteral("dias"), QStringLiteral("day"),
+        QStringLiteral("days"), QStringLiteral("w"), QStringLiteral("s"), QStringLiteral("sem"),
+        QStringLiteral("semana"), QStringLiteral("semanas"), QStringLiteral("week"),
+        QStringLiteral("weeks") };
+    QString llano;
+    for (const QChar c : palabra.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            llano += c.toLower();
+    }
+    return palabras.contains(llano);
 }
 
 // The whole minutes a plain decimal text times a unit's factor makes, worked
@@ -181,6 +205,28 @@ std::optional<int> minutosEnteros(const QString &decimal, int factor, bool &exce
     return int(negativo ? -minutos : minutos);
 }
 
+// Whether what follows a duration's number reads whole: nothing, or a unit
+// word, then nothing or the same time again between brackets, as the lists
+// write it ("60 minutos (1 hora)"). Any other letter would be read as
+// minutes ("1e5", "5 xyz"): a count the user never typed.
+bool unidadLeida(const QString &unidad, int minutos)
+{
+    if (unidad.isEmpty())
+        return true;
+    qsizetype fin = 0;
+    while (fin < unidad.size() && unidad.at(fin).isLetter())
+        ++fin;
+    if (!EsPalabraDeUnidad(unidad.left(fin)))
+        return false;
+    const QString resto = unidad.mid(fin).trimmed();
+    if (resto.isEmpty())
+        return true;
+    if (!resto.startsWith(QLatin1Char('(')) || !resto.endsWith(QLatin1Char(')')))
+        return false;
+    const QString entre = resto.mid(1, resto.size() - 2);
+    return !entre.contains(QLatin1Char('(')) && LeeDuracion(entre) == minutos;
+}
+
 } // namespace
 
 bool ParseDuration(const QString &texto, int &minutos)
@@ -217,6 +263,12 @@ std::optional<int> LeeDuracion(const QString &texto, QString *motivo)
     case Duracion::Leida: {
         bool excede = false;
         const std::optional<int> minutos = minutosEnteros(d.decimal, d.factor, excede);
+        if (minutos && !unidadLeida(d.unidad, *minutos)) {
+            por = QStringLiteral("«%1» no es un tiempo: después del número va minutos, horas, "
+                                 "días o semanas")
+                      .arg(escrito);
+            break;
+        }
         if (minutos) {
             if (motivo)
                 motivo->clear();

@@ -30,9 +30,12 @@ bool ParseDuration(const QString &texto, int &minutos);
 // A duration typed in a box, read as ParseDuration reads it but never turned
 // into another count: nothing, with why in `motivo` (Spanish, naming what
 // was typed: "«abc» no es un tiempo"), for a text ParseDuration refuses, one
-// whose number has no digit ("-"), one that is no whole number of minutes
-// ("1,5 minutos", "0,01 h") and one beyond 32 bits. The sign is kept: the
-// caller says whether a negative or no time will do.
+// whose number has no digit ("-"), one whose number is followed by anything
+// but a unit word of minutes, hours, days or weeks ("1e5", "5 xyz"; the
+// lists' "60 minutos (1 hora)" reads, the bracket saying the same time), one
+// that is no whole number of minutes ("1,5 minutos", "0,01 h") and one
+// beyond 32 bits. The sign is kept: the caller says whether a negative or no
+// time will do.
 std::optional<int> LeeDuracion(const QString &texto, QString *motivo = nullptr);
 
 // Minutes as a number of weeks, days, hours or minutes ("2 weeks", "1 day",

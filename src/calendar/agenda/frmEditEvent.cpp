@@ -53,10 +53,14 @@ frmEditEvent::frmEditEvent(
     // lengthens it).
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     ui->cmdCancel->setShortcut(QKeySequence(Qt::Key_Escape));
-    // Typed dates, times and reminders are read, never added to the lists.
+    // Typed dates, times and reminders are read, never added to the lists,
+    // and kept as typed: no completion turns a typed "0" into 00:30 or "2"
+    // into "2 Horas".
     for (QComboBox *c : { ui->cmbStartDate, ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime,
-             ui->cmbReminder })
+             ui->cmbReminder }) {
         c->setInsertPolicy(QComboBox::NoInsert);
+        c->setCompleter(nullptr);
+    }
 
     ui->cmbStartTime->addItems(HorasInicio());
     if (m_control) {
@@ -306,7 +310,8 @@ bool frmEditEvent::ValidateDates()
     if (!c.fechasVisibles)
         return true;
     QWidget *foco = nullptr;
-    switch (ValidaFechas(c)) {
+    const CampoFecha campo = ValidaFechas(c);
+    switch (campo) {
     case CampoFecha::Ninguno:
         return true;
     case CampoFecha::FechaInicio:
@@ -325,6 +330,7 @@ bool frmEditEvent::ValidateDates()
     // A hidden time box cannot take the focus: the all-day box shows why.
     if (foco->isHidden())
         foco = ui->chkAllDayEvent;
+    tarvisol::MsgBox(MotivoFechaInvalida(campo, c), vb::vbOKOnly | vb::vbExclamation);
     foco->setFocus();
     return false;
 }

@@ -59,6 +59,8 @@ public:
 
     void UpdateControlsFromEvent();
     void UpdateEventFromControls();
+    // The first date or time box that holds no date or time is told in
+    // Spanish and takes the caret; false then.
     bool ValidateDates();
     void FillEndTimeCombo();
     void DatosCta();

@@ -37,6 +37,10 @@ frmEditRecurrence::frmEditRecurrence(calendar::CalendarControl *control, QWidget
     // pattern's start time.
     ui->cmbEventStartTime->addItems(recurrencia::HorasInicio());
     ui->cmbEventDuration->addItems(recurrencia::Duraciones());
+    // What is typed is what is read: no completion turns a typed "1" into
+    // "10 minutos" or 10:00.
+    ui->cmbEventStartTime->setCompleter(nullptr);
+    ui->cmbEventDuration->setCompleter(nullptr);
 
     connect(ui->btnOK, &QPushButton::clicked, this, &frmEditRecurrence::btnOK_Click);
     connect(ui->btnCancel, &QPushButton::clicked, this, &frmEditRecurrence::btnCancel_Click);

@@ -30,6 +30,9 @@ frmReminders::frmReminders(calendar::CalendarControl *control, QWidget *owner)
     Utils::FillReminderCombo(ui->cmbSnooze, true);
     // A typed time is used, not added to the list.
     ui->cmbSnooze->setInsertPolicy(QComboBox::NoInsert);
+    // What is typed is what is read: no completion turns a typed "1" into
+    // "10 minutos".
+    ui->cmbSnooze->setCompleter(nullptr);
     AbrirEvento = [this](const calendar::CalendarEvent &evento, QWidget *duenio) {
         frmEditEvent editor(m_control, duenio);
         editor.ModifyEvent(evento);

@@ -2,8 +2,9 @@
 #include "ui_frmSettings.h"
 
 #include "calendar/agenda/CalendarioAgenda.h"
+#include "calendar/agenda/EditorEvento.h"
 #include "platform/calendar/CalendarControl.h"
-#include "session/FormatoRegional.h"
+#include "platform/widgets/Avisos.h"
 #include "shared/Controles.h"
 
 #include <QLayout>
@@ -31,25 +32,6 @@ constexpr int MesFin = 2;
 constexpr int SemanaInicio = 4;
 constexpr int SemanaFin = 8;
 
-QString formatoHoraRegional()
-{
-    return ModGlobal::Regional().FormatoHora;
-}
-
-// A typed time: the regional form, or hours and minutes with or without
-// seconds; invalid when it is none.
-QTime leeHora(const QString &texto)
-{
-    const QString t = texto.trimmed();
-    for (const QString &f : { formatoHoraRegional(), QStringLiteral("H:mm:ss"), QStringLiteral("H:mm"),
-             QStringLiteral("H.mm"), QStringLiteral("H") }) {
-        const QTime h = QTime::fromString(t, f);
-        if (h.isValid())
-            return h;
-    }
-    return QTime();
-}
-
 } // namespace
 
 frmSettings::frmSettings(
@@ -71,8 +53,8 @@ frmSettings::frmSettings(
         AddTimeScale(minutos);
     for (int i = 0; i < 7; ++i)
         AddCalendarDay(i, Dias[i].bit, QLatin1String(Dias[i].nombre), Dias[i].valor);
-    ui->cmbStartTime->setEditText(o.WorkDayStartTime.toString(formatoHoraRegional()));
-    ui->cmbEndTime->setEditText(o.WorkDayEndTime.toString(formatoHoraRegional()));
+    ui->cmbStartTime->setEditText(TextoHora(o.WorkDayStartTime));
+    ui->cmbEndTime->setEditText(TextoHora(o.WorkDayEndTime));
     ui->chkShowTimeAsClockWeek->setChecked(o.WeekShowTimeAsClock);
     ui->chkShowEndTimeWeek->setChecked(o.WeekShowEndTime);
     ui->chkShowTimeAsClockMonth->setChecked(o.MonthShowTimeAsClock);
@@ -181,13 +163,12 @@ void frmSettings::ApplySettings()
     o.MonthCompressWeekendDays = ui->chkComperssWeekendDays->isChecked();
     if (ui->cmbWeeksCount->currentIndex() >= 0)
         o.WeeksCount = ui->cmbWeeksCount->currentIndex() + 2;
-    // A text that is no time leaves the hour as it was.
-    const QTime inicio = leeHora(ui->cmbStartTime->currentText());
-    const QTime fin = leeHora(ui->cmbEndTime->currentText());
-    if (inicio.isValid())
-        o.WorkDayStartTime = inicio;
-    if (fin.isValid())
-        o.WorkDayEndTime = fin;
+    // OK lets through only hours that read (ValidaOpciones); a text that is
+    // no time leaves the hour as it was.
+    if (const auto inicio = LeeHora(ui->cmbStartTime->currentText()))
+        o.WorkDayStartTime = *inicio;
+    if (const auto fin = LeeHora(ui->cmbEndTime->currentText()))
+        o.WorkDayEndTime = *fin;
     // A ticked box sets its flag; an unticked one leaves it as it is.
     if (ui->chkWVShowStartTimeAlways->isChecked())
         o.TimeDisplayFlags |= SemanaInicio;
@@ -201,12 +182,52 @@ void frmSettings::ApplySettings()
     o.AddNewText = ui->txtOthAddNew->text();
     m_control->SetViewOptions(o);
     m_control->SetViewType(vista);
-    if (m_agenda && ui->cmbToolTipsMode->currentIndex() >= 0)
-        m_agenda->setToolTips_Mode(ui->cmbToolTipsMode->currentData().toInt());
+    if (const auto modo = modoToolTips(); m_agenda && modo)
+        m_agenda->setToolTips_Mode(*modo);
+}
+
+std::optional<int> frmSettings::modoToolTips() const
+{
+    // The mode the box shows, typed or picked; none for an empty box (a
+    // mode outside the list shows none).
+    const QString texto = ui->cmbToolTipsMode->currentText().trimmed();
+    if (texto.isEmpty())
+        return std::nullopt;
+    const int p = ui->cmbToolTipsMode->findText(texto, Qt::MatchFixedString);
+    if (p < 0)
+        return std::nullopt;
+    return ui->cmbToolTipsMode->itemData(p).toInt();
+}
+
+bool frmSettings::ValidaOpciones()
+{
+    const auto rechaza = [](QWidget *caja, const QString &texto) {
+        tarvisol::MsgBox(texto, vb::vbOKOnly | vb::vbExclamation);
+        caja->setFocus();
+        return false;
+    };
+    const std::pair<QComboBox *, const char *> horas[]
+        = { { ui->cmbStartTime, "inicio" }, { ui->cmbEndTime, "fin" } };
+    for (const auto &[caja, cual] : horas) {
+        if (!LeeHora(caja->currentText()))
+            return rechaza(caja,
+                QStringLiteral("La hora de %1 «%2» no es una hora.")
+                    .arg(QLatin1String(cual), caja->currentText().trimmed()));
+    }
+    const QString modo = ui->cmbToolTipsMode->currentText().trimmed();
+    if (!modo.isEmpty() && !modoToolTips())
+        return rechaza(ui->cmbToolTipsMode,
+            QStringLiteral("«%1» no es un modo de ToolTips: elija Standard, Custom o Disabled.")
+                .arg(modo));
+    return true;
 }
 
 void frmSettings::cmdOk_Click()
 {
+    // What cannot be read is told and nothing is written: the window stays
+    // open with the caret in the box.
+    if (!ValidaOpciones())
+        return;
     ApplySettings();
     if (m_control)
         m_control->Reload();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 
@@ -42,6 +43,9 @@ public:
     std::function<void(QWidget *owner)> MuestraZonaHoraria;
 
     void ApplySettings();
+    // OK: the work-day hours must be times and the tool-tip mode one of the
+    // list's (or the box empty); what is not is told in Spanish, the box
+    // takes the caret and nothing is written.
     void cmdOk_Click();
     void Option1_Click();
     QCheckBox *chkWorkDay(int indice) const;
@@ -51,6 +55,10 @@ private:
     void AddCalendarDay(int indice, int bit, const QString &caption, int valor);
     void ApplyCalendarDay(int indice, int bit, int valor);
     void reglaInicio(QCheckBox *inicio, QCheckBox *fin);
+    bool ValidaOpciones();
+    // The tool-tip mode of the box's text, picked or typed in any letter
+    // case; none for an empty box or a text that is no mode.
+    std::optional<int> modoToolTips() const;
 
     std::unique_ptr<Ui::frmSettings> ui;
     CuentaDialogoModal m_cuenta;

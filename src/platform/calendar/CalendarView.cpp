@@ -172,8 +172,11 @@ void CalendarView::Paste()
         return;
     CalendarEvent event = *m_control->clipboardEvent();
     const qint64 length = event.StartDateTime.secsTo(event.EndDateTime);
-    // A copy is a plain event of its own, never part of a series.
+    // A copy is a plain event of its own, never part of a series, and a new
+    // one: it goes to the agenda a new event goes to, not to the one it was
+    // copied from.
     event.EventID = 0;
+    event.NombreAgenda.clear();
     event.RecurrenceState = EventRecurrence::NotRecurring;
     event.RecurrencePatternID = 0;
     event.RExceptionStartTimeOrig = QDateTime();

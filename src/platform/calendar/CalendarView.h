@@ -43,7 +43,8 @@ public:
 
     // Cut, copy and paste of the selected event. Paste puts a copy of the
     // event last cut or copied at the start of the selection, with its
-    // duration; all three go through the provider like any change.
+    // duration, as a new event (filed where the provider files new events);
+    // all three go through the provider like any change.
     bool CanCut() const;
     bool CanCopy() const;
     bool CanPaste() const;

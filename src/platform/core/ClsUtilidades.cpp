@@ -247,7 +247,17 @@ QString EscapaHtml(const QString &texto)
 {
     QString r;
     r.reserve(texto.size());
-    for (const QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        // A character past U+FFFF is one reference, never one per half of
+        // it; a half without its pair is no character and shows as U+FFFD.
+        if (c.isSurrogate()) {
+            char32_t punto = QChar::ReplacementCharacter;
+            if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+                punto = QChar::surrogateToUcs4(c, texto.at(++i));
+            r += QStringLiteral("&#%1;").arg(uint(punto));
+            continue;
+        }
         switch (c.unicode()) {
         case '<':
             r += QLatin1String("&lt;");

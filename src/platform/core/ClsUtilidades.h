@@ -46,7 +46,8 @@ bool SoloCifrasLlanas(QStringView texto, bool conComa = false);
 QColor ColorDeNumero(qint64 numero);
 
 // The text made safe for an HTML page in any code page: markup characters
-// and quotes as entities, characters outside ASCII as numeric references.
+// and quotes as entities, characters outside ASCII as numeric references,
+// one per character (past U+FFFF too).
 QString EscapaHtml(const QString &texto);
 
 } // namespace ClsUtilidades

@@ -1600,6 +1600,13 @@ QString ClsBaseDatos::FechaAhoraSQL() const
                                     : QStringLiteral("LOCALTIMESTAMP(0)");
 }
 
+QString ClsBaseDatos::NumeroGuardadoSQL(const QString &columna) const
+{
+    if (m_motor != Motor::PostgreSQL)
+        return columna;
+    return QStringLiteral("CAST(") + columna + QStringLiteral(" AS TEXT)");
+}
+
 QString ClsBaseDatos::LiteralFecha(const QDateTime &fecha)
 {
     return QLatin1Char('\'') + fecha.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))

@@ -188,6 +188,11 @@ public:
     static QString TipoPortable(const QString &tipoSqlServer);
     // SQL expression of the server's current local date and time.
     QString FechaAhoraSQL() const;
+    // SQL expression of a number column `columna` (a name the program
+    // writes) that hands its value back whole: PostgreSQL's decimal text of
+    // it (its double keeps only 15 to 17 digits of a NUMERIC), SQLite's own
+    // value, which is that double already.
+    QString NumeroGuardadoSQL(const QString &columna) const;
     // A date and time as an SQL literal both engines read ('yyyy-MM-dd hh:mm:ss').
     static QString LiteralFecha(const QDateTime &fecha);
     // The placeholders of `n` bound values, "?, ?, ?", for a VALUES or IN list.

@@ -31,8 +31,9 @@ struct Claves
     QString separadorHora;
 };
 
-// False when a read failed and its dialog was answered other than Retry or
-// Ignore: the run then writes nothing.
+// False when a read failed, whatever its dialog was answered (Retry reads
+// again): the run then writes nothing, rather than print data shaped by a
+// setting not read (amounts shown that the company hides).
 bool leeClaves(Claves &c)
 {
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
@@ -40,7 +41,7 @@ bool leeClaves(Claves &c)
     auto si = [&](const char *clave) {
         return leida
             && Igual(ModGlobal::LeeConfiguracion(base, QLatin1String(clave), nullptr,
-                         QStringLiteral("GeneraAuxiliarComprobantes"), &leida),
+                         QStringLiteral("GeneraAuxiliarComprobantes"), nullptr, &leida),
                 "SI");
     };
     c.ocultaHoras = si("NoMostrarImportesEnOT");
@@ -50,7 +51,7 @@ bool leeClaves(Claves &c)
     if (leida)
         c.separadorHora = ModGlobal::SeparadorHora(ModGlobal::LeeConfiguracion(base,
             QStringLiteral("SeparadorHora"), nullptr, QStringLiteral("GeneraAuxiliarComprobantes"),
-            &leida));
+            nullptr, &leida));
     return leida;
 }
 

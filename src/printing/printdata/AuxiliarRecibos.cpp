@@ -1,8 +1,10 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
+#include "platform/widgets/Avisos.h"
 #include "printing/printdata/CuentasContables.h"
 #include "printing/printdata/FilasAuxiliares.h"
 #include "printing/printdata/ImporteEnLetras.h"
@@ -68,17 +70,57 @@ struct Aplicado
     double importe = 0;
 };
 
+// What the run takes from the settings and the chart of accounts, read
+// before its transaction: a failure is told with no transaction open (no
+// other workstation waits on it), and nothing is written then.
+struct PreviaRecibo
+{
+    bool libradorCheque = false;
+    QString cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento;
+
+    // False when something could not be read (told).
+    bool Lee(const QString &tc)
+    {
+        bool leida = false;
+        libradorCheque = Igual(
+            ModGlobal::Cfg(QStringLiteral("IncluirCuitLibrador"), nullptr, &leida), "SI");
+        if (!leida)
+            return false;
+        const bool cobranza = unoDe(tc.trimmed(), { "CB", "CBFP", "CBCT" });
+        tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+        base.Errors().Clear();
+        if (ast::CuentaIVADF(cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento, cobranza))
+            return true;
+        // A setting's failure was told by its own dialog.
+        if (!base.Errors().isEmpty()) {
+            tarvisol::ErrObject e;
+            e.Number = base.Errors().PrimerNumero();
+            e.Description = base.Errors().PrimeraDescripcion(QString());
+            base.Errors().Clear();
+            ModGlobal::MuestraError(e, tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical,
+                QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"));
+        }
+        return false;
+    }
+};
+
 class CorridaRecibo
 {
 public:
-    CorridaRecibo(EscritorAuxiliar &e, const QString &clave, const QString &tc,
-        const QString &sucursal, const QString &numero, const QString &letra, const QString &cuenta)
+    CorridaRecibo(EscritorAuxiliar &e, const PreviaRecibo &previa, const QString &clave,
+        const QString &tc, const QString &sucursal, const QString &numero, const QString &letra,
+        const QString &cuenta)
         : e(e)
         , clave(clave)
         , tcPasado(tc)
         , tc(Util::FormatoCodigo(tc.trimmed(), 4))
         , numeroRecibo(sucursal + numero + letra)
         , cuenta(cuenta)
+        , libradorCheque(previa.libradorCheque)
+        , cuentaIva(previa.cuentaIva)
+        , cuentaIibb(previa.cuentaIibb)
+        , cuentaGanancias(previa.cuentaGanancias)
+        , cuentaDescuento(previa.cuentaDescuento)
     {
     }
 
@@ -103,8 +145,8 @@ private:
     const QString numeroRecibo;
     const QString cuenta;
 
-    bool libradorCheque = false;
-    QString cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento;
+    const bool libradorCheque;
+    const QString cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento;
     QList<Aplicado> aplicados;
     Recordset asientos;
 
@@ -327,11 +369,6 @@ void CorridaRecibo::creditosAplicados()
 
 bool CorridaRecibo::llena(long copias, long items)
 {
-    libradorCheque = Igual(ModGlobal::Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI"));
-    const bool cobranza = unoDe(tcPasado.trimmed(), { "CB", "CBFP", "CBCT" });
-    if (!ast::CuentaIVADF(cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento, cobranza))
-        e.falla();
-
     Recordset rs = e.lee(QStringLiteral("SELECT CUENTA, TCO_ORIGEN, IDCOMPROBANTE_ORIGEN, SUM(IMPORTE) AS IMPORTE, "
                                         "SUCURSAL_ORIGEN, NUMERO_ORIGEN, LETRA_ORIGEN FROM MV_APLICACION WHERE "
                                         "TC_PRINT = ? AND IDCOMPROBANTE_PRINT = ? GROUP BY CUENTA, TCO_ORIGEN, "
@@ -441,11 +478,14 @@ bool GeneraAuxiliarRecibo_PagoCobranza(const QString &TC, const QString &Sucursa
     const QString &Numero, const QString &Letra, const QString &Cuenta, QStringList &Formulas,
     long CopiasPorPagina, long CantidadItems)
 {
+    PreviaRecibo lecturas;
+    if (!lecturas.Lee(TC))
+        return false;
     const QString clave = ModGlobal::ClaveImpresion();
     QStringList nuevas;
     const bool ok = tarvisol::impresion::ReemplazaFilasPuesto(clave,
         "GeneraAuxiliarRecibo_PagoCobranza", [&](EscritorAuxiliar &e) {
-            CorridaRecibo corrida(e, clave, TC, Sucursal, Numero, Letra, Cuenta);
+            CorridaRecibo corrida(e, lecturas, clave, TC, Sucursal, Numero, Letra, Cuenta);
             if (corrida.llena(CopiasPorPagina, CantidadItems) && e.ok())
                 nuevas = corrida.formulas();
         });

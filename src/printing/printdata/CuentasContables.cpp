@@ -144,12 +144,16 @@ bool CuentaIVADF(QString &CuentaIVA, QString &CuentaIIBB, QString &CuentaGananci
     const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CUENTASIVA ORDER BY ID"));
     if (!rs.Abierto())
         return false;
+    // A discount account that could not be read is no account: false, the
+    // reader's dialog told it.
+    bool leida = true;
     if (rs.Eof()) {
         CuentaIVA.clear();
         CuentaGanancias.clear();
         CuentaIIBB.clear();
-        CuentaDescuento = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
-        return true;
+        CuentaDescuento
+            = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosObtenidos"), nullptr, &leida);
+        return leida;
     }
     const QString prefijo = EsCobranza ? QStringLiteral("CB_") : QStringLiteral("PG_");
     auto valor = [&](const QString &columna, const char *respaldo) {
@@ -161,8 +165,9 @@ bool CuentaIVADF(QString &CuentaIVA, QString &CuentaIIBB, QString &CuentaGananci
     CuentaIIBB = valor(QStringLiteral("RETIB"), "CFI_RETIBTOS");
     CuentaDescuento = rs.Texto(prefijo + QStringLiteral("DESCUENTO")).trimmed();
     if (CuentaDescuento.isEmpty())
-        CuentaDescuento = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
-    return true;
+        CuentaDescuento
+            = ModGlobal::Cfg(QStringLiteral("CuentaDesCuentosObtenidos"), nullptr, &leida);
+    return leida;
 }
 
 bool EsCuentaEfectivo(const QString &CodigoOpcional, QString &Descripcion, const QString &Codigo)

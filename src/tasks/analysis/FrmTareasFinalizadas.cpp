@@ -116,6 +116,12 @@ Agrupacion FrmTareasFinalizadas::AgrupacionElegida() const
 
 void FrmTareasFinalizadas::CmdBuscar_Click()
 {
+    // A bound that is no date is refused, as Enter refuses it, and nothing
+    // changes: the search would count without it.
+    if (QLineEdit *caja = ui->FhOcx1->CajaIlegible()) {
+        ui->FhOcx1->RechazaFecha(caja);
+        return;
+    }
     // The detail of an earlier search belongs to its totals: emptied (five
     // columns, two rows, no header texts) until a double click fills it.
     QTableWidget *d = ui->MSFlexGrid2;

@@ -34,7 +34,8 @@ public:
     static FrmTareasFinalizadas *Muestra(QWidget *parent = nullptr);
 
     Agrupacion AgrupacionElegida() const;
-    // "Buscar": empties the detail grid, then searches.
+    // "Buscar": empties the detail grid, then searches; a period bound that
+    // is no date is refused first, nothing searched.
     void CmdBuscar_Click();
     void Buscar();
     // The detail of the totals grid's row (nothing for a group line).

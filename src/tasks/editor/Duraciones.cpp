@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarvisol::tareas {
@@ -82,7 +83,10 @@ int LargoTiempo()
 TiempoTarea LeeTiempoTarea(const QString &texto, const QString &separador)
 {
     TiempoTarea t;
-    const std::optional<qlonglong> m = LeeMinutos(texto, separador);
+    // A task's time has no seconds: a third part is refused, never read as
+    // seconds and dropped.
+    const std::optional<qlonglong> m
+        = texto.count(QLatin1Char(':')) > 1 ? std::nullopt : LeeMinutos(texto, separador);
     if (!m)
         t.estado = TiempoTarea::NoTiempo;
     else if (*m < 0)
@@ -119,13 +123,38 @@ QString ConvierteMinutosHoras(const QString &texto, bool aTexto)
     return aTexto ? MinutosATexto(texto) : QString::number(TextoAMinutos(texto));
 }
 
-bool CompletaHora(QString &texto)
+TiempoTecleado CompletaHora(TiempoTecleado t, const QString &tecla)
 {
-    const QString sin = texto.trimmed().remove(QLatin1Char(':'));
-    if (sin.size() != 2)
-        return false;
-    texto = sin + QStringLiteral(":00");
-    return true;
+    const auto cifras = [](const QString &texto) {
+        return std::all_of(texto.cbegin(), texto.cend(),
+            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    t.seleccionaMinutos = false;
+    // The completion's ":" stands while the two digits before it do.
+    if (t.completado
+        && (t.texto.size() < 3 || t.texto.at(2) != QLatin1Char(':') || !cifras(t.texto.left(2))))
+        t.completado = false;
+    if (t.completado) {
+        // Two digits after it are the minutes it selected; anything else (a
+        // separator, a decimal sign, a third digit) was typed as the user
+        // writes a time of his own.
+        const QString minutos = t.texto.mid(3);
+        if (minutos.size() > 2 || !cifras(minutos)) {
+            t.texto.remove(2, 1);
+            if (t.cursor > 2)
+                --t.cursor;
+            t.completado = false;
+        }
+        return t;
+    }
+    const QString horas = t.texto.trimmed();
+    if (tecla.size() == 1 && cifras(tecla) && horas.size() == 2 && cifras(horas)) {
+        t.texto = horas + QStringLiteral(":00");
+        t.cursor = int(t.texto.size());
+        t.completado = true;
+        t.seleccionaMinutos = true;
+    }
+    return t;
 }
 
 } // namespace tarvisol::tareas

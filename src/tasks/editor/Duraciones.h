@@ -39,8 +39,9 @@ inline constexpr qlonglong MinutosMaximos = 999999999999999LL;
 // minutes) written with a separator of up to seven characters is no longer.
 int LargoTiempo();
 
-// A task's time as its boxes read it: LeeMinutos, refused when no time,
-// below zero or past MinutosMaximos.
+// A task's time as its boxes read it: LeeMinutos, refused when no time (a
+// text of three parts among them, "10:0:30": a box holds hours and minutes
+// only), below zero or past MinutosMaximos.
 struct TiempoTarea
 {
     enum Estado { Minutos, NoTiempo, Negativo, Excede };
@@ -54,10 +55,27 @@ TiempoTarea LeeTiempoTarea(const QString &texto, const QString &separador = QStr
 // the hours-and-minutes text; otherwise the result is the minutes as text.
 QString ConvierteMinutosHoras(const QString &texto, bool aTexto);
 
-// The time-completion rule of the estimated-time box: the trimmed text
-// without its colons, when exactly two characters remain, becomes those two
-// and ":00" (true, and the caller selects from position 3 on); otherwise the
-// text stays as typed (false).
-bool CompletaHora(QString &texto);
+// The estimated-time box as a key typed in it left it, and as the time
+// completion leaves it afterwards.
+struct TiempoTecleado
+{
+    QString texto;
+    int cursor = 0;
+    // The ":" at position 2 is the completion's, not the user's.
+    bool completado = false;
+    // The completion wrote the minutes: the box selects them (from position
+    // 3 to the end), so that the digits typed next replace them.
+    bool seleccionaMinutos = false;
+};
+// The time completion of the estimated-time boxes, after each key the user
+// types (`tecla`, the text the key typed; empty for a deletion or a paste):
+// a digit that leaves the box holding two digits and nothing else completes
+// them to whole hours ("12" as "12:00", the minutes selected, so that typing
+// 30 next gives 12:30). Anything else stands as typed ("1:3", "1,5"); and
+// what goes beyond two minutes' digits after a completion (a separator, a
+// decimal sign, a third digit) takes the completion's ":" away again, so
+// that the box holds what was typed ("12", "," and "5" is 12,5; "100:30"
+// typed key by key is 100:30, and "12300" is 12300).
+TiempoTecleado CompletaHora(TiempoTecleado t, const QString &tecla);
 
 } // namespace tarvisol::tareas

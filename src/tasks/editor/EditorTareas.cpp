@@ -355,6 +355,8 @@ void EditorTarea::CargaTarea(const QString &tabla, const QString &id,
     EstadoCargado = CodigoAncho4(Texto(QStringLiteral("CodigoEstado")));
     PrioridadActual = prioridad.trimmed().isEmpty() ? QStringLiteral("2") : prioridad.trimmed();
     Prioridad = PrioridadActual;
+    m_tareaSinLeer = false;
+    m_importeEscrito = Texto(QStringLiteral("VALORHORA_S_IVA"));
 }
 
 bool EditorTarea::CambiaEstado() const
@@ -392,6 +394,8 @@ void EditorTarea::LimpiarTarea()
     IdTareaActual.clear();
     TablaActual.clear();
     EstadoCargado.clear();
+    m_tareaSinLeer = false;
+    m_importeEscrito.clear();
 }
 
 void EditorTarea::falla(const QString &mensaje)
@@ -432,6 +436,7 @@ void EditorTarea::vaciaTarea()
     for (const char *c : { "IdTarea", "Descripcion", "TiempoEstimado" })
         PonTexto(QLatin1String(c), QString());
     Observaciones.clear();
+    m_tareaSinLeer = false;
 }
 
 // ---- Validation ----------------------------------------------------------
@@ -499,12 +504,12 @@ void EditorTarea::Campo_Valida(const QString &campo)
         }
         const TiempoTarea t = LeeTiempoTarea(valor, separador);
         if (!t.leido())
-            falla(rechazoTiempo(t));
+            fallaEn("TiempoEstimado", rechazoTiempo(t));
         else if (!valor.isEmpty())
             PonTexto(k, MinutosATexto(QString::number(t.minutos)));
     } else if (k == QLatin1String("VALORHORA_S_IVA")) {
         // A typed amount is kept as typed or refused, never stored as another.
-        const ModGlobal::NumeroTecleado n = leeImporte(valor);
+        const ModGlobal::NumeroTecleado n = importeDeLaCaja();
         if (ImporteVisible && n.rechazado())
             fallaEn("VALORHORA_S_IVA", rechazoImporte(n));
     }
@@ -626,15 +631,27 @@ bool EditorTarea::validaTarea(const QString &valor)
             return ModGlobal::BaseDatos().AbrirRecordset(
                 QStringLiteral("SELECT * FROM V_TA_TAREAS WHERE IDTAREA = ?"),
                 { CodigoAncho4(valor) });
-        }))
+        })) {
+        if (!ValidandoTarea)
+            m_tareaSinLeer = true;
         return false;
+    }
     vacia();
     if (rs.Eof()) {
         falla(QStringLiteral("El código de tarea informado es inexistente!!!"));
         return false;
     }
-    if (ValidandoTarea)
+    if (ValidandoTarea) {
+        // The save checks the code only; one whose check was given up has
+        // not brought its time in: 0 minutes would be stored for it.
+        if (m_tareaSinLeer) {
+            fallaEn("IdTarea",
+                QStringLiteral("No se pudo comprobar el código de tarea: confírmelo con Enter "
+                               "para traer su descripción y su tiempo!!!"));
+            return false;
+        }
         return true;
+    }
     // The customer's hourly value is read before any box is filled: a value
     // that cannot be read refuses the field rather than put the task's own
     // value in its place.
@@ -645,13 +662,35 @@ bool EditorTarea::validaTarea(const QString &valor)
             return leido;
         })) {
         HayError = true;
+        m_tareaSinLeer = true;
         return false;
     }
+    m_tareaSinLeer = false;
     PonTexto(QStringLiteral("Descripcion"), rs.Texto(QStringLiteral("DESCRIPCION")));
     PonTexto(QStringLiteral("TiempoEstimado"),
         ModGlobal::ConvierteMinutosAHora(rs.Numero(QStringLiteral("HorasEstimadas"))));
     PonTexto(QStringLiteral("VALORHORA_S_IVA"), ModGlobal::FmtMoneda(valorHora, -1, false));
+    m_importeEscrito = Texto(QStringLiteral("VALORHORA_S_IVA"));
     return true;
+}
+
+ModGlobal::NumeroTecleado EditorTarea::importeDeLaCaja() const
+{
+    const QString texto = Texto(QStringLiteral("VALORHORA_S_IVA"));
+    // What the program wrote there and nobody changed is saved as it
+    // stands, every digit of it, also where a double could not tell it
+    // (999999999999999.9999 on the server) and a number typed so would be
+    // refused: an untouched save writes back what was stored.
+    if (!m_importeEscrito.trimmed().isEmpty() && texto == m_importeEscrito) {
+        if (const std::optional<QString> decimal = ModGlobal::LeeDecimalTecleado(texto)) {
+            ModGlobal::NumeroTecleado n;
+            n.estado = ModGlobal::NumeroTecleado::Numero;
+            n.decimal = ModGlobal::RedondeaTextoDecimal(*decimal, 4);
+            n.valor = ModGlobal::ValorGuardado(n.decimal);
+            return n;
+        }
+    }
+    return leeImporte(texto);
 }
 
 QString EditorTarea::ValorHoraT(const Recordset &tarea, bool *leido) const
@@ -894,7 +933,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // The hourly value as typed and the estimated time as the task code's
     // check wrote it (with the configured separator), or nothing written:
     // refused here too for the callers that save without the boxes' check.
-    const ModGlobal::NumeroTecleado importe = leeImporte(Texto(QStringLiteral("VALORHORA_S_IVA")));
+    const ModGlobal::NumeroTecleado importe = importeDeLaCaja();
     if (ImporteVisible && importe.rechazado()) {
         fallaEn("VALORHORA_S_IVA", rechazoImporte(importe));
         return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/FormatoRegional.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -155,8 +157,19 @@ private:
     void fallaEn(const char *campo, const QString &mensaje);
     bool leeParaValidar(db::Recordset &rs, const std::function<db::Recordset()> &lectura);
     void vaciaTarea();
+    // The hourly value box as the checks and the save read it.
+    ModGlobal::NumeroTecleado importeDeLaCaja() const;
 
     QMap<QString, QString> m_campos; // keyed by the upper-case field name
+    // The task code's check was given up on a read that failed: its
+    // description, time and hourly value were never brought in. The save
+    // refuses the code until a check reads it whole (Enter, a lookup), never
+    // storing the boxes as that failure left them.
+    bool m_tareaSinLeer = false;
+    // What the program last wrote into the hourly value box (the loaded
+    // line's value, the task code's): kept as it stands while the box
+    // still holds it.
+    QString m_importeEscrito;
 };
 
 // Recomputes a work order's amounts from its task lines (one complement):

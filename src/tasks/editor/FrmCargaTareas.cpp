@@ -5,6 +5,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "tasks/editor/CajaTiempo.h"
 #include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
 #include "vouchers/entry/ClsCmnCptes.h"
@@ -73,6 +74,7 @@ void FrmCargaTareas::construye()
     Caja(QStringLiteral("MATRICULA"))->setEnabled(false);
     Caja(QStringLiteral("TiempoEstimado"))
         ->setToolTip(QStringLiteral("HH:MM  (Ingrese Horas: Minutos)"));
+    new CajaTiempo(Caja(QStringLiteral("TiempoEstimado")));
     connect(Caja(QStringLiteral("LETRA")), &QLineEdit::textEdited, this, [this](const QString &t) {
         QLineEdit *letra = Caja(QStringLiteral("LETRA"));
         if (t != t.toUpper())
@@ -348,15 +350,6 @@ bool FrmCargaTareas::eventFilter(QObject *objeto, QEvent *evento)
         }
         break;
     }
-    case QEvent::KeyRelease:
-        if (caja == Caja(QStringLiteral("TiempoEstimado"))) {
-            QString t = caja->text();
-            if (CompletaHora(t) && t != caja->text()) {
-                caja->setText(t);
-                caja->setSelection(3, t.size() - 3);
-            }
-        }
-        break;
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "session/FormatoRegional.h"
 #include "session/Lotes.h"
 #include "session/ModGlobal.h"
+#include "tasks/editor/CajaTiempo.h"
 #include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
 #include "tasks/editor/EditorTareas.h"
@@ -125,8 +126,10 @@ void frmTareaAdd::construye()
             auto *caja = new QLineEdit(this);
             // A time typed or pasted is read whole: cut to five characters,
             // "100:30" would be stored as the 6003 minutes of "100:3".
-            if (i == Tiempo)
+            if (i == Tiempo) {
                 caja->setMaxLength(LargoTiempo());
+                new CajaTiempo(caja);
+            }
             else if (c.largo > 0)
                 caja->setMaxLength(c.largo);
             w = caja;
@@ -349,16 +352,27 @@ void frmTareaAdd::CampoValida(int indice)
         }
     } else if (campo == QLatin1String("TIEMPOESTIMADO")) {
         // A time that is no hours and minutes, or below zero, is refused,
-        // not stored as another.
+        // not stored as another: told, and the caret back in its box (also
+        // when GRABAR checked it from another box).
+        QString rechazo;
         switch (LeeTiempoTarea(valor).estado) {
         case TiempoTarea::NoTiempo:
-            return falla(QStringLiteral("El tiempo informado no es válido!"));
+            rechazo = QStringLiteral("El tiempo informado no es válido!");
+            break;
         case TiempoTarea::Negativo:
-            return falla(QStringLiteral("El tiempo informado no puede ser negativo!"));
+            rechazo = QStringLiteral("El tiempo informado no puede ser negativo!");
+            break;
         case TiempoTarea::Excede:
-            return falla(QStringLiteral("El tiempo informado supera el máximo que se puede guardar!"));
+            rechazo = QStringLiteral("El tiempo informado supera el máximo que se puede guardar!");
+            break;
         case TiempoTarea::Minutos:
             break;
+        }
+        if (!rechazo.isEmpty()) {
+            falla(rechazo);
+            w->setFocus();
+            static_cast<QLineEdit *>(w)->selectAll();
+            return;
         }
     } else if (campo == QLatin1String("IDTECNICO")) {
         if (valor.isEmpty())
@@ -619,16 +633,6 @@ bool frmTareaAdd::eventFilter(QObject *objeto, QEvent *evento)
         }
         break;
     }
-    case QEvent::KeyRelease:
-        if (indice == Tiempo) {
-            auto *caja = static_cast<QLineEdit *>(w);
-            QString t = caja->text();
-            if (CompletaHora(t) && t != caja->text()) {
-                caja->setText(t);
-                caja->setSelection(3, 3);
-            }
-        }
-        break;
     default:
         break;
     }

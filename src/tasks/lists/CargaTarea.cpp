@@ -64,6 +64,9 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
               "AS TECNICO2_T, ")
         + estado + QStringLiteral(" AS ESTADO_T ");
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // The hourly value as it is stored, every digit of it.
+    const QString valorHora = base.NumeroGuardadoSQL(QStringLiteral("T.VALORHORA_S_IVA"))
+        + QStringLiteral(" AS VALORHORA_T, ");
     const int erroresAntes = base.Errors().Count();
     const db::Recordset rs = base.AbrirRecordset(diarios
             ? QStringLiteral("SELECT T.*, "
@@ -76,7 +79,7 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
             : QStringLiteral("SELECT T.*, "
                              "C.CUENTA AS CUENTA_OT, C.MATRICULA AS MATRICULA_OT, "
                              "T.FECHAESTINICIO AS INICIO_T, T.HORAS AS MINUTOS_T, ")
-                + nombres
+                + valorHora + nombres
                 + QStringLiteral("FROM V_MV_CPTETAREAS T INNER JOIN V_MV_CPTE C ON T.TC = C.TC "
                                  "AND T.IDCOMPROBANTE = C.IDCOMPROBANTE AND "
                                  "T.IDCOMPLEMENTO = C.IDCOMPLEMENTO WHERE T.ID = ?"),
@@ -134,13 +137,18 @@ DatosTarea LeeTarea(const QString &id, bool diarios)
     pon("PARTE", texto("PARTE"));
     pon("SERIE", texto("SERIE"));
     d.noOficial = ModGlobal::ConvierteBooleano(texto("NOOFICIAL"), false);
-    // The hourly value as the conversion writes a stored number (the
-    // regional decimal symbol); the box is empty when none is stored.
-    const QVariant valorHora = rs.Valor(QStringLiteral("VALORHORA_S_IVA"));
-    pon("VALORHORA_S_IVA",
-        diarios                 ? QStringLiteral("0")
-            : valorHora.isNull() ? QString()
-                                 : ModGlobal::TextoNumero(valorHora.toDouble()));
+    // The hourly value as it is stored, never through a double (the
+    // server's decimal text digit by digit; SQLite keeps the double), as the
+    // conversion writes a stored number (the regional decimal symbol); the
+    // box is empty when none is stored.
+    QString importe;
+    if (diarios) {
+        importe = QStringLiteral("0");
+    } else if (const QVariant v = rs.Valor(QStringLiteral("VALORHORA_T")); !v.isNull()) {
+        importe = v.typeId() == QMetaType::QString ? ModGlobal::TextoNumeroDecimal(v.toString())
+                                                   : ModGlobal::TextoNumero(v.toDouble());
+    }
+    pon("VALORHORA_S_IVA", importe);
     d.prioridad = texto("PRIORIDAD");
     pon("CodigoEstado", texto("ESTADO_T"));
     return d;

@@ -1,5 +1,6 @@
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "session/ErrorDeBase.h"
@@ -30,33 +31,11 @@ bool escribeLineas(const QString &archivo, const QStringList &lineas, QString *e
 
 QString celda(const QString &valor)
 {
-    return QStringLiteral("<TD CLASS=TableRow2>") + clsVerHistorialEstados::Escapa(valor)
+    return QStringLiteral("<TD CLASS=TableRow2>") + ClsUtilidades::EscapaHtml(valor)
         + QStringLiteral("</TD>");
 }
 
 } // namespace
-
-QString clsVerHistorialEstados::Escapa(const QString &valor)
-{
-    QString r;
-    r.reserve(valor.size());
-    for (const QChar c : valor) {
-        switch (c.unicode()) {
-        case '<': r += QStringLiteral("&lt;"); break;
-        case '>': r += QStringLiteral("&gt;"); break;
-        case '&': r += QStringLiteral("&amp;"); break;
-        case '"': r += QStringLiteral("&quot;"); break;
-        case '\'': r += QStringLiteral("&#39;"); break;
-        default:
-            // Plain ASCII reads the same whatever code page the viewer guesses.
-            if (c.unicode() > 0x7F)
-                r += QStringLiteral("&#%1;").arg(c.unicode());
-            else
-                r += c;
-        }
-    }
-    return r;
-}
 
 QStringList clsVerHistorialEstados::LineasEstilo()
 {
@@ -119,12 +98,12 @@ QString clsVerHistorialEstados::getCabeceraHTML(const QString &titulo, bool blnW
     const QString q = QStringLiteral("\"");
     QString r = QStringLiteral("<HTML>") + QStringLiteral("<HEAD>")
         + QStringLiteral("<META NAME=\"\"; GENERATOR; \"\"; CONTENT = \"\"")
-        + Escapa(QCoreApplication::applicationName()) + QStringLiteral("\"\" > ")
+        + ClsUtilidades::EscapaHtml(QCoreApplication::applicationName()) + QStringLiteral("\"\" > ")
         + QStringLiteral("<META HTTP-EQUIV=\"\"Content-Type\"\"; CONTENT = \"\"; Text / html; "
                          "Charset = iso - 8859 - 1; \"\" > ")
         + QStringLiteral("<!-- Generado por Viduviv ud Ovorozovoda - ")
         + QDate::currentDate().toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("-->")
-        + QStringLiteral("<TITLE> ") + Escapa(titulo) + QStringLiteral("</TITLE>")
+        + QStringLiteral("<TITLE> ") + ClsUtilidades::EscapaHtml(titulo) + QStringLiteral("</TITLE>")
         + QStringLiteral("<LINK REL =") + q + QStringLiteral("stylesheet") + q
         + QStringLiteral(" TYPE=") + q + QStringLiteral("text/css") + q + QStringLiteral(" HREF=")
         + q + ArchivoEstilo + q + QStringLiteral(" TITLE=") + q + QStringLiteral("Style") + q
@@ -141,7 +120,8 @@ QStringList clsVerHistorialEstados::LineasHTML(const QString &titulo, const QStr
     l << getCabeceraHTML(QStringLiteral("CtrlDiff"), false)
       << QStringLiteral("<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR "
                         "CLASS=TableTitulo><td ALIGN=center >")
-            + Escapa(titulo) + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;")
+            + ClsUtilidades::EscapaHtml(titulo)
+            + QStringLiteral("</td><TD ALIGN=right ></td></TR></TABLE>&nbsp;")
       << QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>") << QStringLiteral("<TR> ")
       << QStringLiteral("<TD CLASS=TableCaption> Fecha </TD>")
       << QStringLiteral("<TD CLASS=TableCaption> Estado </TD>")

@@ -36,10 +36,6 @@ public:
     // Writes page lines already made (LineasHTML) into `strNombreArchivo`.
     static bool EscribePagina(
         const QString &strNombreArchivo, const QStringList &lineas, QString *error = nullptr);
-
-    // A value made safe for the page: markup characters escaped, and every
-    // character beyond ASCII as a numeric reference.
-    static QString Escapa(const QString &valor);
 };
 
 } // namespace tarvisol::ciclo

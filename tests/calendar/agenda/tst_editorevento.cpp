@@ -48,6 +48,8 @@ private slots:
     void remarcacion();
     void validaFechas_data();
     void validaFechas();
+    void leeHora_data();
+    void leeHora();
     void fechaTecleada_data();
     void fechaTecleada();
     void relacionadosDelEvento();
@@ -175,12 +177,14 @@ void TstEditorEvento::recordatorio_data()
     QTest::addColumn<int>("minutos");
     QTest::addColumn<QString>("sonido");
     const QString fijo = ArchivoSonidoRecordatorio;
+    // A reminder the event had keeps its sound; one switched on gets the
+    // editor's.
     QTest::newRow("1 minuto a 1 hora")
-        << true << 1 << "1 Minuto" << true << "1 Hora" << true << 60 << fijo;
+        << true << 1 << "1 Minuto" << true << "1 Hora" << true << 60 << "previo";
     QTest::newRow("marcado sin tocar la lista")
         << false << 0 << "15 minutos" << true << "15 minutos" << true << 15 << fijo;
     QTest::newRow("45 se abre con sus minutos")
-        << true << 45 << "45 minutos" << true << "45 minutos" << true << 45 << fijo;
+        << true << 45 << "45 minutos" << true << "45 minutos" << true << 45 << "previo";
     QTest::newRow("numero tecleado")
         << false << 0 << "15 minutos" << true << "45" << true << 45 << fijo;
     QTest::newRow("horas tecleadas")
@@ -193,7 +197,8 @@ void TstEditorEvento::recordatorio_data()
 
 // The reminder shown and stored: a time of the list, or any number of
 // minutes (an event stored with 45 minutes opens with "45 minutos", a typed
-// "45" or "2 horas" is that time); unticking keeps the minutes.
+// "45" or "2 horas" is that time); unticking keeps the minutes. The sound
+// changes only when the reminder does.
 void TstEditorEvento::recordatorio()
 {
     QFETCH(bool, tenia);
@@ -272,10 +277,15 @@ void TstEditorEvento::validaFechas_data()
     QTest::newRow("hora fin") << 3 << "xx" << int(CampoFecha::HoraFin);
     QTest::newRow("hora en la fecha")
         << 0 << TextoHora(QTime(9, 0)) << int(CampoFecha::FechaInicio);
+    QTest::newRow("fecha en la hora de inicio")
+        << 1 << TextoFecha(QDate(2026, 3, 6)) << int(CampoFecha::HoraInicio);
+    QTest::newRow("fecha en la hora de fin")
+        << 3 << TextoFecha(QDate(2026, 3, 6)) << int(CampoFecha::HoraFin);
 }
 
-// The first box without a date or time is named; a time typed in a date box
-// is refused as well, so OK never stores an invalid day.
+// The first box without what it takes is named: a time typed in a date box
+// is refused, so OK never stores an invalid day, and a date in a time box,
+// so OK never stores its day's midnight.
 void TstEditorEvento::validaFechas()
 {
     QFETCH(int, caja);
@@ -285,6 +295,45 @@ void TstEditorEvento::validaFechas()
     QString *cajas[] = { &c.fechaInicio, &c.horaInicio, &c.fechaFin, &c.horaFin };
     *cajas[caja] = texto;
     QCOMPARE(int(ValidaFechas(c)), fallo);
+}
+
+void TstEditorEvento::leeHora_data()
+{
+    QTest::addColumn<QString>("formaHora"); // the workstation's time form
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QTime>("hora"); // invalid: no time
+    const QString h24 = QStringLiteral("HH:mm:ss");
+    const QString h12 = QStringLiteral("h:mm:ss AP");
+    for (const QString &forma : { h24, h12 }) {
+        const auto fila = [&forma](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, %s", nombre, qPrintable(forma)) << forma;
+        };
+        fila("horas y minutos") << "9:30" << QTime(9, 30);
+        fila("con segundos") << "09:30:15" << QTime(9, 30, 15);
+        fila("con punto") << "9.30" << QTime(9, 30);
+        fila("hora sola") << "14" << QTime(14, 0);
+        fila("de la tarde") << "2:30 PM" << QTime(14, 30);
+        fila("coma") << "7,30" << QTime();
+        fila("fecha") << "06/03/2026" << QTime();
+        fila("fuera del dia") << "24:00" << QTime();
+        fila("palabra") << "pronto" << QTime();
+        fila("vacia") << "" << QTime();
+    }
+    QTest::newRow("la de la lista, doce horas") << h12 << "2:30:00 PM" << QTime(14, 30);
+    QTest::newRow("2:30 es de la madrugada, doce horas") << h12 << "2:30" << QTime(2, 30);
+}
+
+// A time box reads the time typed, in the workstation's form or as people
+// type hours and minutes; a date or anything else is no time.
+void TstEditorEvento::leeHora()
+{
+    QFETCH(QString, formaHora);
+    QFETCH(QString, texto);
+    QFETCH(QTime, hora);
+    const QString antes = ModGlobal::Regional().FormatoHora;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FormatoHora = antes; });
+    ModGlobal::Regional().FormatoHora = formaHora;
+    QCOMPARE(LeeHora(texto).value_or(QTime()), hora);
 }
 
 void TstEditorEvento::fechaTecleada_data()

@@ -12,8 +12,12 @@
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
 #include "support/FallaDeSentencia.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/FechasDePrueba.h"
+#include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 #include "support/VentanaModal.h"
+#include "platform/calendar/ProveedorFalso.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,6 +91,12 @@ private slots:
     void baseQueRechaza();
     void relacionadosQueNoSeLeen_data();
     void relacionadosQueNoSeLeen();
+    void fechasYHorasTecleadas_data();
+    void fechasYHorasTecleadas();
+    void recordatorioTecleado_data();
+    void recordatorioTecleado();
+    void sonidoSinTocar_data();
+    void sonidoSinTocar();
 };
 
 void TstFrmEditEvent::nuevoEvento_data()
@@ -303,8 +313,8 @@ void TstFrmEditEvent::ocurrenciaNoPisaLaSerie()
     QCOMPARE(rs.Texto(QStringLiteral("Subject")), QStringLiteral("Solo el jueves"));
 }
 
-// A date box without a date keeps the window open and stores nothing;
-// Cancel stores nothing either.
+// A date box without a date keeps the window open, says why and stores
+// nothing; Cancel stores nothing either.
 void TstFrmEditEvent::fechasInvalidasYCancelar()
 {
     QFETCH(QString, motor);
@@ -316,6 +326,7 @@ void TstFrmEditEvent::fechasInvalidasYCancelar()
     cal.control.ActiveView()->SetSelection(
         momento("2026-03-05T00:00:00"), momento("2026-03-06T00:00:00"), true);
 
+    prueba::AvisosGuionados avisos;
     frmEditEvent dlg(&cal.control, nullptr, &s);
     dlg.NewEvent();
     QVERIFY(hijo<QCheckBox>(dlg, "chkAllDayEvent")->isChecked());
@@ -327,11 +338,16 @@ void TstFrmEditEvent::fechasInvalidasYCancelar()
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QVERIFY(!dlg.ValidateDates());
     QCOMPARE(filas(s), 0);
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("La fecha de finalización «mañana» no es una fecha."));
 
     // A hidden time box holding no time refuses OK too, without failing.
     hijo<QComboBox>(dlg, "cmbEndDate")->setEditText(agenda::TextoFecha(QDate(2026, 3, 5)));
     hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(QStringLiteral("xx"));
     QVERIFY(!dlg.ValidateDates());
+    QCOMPARE(avisos.mostrados.last().texto,
+        QStringLiteral("La hora de finalización «xx» no es una hora."));
     hijo<QComboBox>(dlg, "cmbEndTime")->setEditText(agenda::TextoHora(QTime(0, 0)));
 
     // The recurrence editor cancelled, then the event editor: nothing stored.
@@ -754,6 +770,235 @@ void TstFrmEditEvent::relacionadosQueNoSeLeen()
     QCOMPARE(guardado->Mantenimiento, QStringLiteral("EQ1"));
     QCOMPARE(guardado->TC, QStringLiteral("OT"));
     QCOMPARE(guardado->IdComprobante, QStringLiteral("000100000001X"));
+}
+
+void TstFrmEditEvent::fechasYHorasTecleadas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("formaHora"); // the workstation's time form
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QDateTime>("inicio"); // invalid: refused
+    QTest::addColumn<QDateTime>("fin");
+    QTest::addColumn<QString>("mensaje");
+    const QString h24 = QStringLiteral("HH:mm:ss");
+    const QString h12 = QStringLiteral("h:mm:ss AP");
+    const QDateTime nueve = momento("2026-03-05T09:00:00");
+    const QDateTime diez = momento("2026-03-05T10:00:00");
+    const QString antes = QStringLiteral("La finalización del evento es anterior a su inicio.");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, %s", nombre, qPrintable(m)) << m;
+        };
+        // Not 00:30, the first start time the list offers.
+        fila("medianoche tecleada como 0")
+            << h24 << "cmbStartTime"
+            << "0" << momento("2026-03-05T00:00:00") << diez << "";
+        fila("fin a las 11:45") << h24 << "cmbEndTime"
+                                << "11:45" << nueve << momento("2026-03-05T11:45:00") << "";
+        fila("fin al dia siguiente") << h24 << "cmbEndDate"
+                                     << "06/03/2026" << nueve << momento("2026-03-06T10:00:00")
+                                     << "";
+        // A date in a time box is no time: not the start at midnight.
+        fila("fecha en la hora de inicio")
+            << h24 << "cmbStartTime"
+            << "06/03/2026" << QDateTime() << QDateTime()
+            << "La hora de inicio «06/03/2026» no es una hora.";
+        fila("hora en la fecha de inicio")
+            << h24 << "cmbStartDate"
+            << "9:30" << QDateTime() << QDateTime()
+            << "La fecha de inicio «9:30» no es una fecha.";
+        fila("palabra en la fecha de fin")
+            << h24 << "cmbEndDate"
+            << "pronto" << QDateTime() << QDateTime()
+            << "La fecha de finalización «pronto» no es una fecha.";
+        fila("hora de fin en blanco") << h24 << "cmbEndTime"
+                                      << "" << QDateTime() << QDateTime()
+                                      << "La hora de finalización «» no es una hora.";
+        // On a 12-hour workstation 2:30 is the small hours, not 2:30 PM: the
+        // end then comes before the start.
+        fila("2:30 en doce horas") << h12 << "cmbEndTime"
+                                   << "2:30" << QDateTime() << QDateTime() << antes;
+        fila("2:30 PM en doce horas")
+            << h12 << "cmbEndTime"
+            << "2:30 PM" << nueve << momento("2026-03-05T14:30:00") << "";
+    }
+}
+
+// A date or time typed key by key in the editor's four lists is read as
+// typed, on a 24-hour and a 12-hour workstation: a time list takes a time,
+// a date list a date, no completion puts another time in its place; what is
+// neither is told in Spanish, the caret back in its box and nothing stored.
+void TstFrmEditEvent::fechasYHorasTecleadas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, formaHora);
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    QFETCH(QDateTime, inicio);
+    QFETCH(QDateTime, fin);
+    QFETCH(QString, mensaje);
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("dd/MM/yyyy"));
+    const QString formaAntes = ModGlobal::Regional().FormatoHora;
+    const auto restaura = qScopeGuard([&] { ModGlobal::Regional().FormatoHora = formaAntes; });
+    ModGlobal::Regional().FormatoHora = formaHora;
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.control.ActiveView()->SetSelection(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
+    prueba::AvisosGuionados avisos;
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.NewEvent();
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto *lista = hijo<QComboBox>(dlg, qPrintable(caja));
+    prueba::Escribe(lista, texto, prueba::Tecleo::Teclas);
+    QCOMPARE(lista->currentText(), texto);
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    if (!mensaje.isEmpty()) {
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(filas(s), 0);
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto, mensaje);
+        // An end before the start sends the user to the end date.
+        QWidget *foco = mensaje.contains(QStringLiteral("anterior a su inicio"))
+            ? hijo<QWidget>(dlg, "cmbEndDate")
+            : lista;
+        QVERIFY(foco->isAncestorOf(QApplication::focusWidget()) || foco->hasFocus());
+        QCOMPARE(lista->currentText(), texto);
+        dlg.reject();
+        return;
+    }
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(filas(s), 1);
+    const auto e = cal.proveedor.ReadEvent(
+        s.AbrirRecordset(QStringLiteral("SELECT EventID FROM CalendarEvents"))
+            .Entero(QStringLiteral("EventID")));
+    QVERIFY(e);
+    QCOMPARE(e->StartDateTime, inicio);
+    QCOMPARE(e->EndDateTime, fin);
+}
+
+void TstFrmEditEvent::recordatorioTecleado_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<int>("forma"); // prueba::Tecleo
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("minutos"); // -1: refused
+    for (const prueba::Tecleo forma : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
+        for (const char *d : { ",", "." }) {
+            const auto fila = [d, forma](const char *nombre) -> QTestData & {
+                return QTest::addRow("%s, decimal «%s», %s", nombre, d, prueba::NombreTecleo(forma))
+                    << QString::fromLatin1(d) << int(forma);
+            };
+            fila("45 minutos") << "45" << 45;
+            // The list's "2 Horas" and "10 minutos" begin with these.
+            fila("dos, no dos horas") << "2" << 2;
+            fila("uno, no diez") << "1 minuto" << 1;
+            fila("hora y media con coma") << "1,5 h" << 90;
+            fila("tres dias") << "3 dias" << 4320;
+            fila("exponente") << "1e5" << -1;
+            fila("unidad desconocida") << "5 xyz" << -1;
+        }
+    }
+}
+
+// A reminder typed or pasted in the editor's list is stored as that many
+// minutes, on a workstation of decimal comma or point; a text that does not
+// read whole is refused in Spanish with the caret back in the list.
+void TstFrmEditEvent::recordatorioTecleado()
+{
+    QFETCH(QString, decimal);
+    QFETCH(int, forma);
+    QFETCH(QString, texto);
+    QFETCH(int, minutos);
+    prueba::SimbolosDePrueba simbolos(decimal);
+    prueba::ProveedorFalso proveedor;
+    CalendarControl control;
+    control.SetDataProvider(&proveedor);
+    control.ActiveView()->SetSelection(
+        momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
+    prueba::AvisosGuionados avisos;
+    frmEditEvent dlg(&control);
+    dlg.NewEvent();
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QTest::mouseClick(hijo<QCheckBox>(dlg, "chkReminder"), Qt::LeftButton, {},
+        QPoint(8, hijo<QCheckBox>(dlg, "chkReminder")->height() / 2));
+    auto *lista = hijo<QComboBox>(dlg, "cmbReminder");
+    QVERIFY(lista->isEnabled());
+    prueba::Escribe(lista, texto, prueba::Tecleo(forma));
+    QCOMPARE(lista->currentText(), texto);
+    QTest::mouseClick(hijo<QPushButton>(dlg, "cmdOk"), Qt::LeftButton);
+    if (minutos < 0) {
+        QVERIFY(dlg.isVisible());
+        QVERIFY(proveedor.creados.isEmpty());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto,
+            QStringLiteral("El recordatorio no es un tiempo: elija uno de la lista o escriba uno "
+                           "como \"45 minutos\" o \"2 horas\"."));
+        QVERIFY(lista->isAncestorOf(QApplication::focusWidget()) || lista->hasFocus());
+        dlg.reject();
+        return;
+    }
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(proveedor.creados.size(), 1);
+    QVERIFY(proveedor.creados.first().IsReminder);
+    QCOMPARE(proveedor.creados.first().ReminderMinutesBeforeStart, minutos);
+}
+
+void TstFrmEditEvent::sonidoSinTocar_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sonido");
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("sin sonido, %s", qPrintable(m)) << m << QString();
+        QTest::addRow("sonido propio, %s", qPrintable(m)) << m << QStringLiteral("/opt/timbre.wav");
+    }
+}
+
+// An event with a reminder opened and saved untouched keeps the sound it
+// was stored with, none included: the editor writes its own sound only on
+// a reminder it switches on.
+void TstFrmEditEvent::sonidoSinTocar()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, sonido);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    CalendarEvent e;
+    e.Subject = QStringLiteral("Visita");
+    e.StartDateTime = momento("2026-03-05T14:00:00");
+    e.EndDateTime = momento("2026-03-05T15:00:00");
+    e.IsReminder = true;
+    e.ReminderMinutesBeforeStart = 15;
+    e.RemainderSoundFile = sonido;
+    int id = 0;
+    QVERIFY(cal.proveedor.CreateEvent(e, id));
+    const auto sonidoGuardado = [&s, id] {
+        return s.AbrirRecordset(QStringLiteral("SELECT RemainderSoundFile AS S FROM CalendarEvents "
+                                               "WHERE EventID = ?"),
+                    { id })
+            .Texto(QStringLiteral("S"));
+    };
+    QCOMPARE(sonidoGuardado(), sonido);
+
+    frmEditEvent dlg(&cal.control, nullptr, &s);
+    dlg.ModifyEvent(*cal.proveedor.ReadEvent(id));
+    QVERIFY(hijo<QCheckBox>(dlg, "chkReminder")->isChecked());
+    hijo<QPushButton>(dlg, "cmdOk")->click();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QCOMPARE(sonidoGuardado(), sonido);
+    QCOMPARE(cal.proveedor.ReadEvent(id)->ReminderMinutesBeforeStart, 15);
 }
 
 QTEST_MAIN(TstFrmEditEvent)

@@ -12,6 +12,7 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
 #include "support/FechasDePrueba.h"
@@ -631,6 +632,7 @@ void TstFrmEditRecurrence::datosInvalidos()
 void TstFrmEditRecurrence::numerosTecleados_data()
 {
     QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<int>("forma"); // prueba::Tecleo: typed key by key or pasted
     QTest::addColumn<QString>("opciones"); // the options clicked first, by name
     QTest::addColumn<QString>("caja");
     QTest::addColumn<QString>("texto");
@@ -643,99 +645,125 @@ void TstFrmEditRecurrence::numerosTecleados_data()
         = QStringLiteral("La cantidad de repeticiones debe ser un número entero de 1 o más%1.");
     const QString diario = QStringLiteral("optRecDaily optDailyEveryNdays");
     const QString hasta = QStringLiteral("optPatternEndAfter");
-    for (const char *d : { ",", "." }) {
-        const auto fila = [d](const char *nombre) -> QTestData & {
-            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
-        };
-        fila("duración de la lista") << ""
-                                     << "cmbEventDuration"
-                                     << "120 minutos (2 horas)"
-                                     << "" << 120;
-        fila("duración en horas con coma") << ""
-                                           << "cmbEventDuration"
-                                           << "1,5 h"
-                                           << "" << 90;
-        fila("duración en fracción de minuto")
+    const QString unidad = duracion.arg(QStringLiteral(
+        "«%1» no es un tiempo: después del número va minutos, horas, días o semanas"));
+    for (const prueba::Tecleo forma : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
+        const char *como = prueba::NombreTecleo(forma);
+        for (const char *d : { ",", "." }) {
+            const auto fila = [d, forma, como](const char *nombre) -> QTestData & {
+                return QTest::addRow("%s, decimal «%s», %s", nombre, d, como)
+                    << QString::fromLatin1(d) << int(forma);
+            };
+            // What is typed is read, no list item that begins with it: not
+            // "10 minutos", not 10:00.
+            fila("duración de un minuto") << ""
+                                          << "cmbEventDuration"
+                                          << "1"
+                                          << "" << 1;
+            fila("duración 1e5") << ""
+                                 << "cmbEventDuration"
+                                 << "1e5" << unidad.arg("1e5") << 0;
+            fila("duración 5 xyz") << ""
+                                   << "cmbEventDuration"
+                                   << "5 xyz" << unidad.arg("5 xyz") << 0;
+            fila("inicio a la hora 1") << ""
+                                       << "cmbEventStartTime"
+                                       << "1"
+                                       << "La hora de inicio no es válida." << 0;
+            fila("inicio a las 1:30") << ""
+                                      << "cmbEventStartTime"
+                                      << "1:30"
+                                      << "" << 90;
+            fila("duración de la lista") << ""
+                                         << "cmbEventDuration"
+                                         << "120 minutos (2 horas)"
+                                         << "" << 120;
+            fila("duración en horas con coma") << ""
+                                               << "cmbEventDuration"
+                                               << "1,5 h"
+                                               << "" << 90;
+            fila("duración en fracción de minuto")
+                << ""
+                << "cmbEventDuration"
+                << "1,5 minutos" << duracion.arg("«1,5 minutos» no es un número entero de minutos")
+                << 0;
+            fila("duración sin número") << ""
+                                        << "cmbEventDuration"
+                                        << "abc" << duracion.arg("«abc» no es un tiempo") << 0;
+            fila("duración en horas y minutos")
+                << ""
+                << "cmbEventDuration"
+                << "2:30" << duracion.arg("«2:30» no es un tiempo") << 0;
+            fila("duración negativa") << ""
+                                      << "cmbEventDuration"
+                                      << "-30"
+                                      << "La duración no puede ser negativa: «-30»." << 0;
+            fila("cada 3 días") << diario << "txtDailyEveryNdays"
+                                << "3"
+                                << "" << 3;
+            fila("cada 0 días") << diario << "txtDailyEveryNdays"
+                                << "0" << intervalo.arg(", no «0»") << 0;
+            fila("cada abc días") << diario << "txtDailyEveryNdays"
+                                  << "abc" << intervalo.arg(": «abc» no es un número") << 0;
+            fila("cada 1,5 días") << diario << "txtDailyEveryNdays"
+                                  << "1,5" << intervalo.arg(": «1,5» no es un número entero") << 0;
+            fila("cada 2.5.1 días") << diario << "txtDailyEveryNdays"
+                                    << "2.5.1" << intervalo.arg(": «2.5.1» no es un número") << 0;
+            fila("cada -2 semanas") << "optRecWeekly"
+                                    << "txtWeeklyNWeeks"
+                                    << "-2" << intervalo.arg(", no «-2»") << 0;
+            fila("cada 0 meses") << "optRecMonthly"
+                                 << "txtMonthlyEveryMonth"
+                                 << "0" << intervalo.arg(", no «0»") << 0;
+            fila("cada ningún mes") << "optRecMonthly optMonthlyThe"
+                                    << "txtMonthlyOfEveryTheMonths"
+                                    << "" << intervalo.arg("") << 0;
+            fila("repeticiones 12") << hasta << "txtPatternEndAfter"
+                                    << "12"
+                                    << "" << 12;
+            fila("repeticiones 0") << hasta << "txtPatternEndAfter"
+                                   << "0" << repeticiones.arg(", no «0»") << 0;
+            fila("repeticiones abc") << hasta << "txtPatternEndAfter"
+                                     << "abc" << repeticiones.arg(": «abc» no es un número") << 0;
+            fila("repeticiones que pasan de 32 bits")
+                << hasta << "txtPatternEndAfter"
+                << "2147483648"
+                << repeticiones.arg(": «2147483648» pasa del mayor número que guarda la base de "
+                                    "datos, 2147483647")
+                << 0;
+            fila("repeticiones -3") << hasta << "txtPatternEndAfter"
+                                    << "-3" << repeticiones.arg(", no «-3»") << 0;
+            fila("repeticiones de más")
+                << hasta << "txtPatternEndAfter"
+                << "99999999999"
+                << repeticiones.arg(": «99999999999» tiene más de las 10 cifras enteras que guarda "
+                                    "la base de datos")
+                << 0;
+        }
+        // A point before three digits: a thousand times the number where it
+        // groups thousands, so no number; a decimal point elsewhere.
+        QTest::addRow("duración 1.500 minutos, decimal «,», %s", como)
+            << "," << int(forma)
             << ""
             << "cmbEventDuration"
-            << "1,5 minutos" << duracion.arg("«1,5 minutos» no es un número entero de minutos")
-            << 0;
-        fila("duración sin número") << ""
-                                    << "cmbEventDuration"
-                                    << "abc" << duracion.arg("«abc» no es un tiempo") << 0;
-        fila("duración en horas y minutos")
+            << "1.500 minutos" << duracion.arg("«1.500» no es un número") << 0;
+        QTest::addRow("duración 1.500 minutos, decimal «.», %s", como)
+            << "." << int(forma)
             << ""
             << "cmbEventDuration"
-            << "2:30" << duracion.arg("«2:30» no es un tiempo") << 0;
-        fila("duración negativa") << ""
-                                  << "cmbEventDuration"
-                                  << "-30"
-                                  << "La duración no puede ser negativa: «-30»." << 0;
-        fila("cada 3 días") << diario << "txtDailyEveryNdays"
-                            << "3"
-                            << "" << 3;
-        fila("cada 0 días") << diario << "txtDailyEveryNdays"
-                            << "0" << intervalo.arg(", no «0»") << 0;
-        fila("cada abc días") << diario << "txtDailyEveryNdays"
-                              << "abc" << intervalo.arg(": «abc» no es un número") << 0;
-        fila("cada 1,5 días") << diario << "txtDailyEveryNdays"
-                              << "1,5" << intervalo.arg(": «1,5» no es un número entero") << 0;
-        fila("cada 2.5.1 días") << diario << "txtDailyEveryNdays"
-                                << "2.5.1" << intervalo.arg(": «2.5.1» no es un número") << 0;
-        fila("cada -2 semanas") << "optRecWeekly"
-                                << "txtWeeklyNWeeks"
-                                << "-2" << intervalo.arg(", no «-2»") << 0;
-        fila("cada 0 meses") << "optRecMonthly"
-                             << "txtMonthlyEveryMonth"
-                             << "0" << intervalo.arg(", no «0»") << 0;
-        fila("cada ningún mes") << "optRecMonthly optMonthlyThe"
-                                << "txtMonthlyOfEveryTheMonths"
-                                << "" << intervalo.arg("") << 0;
-        fila("repeticiones 12") << hasta << "txtPatternEndAfter"
-                                << "12"
-                                << "" << 12;
-        fila("repeticiones 0") << hasta << "txtPatternEndAfter"
-                               << "0" << repeticiones.arg(", no «0»") << 0;
-        fila("repeticiones abc") << hasta << "txtPatternEndAfter"
-                                 << "abc" << repeticiones.arg(": «abc» no es un número") << 0;
-        fila("repeticiones que pasan de 32 bits")
-            << hasta << "txtPatternEndAfter"
-            << "2147483648"
-            << repeticiones.arg(": «2147483648» pasa del mayor número que guarda la base de "
-                                "datos, 2147483647")
+            << "1.500 minutos" << duracion.arg("«1.500 minutos» no es un número entero de minutos")
             << 0;
-        fila("repeticiones -3") << hasta << "txtPatternEndAfter"
-                                << "-3" << repeticiones.arg(", no «-3»") << 0;
-        fila("repeticiones de más")
-            << hasta << "txtPatternEndAfter"
-            << "99999999999"
-            << repeticiones.arg(": «99999999999» tiene más de las 10 cifras enteras que guarda "
-                                "la base de datos")
-            << 0;
+        QTest::addRow("cada 1.000 semanas, decimal «,», %s", como)
+            << "," << int(forma)
+            << "optRecWeekly"
+            << "txtWeeklyNWeeks"
+            << "1.000" << intervalo.arg(": «1.000» no es un número") << 0;
+        QTest::addRow("cada 1.000 semanas, decimal «.», %s", como) << "." << int(forma)
+                                                         << "optRecWeekly"
+                                                         << "txtWeeklyNWeeks"
+                                                         << "1.000"
+                                                         << "" << 1;
     }
-    // A point before three digits: a thousand times the number where it
-    // groups thousands, so no number; a decimal point elsewhere.
-    QTest::newRow("duración 1.500 minutos, decimal «,»")
-        << ","
-        << ""
-        << "cmbEventDuration"
-        << "1.500 minutos" << duracion.arg("«1.500» no es un número") << 0;
-    QTest::newRow("duración 1.500 minutos, decimal «.»")
-        << "."
-        << ""
-        << "cmbEventDuration"
-        << "1.500 minutos" << duracion.arg("«1.500 minutos» no es un número entero de minutos")
-        << 0;
-    QTest::newRow("cada 1.000 semanas, decimal «,»")
-        << ","
-        << "optRecWeekly"
-        << "txtWeeklyNWeeks"
-        << "1.000" << intervalo.arg(": «1.000» no es un número") << 0;
-    QTest::newRow("cada 1.000 semanas, decimal «.»") << "."
-                                                     << "optRecWeekly"
-                                                     << "txtWeeklyNWeeks"
-                                                     << "1.000"
-                                                     << "" << 1;
 }
 
 // A duration, interval or count typed on a workstation of decimal comma or
@@ -744,6 +772,7 @@ void TstFrmEditRecurrence::numerosTecleados_data()
 void TstFrmEditRecurrence::numerosTecleados()
 {
     QFETCH(QString, decimal);
+    QFETCH(int, forma);
     QFETCH(QString, opciones);
     QFETCH(QString, caja);
     QFETCH(QString, texto);
@@ -760,9 +789,8 @@ void TstFrmEditRecurrence::numerosTecleados()
         marca(v, qPrintable(o));
     QWidget *w = hijo<QWidget>(v, qPrintable(caja));
     auto *combo = qobject_cast<QComboBox *>(w);
-    teclea(combo ? combo->lineEdit() : w, texto);
-    if (texto.isEmpty())
-        QTest::keyClick(w, Qt::Key_Delete);
+    prueba::Escribe(w, texto, prueba::Tecleo(forma));
+    QCOMPARE(combo ? combo->currentText() : qobject_cast<QLineEdit *>(w)->text(), texto);
     QTest::mouseClick(hijo<QPushButton>(v, "btnOK"), Qt::LeftButton);
 
     if (!mensaje.isEmpty()) {
@@ -778,6 +806,7 @@ void TstFrmEditRecurrence::numerosTecleados()
     QVERIFY(v.m_pPattern);
     const calendar::RecurrenceOptions &o = v.m_pPattern->Options;
     const QMap<QString, int> guardado { { "cmbEventDuration", v.m_pPattern->EventDuration },
+        { "cmbEventStartTime", v.m_pPattern->EventStartTime.msecsSinceStartOfDay() / 60000 },
         { "txtPatternEndAfter", v.m_pPattern->PatternEndAfterOccurrences },
         { "txtDailyEveryNdays", o.daily.DayInterval },
         { "txtWeeklyNWeeks", o.weekly.WeekInterval } };

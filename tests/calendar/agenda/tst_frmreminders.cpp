@@ -10,6 +10,7 @@
 #include "support/IdiomaDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -254,33 +255,44 @@ void TstFrmReminders::posponerConEnter()
 void TstFrmReminders::posponerTecleado_data()
 {
     QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<int>("forma"); // prueba::Tecleo: typed key by key or pasted
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("minutos"); // 0: refused
     QTest::addColumn<QString>("mensaje");
     const QString invalido = QStringLiteral("El tiempo para posponer no es válido: %1.");
     const QString poco
         = QStringLiteral("El tiempo para posponer debe ser de un minuto o más, no «%1».");
-    for (const char *d : { ",", "." }) {
-        const auto fila = [d](const char *nombre) -> QTestData & {
-            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
-        };
-        fila("hora y media con coma") << "1,5 h" << 90 << "";
-        fila("medio día de la lista") << "0.5 Dia" << 720 << "";
-        fila("sin número") << "abc" << 0 << invalido.arg("«abc» no es un tiempo");
-        fila("horas y minutos") << "2:30" << 0 << invalido.arg("«2:30» no es un tiempo");
-        fila("fracción de minuto")
-            << "1,5 minutos" << 0
-            << invalido.arg("«1,5 minutos» no es un número entero de minutos");
-        fila("negativo") << "-5 h" << 0 << poco.arg("-5 h");
-        fila("cero") << "0 minutos" << 0 << poco.arg("0 minutos");
+    const QString unidad = QStringLiteral(
+        "«%1» no es un tiempo: después del número va minutos, horas, días o semanas");
+    for (const prueba::Tecleo forma : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
+        for (const char *d : { ",", "." }) {
+            const auto fila = [d, forma](const char *nombre) -> QTestData & {
+                return QTest::addRow("%s, decimal «%s», %s", nombre, d, prueba::NombreTecleo(forma))
+                    << QString::fromLatin1(d) << int(forma);
+            };
+            fila("hora y media con coma") << "1,5 h" << 90 << "";
+            fila("medio día de la lista") << "0.5 Dia" << 720 << "";
+            // The list's "10 minutos" begins with it: a typed 1 stays 1.
+            fila("un minuto") << "1" << 1 << "";
+            fila("dos, no dos horas") << "2" << 2 << "";
+            fila("sin número") << "abc" << 0 << invalido.arg("«abc» no es un tiempo");
+            fila("horas y minutos") << "2:30" << 0 << invalido.arg("«2:30» no es un tiempo");
+            fila("fracción de minuto")
+                << "1,5 minutos" << 0
+                << invalido.arg("«1,5 minutos» no es un número entero de minutos");
+            fila("negativo") << "-5 h" << 0 << poco.arg("-5 h");
+            fila("cero") << "0 minutos" << 0 << poco.arg("0 minutos");
+            // Neither a minute nor five: the text goes on past its unit.
+            fila("exponente") << "1e5" << 0 << invalido.arg(unidad.arg("1e5"));
+            fila("unidad desconocida") << "5 xyz" << 0 << invalido.arg(unidad.arg("5 xyz"));
+        }
+        // A point before three digits groups thousands on a workstation of
+        // decimal comma: the text could be a thousand minutes as well as one.
+        QTest::addRow("1.000 minutos, decimal «,», %s", prueba::NombreTecleo(forma))
+            << "," << int(forma) << "1.000 minutos" << 0 << invalido.arg("«1.000» no es un número");
+        QTest::addRow("1.000 minutos, decimal «.», %s", prueba::NombreTecleo(forma))
+            << "." << int(forma) << "1.000 minutos" << 1 << "";
     }
-    // A point before three digits groups thousands on a workstation of
-    // decimal comma: the text could be a thousand minutes as well as one.
-    QTest::newRow("1.000 minutos, decimal «,»")
-        << ","
-        << "1.000 minutos" << 0 << invalido.arg("«1.000» no es un número");
-    QTest::newRow("1.000 minutos, decimal «.»") << "."
-                                                << "1.000 minutos" << 1 << "";
 }
 
 // "Posponer" with a time typed: the reminder comes back that many minutes
@@ -289,6 +301,7 @@ void TstFrmReminders::posponerTecleado_data()
 void TstFrmReminders::posponerTecleado()
 {
     QFETCH(QString, decimal);
+    QFETCH(int, forma);
     QFETCH(QString, texto);
     QFETCH(int, minutos);
     QFETCH(QString, mensaje);
@@ -302,9 +315,8 @@ void TstFrmReminders::posponerTecleado()
     e.ventana->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e.ventana.data()));
     QComboBox *pospone = CTRL(e.ventana.data(), QComboBox, cmbSnooze);
-    pospone->setFocus();
-    pospone->lineEdit()->selectAll();
-    QTest::keyClicks(pospone->lineEdit(), texto);
+    prueba::Escribe(pospone, texto, prueba::Tecleo(forma));
+    QCOMPARE(pospone->currentText(), texto);
     QTest::mouseClick(CTRL(e.ventana.data(), QPushButton, btnSnooze), Qt::LeftButton);
     if (!mensaje.isEmpty()) {
         QCOMPARE(avisos.mostrados.size(), 1);

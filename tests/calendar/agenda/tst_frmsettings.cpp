@@ -2,7 +2,10 @@
 #include "calendar/agenda/frmSettings.h"
 #include "platform/calendar/CalendarControl.h"
 #include "session/FormatoRegional.h"
+#include "support/AvisosGuionados.h"
 #include "support/ControlesDePrueba.h"
+#include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +65,8 @@ private slots:
     void aceptarYReabrir();
     void cancelar();
     void reglas();
+    void tecleadoEnLasCajas_data();
+    void tecleadoEnLasCajas();
 };
 
 // OK writes every choice into the calendar, keeps the view on show, and the
@@ -142,8 +147,7 @@ void TstFrmSettings::cancelar()
 }
 
 // The end box of a view follows its start box; an unticked always-show box
-// leaves its flag on; no work day at all is a mask of 0; a text that is no
-// time leaves the hour as it was.
+// leaves its flag on; no work day at all is a mask of 0.
 void TstFrmSettings::reglas()
 {
     CalendarControl control;
@@ -161,11 +165,83 @@ void TstFrmSettings::reglas()
     QVERIFY(!fin->isEnabled() && !fin->isChecked());
     for (int i = 0; i < 7; ++i)
         d.chkWorkDay(i)->setChecked(false);
-    hijo<QComboBox>(d, "cmbStartTime")->setEditText(QStringLiteral("temprano"));
     d.cmdOk_Click();
     QCOMPARE(control.ViewOptions().WorkWeekMask, 0);
     QCOMPARE(control.ViewOptions().TimeDisplayFlags, 2);
-    QCOMPARE(control.ViewOptions().WorkDayStartTime, o.WorkDayStartTime);
+}
+
+void TstFrmSettings::tecleadoEnLasCajas_data()
+{
+    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("valor"); // the hour or mode kept; "" when refused
+    QTest::addColumn<QString>("mensaje");
+    const QString noHora = QStringLiteral("La hora de %1 «%2» no es una hora.");
+    for (const char *d : { ",", "." }) {
+        const auto fila = [d](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s, decimal «%s»", nombre, d) << QString::fromLatin1(d);
+        };
+        fila("inicio 7:30") << "cmbStartTime" << "7:30" << "07:30" << "";
+        fila("inicio 7.30") << "cmbStartTime" << "7.30" << "07:30" << "";
+        fila("fin a las 18") << "cmbEndTime" << "18" << "18:00" << "";
+        fila("inicio con coma") << "cmbStartTime" << "7,30" << "" << noHora.arg("inicio", "7,30");
+        fila("inicio en palabras") << "cmbStartTime" << "abc" << "" << noHora.arg("inicio", "abc");
+        fila("fin en blanco") << "cmbEndTime" << "" << "" << noHora.arg("fin", "");
+        fila("fin fuera del dia") << "cmbEndTime" << "25:00" << "" << noHora.arg("fin", "25:00");
+        fila("modo tecleado") << "cmbToolTipsMode" << "Custom" << "1" << "";
+        fila("modo en minusculas") << "cmbToolTipsMode" << "disabled" << "2" << "";
+        fila("modo que no es") << "cmbToolTipsMode" << "xyz" << ""
+                               << "«xyz» no es un modo de ToolTips: elija Standard, Custom o "
+                                  "Disabled.";
+    }
+}
+
+// What is typed key by key in the work-day hours and the tool-tip mode is
+// kept as typed, or refused in Spanish: the window stays open with the caret
+// in the box and nothing reaches the calendar; never the old hour kept
+// without a word.
+void TstFrmSettings::tecleadoEnLasCajas()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    QFETCH(QString, valor);
+    QFETCH(QString, mensaje);
+    prueba::SimbolosDePrueba simbolos(decimal);
+    prueba::AvisosGuionados avisos;
+    CalendarControl control;
+    CalendarioAgenda agenda;
+    agenda.setControl(&control);
+    const CalendarViewOptions antes = control.ViewOptions();
+    frmSettings d(&control, &agenda);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    for (int i = 0; i < 7; ++i)
+        d.chkWorkDay(i)->setChecked(i == 3);
+    auto *lista = hijo<QComboBox>(d, qPrintable(caja));
+    prueba::Escribe(lista, texto, prueba::Tecleo::Teclas);
+    QTest::mouseClick(hijo<QPushButton>(d, "cmdOk"), Qt::LeftButton);
+    if (!mensaje.isEmpty()) {
+        QVERIFY(d.isVisible());
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().texto, mensaje);
+        QVERIFY(lista->isAncestorOf(QApplication::focusWidget()) || lista->hasFocus());
+        QCOMPARE(lista->currentText(), texto);
+        QVERIFY(mismasOpciones(control.ViewOptions(), antes));
+        QCOMPARE(agenda.ToolTips_Mode(), 0);
+        return;
+    }
+    QVERIFY(!d.isVisible());
+    QVERIFY(avisos.mostrados.isEmpty());
+    const CalendarViewOptions o = control.ViewOptions();
+    QCOMPARE(o.WorkWeekMask, 8);
+    const QMap<QString, QString> guardado {
+        { "cmbStartTime", o.WorkDayStartTime.toString(QStringLiteral("HH:mm")) },
+        { "cmbEndTime", o.WorkDayEndTime.toString(QStringLiteral("HH:mm")) },
+        { "cmbToolTipsMode", QString::number(agenda.ToolTips_Mode()) } };
+    QCOMPARE(guardado.value(caja), valor);
 }
 
 QTEST_MAIN(TstFrmSettings)

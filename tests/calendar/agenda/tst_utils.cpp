@@ -125,6 +125,25 @@ void TstUtils::leeDuracion_data()
         fila("vacio") << "" << -1 << "«» no es un tiempo";
         fila("hora y minutos") << "2:30" << -1 << "«2:30» no es un tiempo";
         fila("segundo punto") << "1.5.3 h" << -1 << "«1.5.3» no es un número";
+        // Every word after the number is read, none taken for minutes.
+        fila("unidad con tilde") << "2 días" << 2880 << "";
+        fila("unidad pegada") << "15minutos" << 15 << "";
+        fila("unidad abreviada") << "3 hs" << 180 << "";
+        fila("exponente") << "1e5" << -1
+                          << "«1e5» no es un tiempo: después del número va minutos, horas, días "
+                             "o semanas";
+        fila("unidad desconocida")
+            << "5 xyz" << -1
+            << "«5 xyz» no es un tiempo: después del número va minutos, horas, días o semanas";
+        fila("unidad y algo mas")
+            << "5 minutos tarde" << -1
+            << "«5 minutos tarde» no es un tiempo: después del número va minutos, horas, días "
+               "o semanas";
+        fila("parentesis que no es el mismo tiempo")
+            << "60 minutos (2 horas)" << -1
+            << "«60 minutos (2 horas)» no es un tiempo: después del número va minutos, horas, "
+               "días o semanas";
+        fila("parentesis del mismo tiempo") << "1440 minutos (1 día)" << 1440 << "";
     }
     QTest::newRow("1.000 minutos, decimal «,»")
         << ","

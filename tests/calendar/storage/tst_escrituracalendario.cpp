@@ -3,6 +3,7 @@
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarRecurrence.h"
+#include "platform/calendar/CalendarView.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
@@ -143,6 +144,8 @@ private slots:
 
     void agendaDelEventoNuevo_data() { prueba::motores_data(); }
     void agendaDelEventoNuevo();
+    void agendaDelEventoPegado_data();
+    void agendaDelEventoPegado();
     void lectorNoEscribe_data() { prueba::motores_data(); }
     void lectorNoEscribe();
     void ordenSigueSoloASuEvento_data() { prueba::motores_data(); }
@@ -189,6 +192,62 @@ void TstEscrituraCalendario::agendaDelEventoNuevo()
             evento("nuevo", "2026-03-10T09:00:00", "2026-03-10T10:00:00"), nullptr, &id));
         QCOMPARE(cal.proveedor.ReadEvent(id)->NombreAgenda, c.agenda);
     }
+}
+
+void TstEscrituraCalendario::agendaDelEventoPegado_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("origen"); // the agenda of the event copied
+    QTest::addColumn<QStringList>("filtro"); // the agendas on show when pasting
+    QTest::addColumn<QString>("agenda"); // where the copy goes
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("grupal pegado en la propia, %s", qPrintable(m))
+            << m << "QUILLON" << QStringList { "USR1" } << "USR1";
+        QTest::addRow("propio pegado en Todos, %s", qPrintable(m))
+            << m << "USR1" << QStringList { "USR2", "USR1", "QUILLON" } << "QUILLON";
+        QTest::addRow("propio pegado en la propia, %s", qPrintable(m))
+            << m << "USR1" << QStringList { "USR1" } << "USR1";
+    }
+}
+
+// A pasted event is a new event: it goes where a new event goes under the
+// agendas on show (agendaDelEventoNuevo), not to the agenda it was copied
+// from, and the calendar shows it where it was pasted.
+void TstEscrituraCalendario::agendaDelEventoPegado()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, origen);
+    QFETCH(QStringList, filtro);
+    QFETCH(QString, agenda);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.proveedor.FiltroAgenda = { origen };
+    int id = 0;
+    QVERIFY(cal.proveedor.CreateEvent(
+        evento("copiado", "2026-03-10T09:00:00", "2026-03-10T10:00:00", qPrintable(origen)), id));
+    const auto original = cal.mostrado(QStringLiteral("copiado"), QDate(2026, 3, 10));
+    QVERIFY(original);
+    CalendarView *vista = cal.control.ActiveView();
+    vista->SelectEvent(*original);
+    vista->Copy();
+
+    cal.proveedor.FiltroAgenda = filtro;
+    vista->SetSelection(momento("2026-03-12T15:00:00"), momento("2026-03-12T15:30:00"), false);
+    QVERIFY(vista->CanPaste());
+    vista->Paste();
+    auto rs = s.AbrirRecordset(QStringLiteral("SELECT NombreAgenda, StartDateTime FROM "
+                                              "CalendarEvents WHERE EventID <> ?"),
+        { id });
+    QVERIFY(!rs.Eof());
+    QCOMPARE(rs.Texto(QStringLiteral("NombreAgenda")), agenda);
+    QCOMPARE(cal.proveedor.ReadEvent(id)->NombreAgenda, origen);
+    const auto pegado = cal.mostrado(QStringLiteral("copiado"), QDate(2026, 3, 12));
+    QVERIFY(pegado);
+    QCOMPARE(pegado->StartDateTime, momento("2026-03-12T15:00:00"));
+    QCOMPARE(pegado->EndDateTime, momento("2026-03-12T16:00:00"));
 }
 
 // An agenda shared with the user is for seeing: he can neither create, move

@@ -9,7 +9,9 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "support/IdiomaDePrueba.h"
 
 #include <QtTest>
@@ -52,6 +54,8 @@ private slots:
     void fechasComoTexto();
     void importeMostrado_data();
     void importeMostrado();
+    void cuitLibradorIlegible_data() { prueba::motoresYRespuestas_data(); }
+    void cuitLibradorIlegible();
 };
 
 // A receipt applying two invoices and a credit note, paid in cash, by an own
@@ -391,6 +395,53 @@ void tst_AuxiliarRecibos::fechasComoTexto()
         { Puesto });
     QVERIFY(!rs.Eof());
     QCOMPARE((QStringList { rs.Texto(0), rs.Texto(1) }), textos);
+}
+
+// The drawer's tax id setting read with a failure: told before the run's
+// transaction opens; Abort and Ignore write nothing (the rows of the run
+// before stay), Retry prints the cheque with the tax id.
+void tst_AuxiliarRecibos::cuitLibradorIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, respuesta);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    QVERIFY(plan(g));
+    ModGlobal::GrabaDfg(QStringLiteral("IncluirCuitLibrador"), QStringLiteral("SI"));
+    QVERIFY(factura(g, "FC", "000100000100A", "2026-01-10 00:00:00", 400));
+    QVERIFY(aplicacion(g, "CB", "000100000007X", "FC", "000100000100A", 400));
+    QVERIFY(asiento(g, { "C1", -400, QString(), {} }));
+    QVERIFY(asiento(g, { "VALORES", 400, QString(),
+        { true, QStringLiteral("ch-0012"), QStringLiteral("20-12345678-9"), QStringLiteral("007"),
+            QStringLiteral("2026-04-15 00:00:00") } }));
+    QStringList formulas { QString() };
+    QVERIFY(IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+        "CB", "0001", "00000007", "X", QString(), formulas, 1, -1));
+    const QStringList antes = prueba::filasAuxiliares(g, Puesto);
+    QVERIFY(antes.join(QLatin1Char('\n')).contains(QStringLiteral("(20/12345678/9)")));
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    bool cajaEnTransaccion = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        cajaEnTransaccion = cajaEnTransaccion || g.EnTransaccion();
+    };
+    formulas = QStringList { QString() };
+    bool ok = false;
+    {
+        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("\\bTA_CONFIGURACION\\b"),
+            QRegularExpression::CaseInsensitiveOption));
+        ok = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
+            "CB", "0001", "00000007", "X", QString(), formulas, 1, -1);
+        QVERIFY(falla.Fin().fallo);
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(!cajaEnTransaccion);
+    QVERIFY(!g.EnTransaccion());
+    QCOMPARE(ok, respuesta == tarvisol::vb::vbRetry);
+    QCOMPARE(formulas.size(), ok ? 11 : 1);
+    QCOMPARE(prueba::filasAuxiliares(g, Puesto), antes);
 }
 
 QTEST_MAIN(tst_AuxiliarRecibos)

@@ -116,6 +116,10 @@ void TstFallasDatos::recorre()
     const bool remito = flujo == QLatin1String("remito de una solicitud");
     QVERIFY2(orden ? llenaOrdenDeTrabajo(g) : remito ? llenaRemito(g) : llenaRecibo(g),
         qPrintable(g.Errors().PrimeraDescripcion()));
+    if (orden)
+        ModGlobal::GrabaDfg(QStringLiteral("NoMostrarImportesEnOT"), QStringLiteral("SI"));
+    else if (!remito)
+        ModGlobal::GrabaDfg(QStringLiteral("IncluirCuitLibrador"), QStringLiteral("SI"));
 
     auto otra = b.otraConexion();
     QVERIFY(otra && otra->Conectado());
@@ -123,9 +127,8 @@ void TstFallasDatos::recorre()
     r.nombre = QString::fromLatin1(QTest::currentDataTag());
     r.clase = db::ClaseDeFalla(clase);
     r.unaOperacion = true;
-    // What the configuration reads is walked by its own tests.
-    r.patron = QRegularExpression(QStringLiteral("^(?!.*\\bTA_CONFIGURACION\\b)"),
-        QRegularExpression::CaseInsensitiveOption);
+    // Every statement, the settings' reads included: a setting not read
+    // shapes no row (each flow keeps one that changes its rows).
     const QStringList defectos = r.Recorre([&] {
         if (orden) {
             ModGlobal::GeneraAuxiliarComprobantes(

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -140,6 +141,8 @@ private slots:
     void grafico();
     void ventana_data() { prueba::motores_data(); }
     void ventana();
+    void periodoQueNoEsFecha_data();
+    void periodoQueNoEsFecha();
 };
 
 // Each grouping over the fixture: a task counts under each of its two
@@ -413,6 +416,61 @@ void TstAnalisisTareas::ventana()
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);
     QVERIFY(v.grab().save(dir + "/FrmTareasFinalizadas-" + motor + ".png"));
+}
+
+void TstAnalisisTareas::periodoQueNoEsFecha_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("caja"); // 0 from, 1 to
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, desde", qPrintable(m)) << m << 0;
+        QTest::addRow("%s, hasta", qPrintable(m)) << m << 1;
+    }
+}
+
+// "Buscar" with a bound of the period that is no date refuses it as Enter
+// does, with the caret back in its box, and leaves the last search on show:
+// it counted without that bound.
+void TstAnalisisTareas::periodoQueNoEsFecha()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, caja);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+    prueba::AvisosGuionados avisos;
+
+    FrmTareasFinalizadas v;
+    v.resize(1200, 650);
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    prueba::hijo<QCheckBox>(v, "ChkAllTecnicos")->setChecked(true);
+    auto *periodo = prueba::hijo<FhOcx>(v, "FhOcx1");
+    periodo->CargarPeriodo(QString(), "01/02/2026", "31/03/2026");
+    prueba::hijo<QRadioButton>(v, "OptTipo_1")->setChecked(true);
+    auto *buscar = prueba::hijo<QPushButton>(v, "CmdBuscar");
+    QTest::mouseClick(buscar, Qt::LeftButton);
+    auto *totales = prueba::hijo<QTableWidget>(v, "MSFlexGrid1");
+    const int filas = totales->rowCount();
+    QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // A day that no month has, typed key by key.
+    QLineEdit *fecha = periodo->txtFechas(caja);
+    fecha->setFocus();
+    QTRY_VERIFY(fecha->hasFocus());
+    fecha->selectAll();
+    QTest::keyClicks(fecha, QStringLiteral("45/03/2026"));
+    QTest::mouseClick(buscar, Qt::LeftButton);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().texto,
+        QStringLiteral("Debe ingresar un formato de fecha v\u00e1lido!!!"));
+    QTRY_VERIFY(fecha->hasFocus());
+    QCOMPARE(fecha->selectedText(), QStringLiteral("45/03/2026"));
+    QCOMPARE(totales->rowCount(), filas);
+    QCOMPARE(totales->item(0, 4)->text(), QStringLiteral("3"));
+    QCOMPARE(v.Valores().size(), 3);
 }
 
 QTEST_MAIN(TstAnalisisTareas)

@@ -218,9 +218,9 @@ void TstFrmFechas::teclasPorCampo()
     QCOMPARE(v.Txtfields(1)->text(), QStringLiteral("17:45"));
 }
 
-// The picker replaces the whole date, also with nothing; the day chosen is
-// shown in the field's form, the workstation's short date with the
-// four-digit year.
+// The picker opens on the date the field holds, proposed or typed, and
+// replaces the whole date, also with nothing; the day chosen is shown in
+// the field's form, the workstation's short date with the four-digit year.
 void TstFrmFechas::selectorReemplazaLaFecha()
 {
     const prueba::FechaCortaDePrueba corta(QStringLiteral("M/d/yy"));
@@ -238,6 +238,12 @@ void TstFrmFechas::selectorReemplazaLaFecha()
     QTest::mouseClick(boton, Qt::LeftButton);
     QCOMPARE(inicial, QStringLiteral("3/5/2026"));
     QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("4/20/2026"));
+    v.Txtfields(0)->clear();
+    QTest::keyClicks(v.Txtfields(0), QStringLiteral("7/9/2026"));
+    respuesta = QStringLiteral("09/07/2026");
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QCOMPARE(inicial, QStringLiteral("7/9/2026"));
+    QCOMPARE(v.Txtfields(0)->text(), QStringLiteral("7/9/2026"));
     respuesta.clear();
     QTest::mouseClick(boton, Qt::LeftButton);
     QCOMPARE(v.Txtfields(0)->text(), QString());

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+
+namespace tarvisol::tareas {
+
+// The time completion (CompletaHora) of an estimated-time box as the user
+// types in it: made on the box, it follows every edit the user makes there
+// with the key that made it. What the program writes into the box is left
+// as it is.
+class CajaTiempo : public QObject
+{
+public:
+    explicit CajaTiempo(QLineEdit *caja);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void editada();
+
+    QLineEdit *m_caja;
+    QString m_tecla; // the text of the key being pressed, "" for none
+    bool m_completado = false;
+};
+
+} // namespace tarvisol::tareas
