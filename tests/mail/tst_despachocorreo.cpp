@@ -448,7 +448,6 @@ void TstDespachoCorreo::sinDatosDeImpresion()
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
-
 // The PDF made from the report saved with its data, on a full disk or in a
 // folder that takes no file: the export's box says so (Abort leaves), no PDF
 // is left in the dispatch's folder and nothing is mailed.

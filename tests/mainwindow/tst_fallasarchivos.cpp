@@ -225,13 +225,6 @@ QByteArray bytes(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
 }
 
-QStringList archivosDe(const QString &carpeta)
-{
-    QStringList r = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
-    r.removeAll(QStringLiteral(".relleno-disco-lleno"));
-    return r;
-}
-
 } // namespace
 
 class TstFallasArchivos : public QObject
@@ -275,7 +268,7 @@ void TstFallasArchivos::escritura()
     const Escrito primero = e.escribe(carpeta, ruta, 0);
     QVERIFY2(primero.hecho && avisos.mostrados.isEmpty(), qPrintable(primero.dicho));
     const QByteArray antes = bytes(ruta);
-    const QStringList archivos = archivosDe(carpeta);
+    const QStringList archivos = prueba::ArchivosEn(carpeta);
 
     std::optional<prueba::DiscoQueFalla> disco;
     disco.emplace(carpeta, falla);
@@ -293,7 +286,7 @@ void TstFallasArchivos::escritura()
         qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
     QCOMPARE(bytes(ruta), antes);
-    QCOMPARE(archivosDe(carpeta), archivos);
+    QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
 
     // The same write, once the folder takes files again.
     disco.reset();

@@ -258,7 +258,6 @@ void TstMemos::listaYTildar()
     QVERIFY(!fallida.isVisible());
 }
 
-
 // A page the reader cannot write goes to the error dialog, named, and is
 // left as it was: Abort keeps the list on show; Retry, once the disk takes
 // it, writes the page; Ignore goes on to show the page there was.

@@ -24,10 +24,9 @@ QByteArray contenido(const QString &ruta)
 // What a folder holds besides the files named (a new file left behind).
 QStringList sobrantes(const QString &carpeta, const QStringList &esperados)
 {
-    QStringList r = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    QStringList r = prueba::ArchivosEn(carpeta);
     for (const QString &e : esperados)
         r.removeAll(e);
-    r.removeAll(QStringLiteral(".relleno-disco-lleno"));
     return r;
 }
 

@@ -23,6 +23,9 @@ namespace prueba {
 
 namespace {
 
+// The file that takes a full disk's last bytes.
+const QString nombreRelleno = QStringLiteral(".relleno-disco-lleno");
+
 bool g_espacioPropio = false;
 QString g_sinEspacio;
 
@@ -75,6 +78,13 @@ void motoresYFallas_data()
         for (const FallaDeDisco falla : FallasDeDisco())
             QTest::addRow("%s, %s", qPrintable(m), NombreDeFalla(falla)) << m << falla;
     }
+}
+
+QStringList ArchivosEn(const QString &carpeta)
+{
+    QStringList r = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    r.removeAll(nombreRelleno);
+    return r;
 }
 
 DiscoQueFalla::DiscoQueFalla(const QString &carpeta, FallaDeDisco falla)
@@ -150,7 +160,7 @@ bool DiscoQueFalla::llena()
         }
     }
     // What is left is taken by a file of the folder's own.
-    QFile relleno(dir.filePath(QStringLiteral(".relleno-disco-lleno")));
+    QFile relleno(dir.filePath(nombreRelleno));
     if (!relleno.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_motivo = QStringLiteral("no se pudo llenar el disco pequeño");
         return false;

@@ -8,6 +8,7 @@
 // and no other process sees them.
 
 #include <QList>
+#include <QStringList>
 #include <QMetaType>
 #include <QString>
 
@@ -23,6 +24,9 @@ QList<FallaDeDisco> FallasDeDisco();
 // Adds the columns "motor" and "falla" and one row for each engine of
 // motores() and each failure.
 void motoresYFallas_data();
+// The files in `carpeta`, hidden ones too, less the filler a full disk
+// leaves there.
+QStringList ArchivosEn(const QString &carpeta);
 
 // While it lives, writes under `carpeta` fail:
 // - DiscoLleno: the folder is a small file system of its own holding the
