@@ -348,7 +348,8 @@ private slots:
         if (corregir)
             Regional().DigitosNumero = 3;
         prueba::AvisosGuionados avisos;
-        avisos.respuestas.enqueue(vb::vbYes);
+        // The unreadable file's notice first, then the correction's question.
+        avisos.respuestas << vb::vbOK << vb::vbYes;
         ValidaConfiguracionRegional();
         tarvisol::ClsArchivoIni::setCarpeta(carpeta);
         ReiniciaRegional();
