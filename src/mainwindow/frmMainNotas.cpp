@@ -353,13 +353,16 @@ void frmMain::ExportarContacto()
             tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
         return;
     }
+    QString motivo;
     const bool hecho = tarvisol::notas::ExportaContacto(
         tarvisol::notas::ContactoDeFila(*ui->MSFGContactos, fila),
-        tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
-        tarvisol::tareas::AbreConEscritorio);
+        tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(), tarvisol::tareas::AbreConEscritorio,
+        &motivo);
     if (!hecho)
-        tarvisol::MsgBox(QStringLiteral("No se pudo pasar el contacto a la libreta de direcciones."),
-            tarvisol::vb::vbOKOnly | tarvisol::vb::vbExclamation, QStringLiteral("Aviso al Usuario"));
+        tarvisol::MsgBox(QStringLiteral("No se pudo pasar el contacto a la libreta de direcciones.")
+                + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo),
+            tarvisol::vb::vbOKOnly | tarvisol::vb::vbExclamation,
+            QStringLiteral("Aviso al Usuario"));
 }
 
 void frmMain::ExportarTareasOutlook()
@@ -383,17 +386,20 @@ void frmMain::ExportarTareasOutlook()
     progreso.Muestra(QStringLiteral("Exportando Tareas a OutLook"), 1);
     // The rows walked before a cancel are the ones told about.
     int contadas = 0;
-    const int creadas = tarvisol::tareas::ExportaTareasCorreo(filas,
-        tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
-        tarvisol::tareas::AbreConEscritorio, [&progreso, &contadas](const QString &descripcion) {
+    QString motivo;
+    const int creadas = tarvisol::tareas::ExportaTareasCorreo(
+        filas, tarvisol::ClsInfoSistema::CarpetaTemporalPrivada(),
+        tarvisol::tareas::AbreConEscritorio,
+        [&progreso, &contadas](const QString &descripcion) {
             int detener = 0;
             progreso.Avanza(detener, descripcion);
             if (detener != 0)
                 return false;
             ++contadas;
             return true;
-        });
+        },
+        &motivo);
     progreso.Cierra();
-    tarvisol::MsgBox(tarvisol::tareas::MensajeExportacion(contadas, creadas),
+    tarvisol::MsgBox(tarvisol::tareas::MensajeExportacion(contadas, creadas, motivo),
         tarvisol::vb::vbOKOnly | tarvisol::vb::vbInformation, QStringLiteral("Aviso al Usuario"));
 }

@@ -206,9 +206,7 @@ void frmMain::ExportaPagina(bool ordenes, bool planilla)
         = ordenes ? ExportarOTHtml(ruta, titulo, &error) : ExportarNPHtml(ruta, titulo, &error);
     // A page that could not be written is said so, and nothing is opened.
     if (!escrita) {
-        tarvisol::MsgBox(QStringLiteral("No se pudo grabar el archivo ") + QDir::toNativeSeparators(ruta)
-                + QStringLiteral(": ") + error,
-            tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        tarvisol::MsgBox(error, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
         return;
     }
     ModExportarExcel::AbreArchivoExportado(ruta);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/firma/Firma.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -227,16 +228,12 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     // never taken for one applied.
     const QString registro = dirDestino + QLatin1String(RegistroLanzamiento);
     const QString registroNuevo = registro + QStringLiteral(".nuevo");
-    {
-        QFile f(registroNuevo);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || f.write(QByteArray::number(lanzamiento) + '\n') <= 0 || !f.flush()) {
-            f.close();
-            QFile::remove(registroNuevo);
-            deshace();
-            r.mensaje = QStringLiteral("No se pudo escribir ") + registro;
-            return r;
-        }
+    if (QString motivo; !sistema::GrabaArchivoEntero(
+            registroNuevo, QByteArray::number(lanzamiento) + '\n', &motivo)) {
+        deshace();
+        r.mensaje
+            = QStringLiteral("No se pudo escribir ") + registro + QStringLiteral(". ") + motivo;
+        return r;
     }
     for (int i = 0; i < copiar.size(); ++i) {
         if (!reemplaza(copiar.at(i).temporal, copiar.at(i).final)) {

@@ -71,6 +71,21 @@ void avisoDeArranque(const QString &, const QString &texto, bool error)
     muestraToast(QStringLiteral("Monitor"), texto, error);
 }
 
+// The settings files the monitor cannot read or write go to the error log
+// and to a notice, never to a box that would wait for someone at the
+// server; those met before the window is up show when it is.
+FrmLiqMn *g_ventana = nullptr;
+QStringList g_avisosArchivo;
+
+void avisaArchivo(const QString &texto)
+{
+    ModGlobal::AnotaLog(QStringLiteral("ClsArchivoIni"), texto);
+    if (g_ventana)
+        g_ventana->Toast(QStringLiteral("Configuración"), texto, true);
+    else
+        g_avisosArchivo << texto;
+}
+
 } // namespace
 
 FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
@@ -86,6 +101,9 @@ FrmLiqMn::FrmLiqMn(QWidget *parent) : QWidget(parent)
     caja->addWidget(apagar);
     connect(apagar, &QPushButton::clicked, this, &FrmLiqMn::menuBandeja);
     setMinimumWidth(360);
+    g_ventana = this;
+    for (const QString &texto : std::exchange(g_avisosArchivo, {}))
+        Toast(QStringLiteral("Configuración"), texto, true);
     m_monitor = new TmrLqdcn::Monitor(this);
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -130,6 +148,7 @@ FrmLiqMn::~FrmLiqMn()
     // The monitor of this machine and user ends with its window.
     if (m_instancia)
         cerrojoInstancia()->unlock();
+    g_ventana = nullptr;
     ModBackup::InformeBackup() = ModBackup::Informe();
     if (m_bandeja)
         m_bandeja->hide();
@@ -142,6 +161,7 @@ FrmLiqMn::~FrmLiqMn()
 
 bool FrmLiqMn::AbreSesion()
 {
+    ClsArchivoIni::setAviso(&avisaArchivo);
     ModGlobal::BaseDatos().CreaArchivo = false;
     QString conexion;
     bool ok = false;

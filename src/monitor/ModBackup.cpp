@@ -3,11 +3,12 @@
 #include "monitor/KovoCloud.h"
 #include "platform/archivo/Archivador.h"
 #include "platform/core/ClsUtilidades.h"
-#include "platform/firma/Firma.h"
-#include "platform/sistema/ArchivosPrivados.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "platform/database/Retenciones.h"
+#include "platform/firma/Firma.h"
+#include "platform/sistema/ArchivoEntero.h"
+#include "platform/sistema/ArchivosPrivados.h"
 #include "session/Ayudantes.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
@@ -212,28 +213,13 @@ bool creaPrivado(const QString &archivo, QString *error)
 }
 
 // Writes the digest of a checked copy beside it, in the form sha256sum
-// reads: under a temporary name, renamed into place.
+// reads, whole or not at all.
 bool escribeSuma(const QString &copia, const QByteArray &suma, QString *error)
 {
-    const QString final = ArchivoSuma(copia);
-    const QString temporal = temporalJunto(final);
-    QFile f(temporal);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (ok) {
-        const QByteArray linea = suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName())
-            + '\n';
-        ok = f.write(linea) == linea.size();
-        ok = f.flush() && ok;
-        f.close();
-    }
-    if (!ok) {
-        QFile::remove(temporal);
-        if (error)
-            *error = QStringLiteral("No se pudo escribir ") + final;
-        return false;
-    }
-    return reemplaza(temporal, final, error);
+    const QByteArray linea
+        = suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
+    return sistema::GrabaArchivoEntero(
+        ArchivoSuma(copia), linea, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // One database copied, checked against the source and put in place with

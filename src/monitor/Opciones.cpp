@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -118,16 +118,13 @@ bool Graba(const Opciones &o, QString *error, const std::function<int(const QStr
     bool ok = false;
     for (;;) {
         QDir().mkpath(QFileInfo(RutaInicio()).absolutePath());
-        QSaveFile entrada(RutaInicio());
-        ok = entrada.open(QIODevice::WriteOnly | QIODevice::Text);
-        if (ok) {
-            entrada.write(EntradaInicio(ejecutable, ModGlobal::LineaComando(), o.Inicio).toUtf8());
-            ok = entrada.commit();
-        }
+        QString causa;
+        ok = tarvisol::sistema::GrabaArchivoEntero(RutaInicio(),
+            EntradaInicio(ejecutable, ModGlobal::LineaComando(), o.Inicio).toUtf8(), &causa);
         if (ok)
             break;
         const QString motivo = QStringLiteral("No se pudo escribir el inicio automático (")
-            + RutaInicio() + QLatin1Char(')');
+            + RutaInicio() + QStringLiteral("). ") + causa;
         if (error)
             *error = motivo;
         const int respuesta = alFallar ? alFallar(motivo) : tarvisol::AccionError::Continuar;

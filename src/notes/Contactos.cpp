@@ -253,7 +253,7 @@ bool ComandosContactos::eventFilter(QObject *objeto, QEvent *evento)
 }
 
 bool ExportaContacto(const Contacto &contacto, const QString &carpeta,
-    const std::function<bool(const QString &)> &abre)
+    const std::function<bool(const QString &)> &abre, QString *motivo)
 {
     if (contacto.nombre.trimmed().isEmpty())
         return false;
@@ -263,7 +263,7 @@ bool ExportaContacto(const Contacto &contacto, const QString &carpeta,
     return tareas::EntregaAlCliente(carpeta,
         QStringLiteral("contacto-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
             + QStringLiteral(".vcf"),
-        texto, abre);
+        texto, abre, nullptr, motivo);
 }
 
 } // namespace tarvisol::notas

@@ -107,8 +107,9 @@ private:
 };
 
 // Hands a contact to the desktop's address book: a vCard file in `carpeta`
-// opened with its handler. True when it was written and opened.
+// opened with its handler. True when it was written and opened; why the
+// file could not be written, in `motivo`.
 bool ExportaContacto(const Contacto &contacto, const QString &carpeta,
-    const std::function<bool(const QString &)> &abre);
+    const std::function<bool(const QString &)> &abre, QString *motivo = nullptr);
 
 } // namespace tarvisol::notas

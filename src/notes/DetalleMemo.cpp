@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -229,16 +230,32 @@ QString PaginaParaVisor(const QString &html)
     return salida.join(QStringLiteral("\r\n"));
 }
 
-bool EscribePaginaMemo(const QString &ruta, const QStringList &lineas)
+bool EscribePaginaMemo(const QString &ruta, const QStringList &lineas, QString *motivo)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+    QByteArray datos;
     for (const QString &l : lineas)
-        if (f.write(l.toLatin1() + "\r\n") < 0)
-            return false;
-    return f.flush();
+        datos += l.toLatin1() + "\r\n";
+    return sistema::GrabaArchivoEntero(ruta, datos, motivo);
 }
+
+namespace {
+
+// A page that cannot be written goes to the error dialog (`rutina` names
+// the routine, none for the memo's page): Retry writes it again. The answer
+// that left the loop; 0 when the page was written.
+int escribePagina(const QString &ruta, const QStringList &lineas, const QString &rutina)
+{
+    for (;;) {
+        QString motivo;
+        if (EscribePaginaMemo(ruta, lineas, &motivo))
+            return 0;
+        const int r = ModGlobal::MuestraError({ 75, motivo, rutina }, 18, rutina);
+        if (r != vb::vbRetry)
+            return r;
+    }
+}
+
+} // namespace
 
 EnlaceMemo LeeEnlaceMemo(const QString &direccion)
 {
@@ -330,7 +347,8 @@ void FrmDetalleMemo::Mostrar()
 void FrmDetalleMemo::GrabarHojaEstilo()
 {
     aseguraCarpeta();
-    EscribePaginaMemo(QDir(Carpeta).filePath(QStringLiteral("StyleMemos.css")), HojaEstiloMemos());
+    escribePagina(QDir(Carpeta).filePath(QStringLiteral("StyleMemos.css")), HojaEstiloMemos(),
+        QStringLiteral("GrabarHojaEstilo"));
 }
 
 void FrmDetalleMemo::Generar()
@@ -357,7 +375,10 @@ void FrmDetalleMemo::Generar()
         if (r != vb::vbRetry)
             break;
     }
-    EscribePaginaMemo(PaginaLista(), PaginaListaMemos(Pagina, memos));
+    // Abort leaves the page as it was and the window as it is.
+    if (escribePagina(PaginaLista(), PaginaListaMemos(Pagina, memos), QStringLiteral("Generar"))
+        == vb::vbAbort)
+        return;
     if (memos.isEmpty() && !m_abriendo)
         hide();
 }
@@ -390,7 +411,7 @@ void FrmDetalleMemo::GenerarDetalle(const QString &id)
             != vb::vbRetry)
             break;
     }
-    EscribePaginaMemo(PaginaDetalle(), PaginaDetalleMemo(Pagina, memos));
+    escribePagina(PaginaDetalle(), PaginaDetalleMemo(Pagina, memos), QString());
 }
 
 void FrmDetalleMemo::Navegar(const QString &ruta)

@@ -54,8 +54,9 @@ QStringList HojaEstiloMemos();
 // show one under the other, as in the browser the pages were made for.
 QString PaginaParaVisor(const QString &html);
 
-// Writes the lines, each followed by CR LF, in Latin-1, replacing the file.
-bool EscribePaginaMemo(const QString &ruta, const QStringList &lineas);
+// Writes the lines, each followed by CR LF, in Latin-1, replacing the file
+// whole or not at all; why not, in `motivo`.
+bool EscribePaginaMemo(const QString &ruta, const QStringList &lineas, QString *motivo = nullptr);
 
 // What a link of the pages asks for: a memo's page ("DetalleMemosVer_<id>")
 // or marking it read ("DetalleMemosTildar_<id>"), the list page

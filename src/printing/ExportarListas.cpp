@@ -1,12 +1,12 @@
 #include "printing/ExportarListas.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
 #include <QHeaderView>
-#include <QSaveFile>
 #include <QToolTip>
 #include <QTreeWidget>
 
@@ -108,23 +108,24 @@ QStringList PaginaHtml(const ListaHtml &lista, const QString &titulo)
     return l;
 }
 
+namespace {
+
+// The page's lines as the file holds them, each ended by CR LF.
+QByteArray lineasDePagina(const QStringList &lineas)
+{
+    QByteArray datos;
+    for (const QString &linea : lineas)
+        datos += linea.toLatin1() + "\r\n";
+    return datos;
+}
+
+} // namespace
+
 bool EscribeHtml(
     const QString &ruta, const ListaHtml &lista, const QString &titulo, QString *error)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = archivo.errorString();
-        return false;
-    }
-    for (const QString &linea : PaginaHtml(lista, titulo))
-        archivo.write(linea.toLatin1() + "\r\n");
-    if (!archivo.commit()) {
-        if (error)
-            *error = archivo.errorString();
-        return false;
-    }
-    return true;
+    return tarvisol::sistema::GrabaArchivoEntero(
+        ruta, lineasDePagina(PaginaHtml(lista, titulo)), error);
 }
 
 QStringList PaginaGrilla(const Grilla &grilla, const QString &titulo, const QString &empresa,
@@ -194,22 +195,7 @@ bool GeneraHTML(const QString &archivo, const Grilla &grilla, const QString &tit
 {
     const QStringList lineas = PaginaGrilla(grilla, titulo, ModGlobal::Cfg2(QStringLiteral("NOMBRE")),
         ModGlobal::CarpetaPrograma, QToolTip::palette().color(QPalette::ToolTipBase));
-    QSaveFile pagina(archivo);
-    if (!pagina.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("No se pudo crear el archivo ") + archivo + QStringLiteral(": ")
-                + pagina.errorString();
-        return false;
-    }
-    for (const QString &linea : lineas)
-        pagina.write(linea.toLatin1() + "\r\n");
-    if (!pagina.commit()) {
-        if (error)
-            *error = QStringLiteral("No se pudo grabar el archivo ") + archivo
-                + QStringLiteral(": ") + pagina.errorString();
-        return false;
-    }
-    return true;
+    return tarvisol::sistema::GrabaArchivoEntero(archivo, lineasDePagina(lineas), error);
 }
 
 QString TituloOrdenes(const QString &opcion)

@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Recordset.h"
 #include "platform/reports/ClsReportes.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "printing/Comprobantes.h"
 #include "printing/ModExportarExcel.h"
 #include "printing/PrintRichText.h"
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace tarvisol::impresion {
 
@@ -192,13 +192,12 @@ bool ImprimePorteServicio(const QStringList &ids, const QString &carpetaPrograma
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     const QByteArray texto = TextoSqlPorte(base.Servidor, base.BaseDeDatos, ids);
     for (;;) {
-        QSaveFile archivo(ruta);
-        if (archivo.open(QIODevice::WriteOnly) && archivo.write(texto) == texto.size()
-            && archivo.commit())
+        QString motivo;
+        if (tarvisol::sistema::GrabaArchivoEntero(ruta, texto, &motivo))
             break;
         tarvisol::ErrObject error;
         error.Number = 76; // path not found
-        error.Description = archivo.errorString() + QStringLiteral(": ") + ruta;
+        error.Description = motivo;
         const int respuesta = ModGlobal::MuestraError(error, 18, QStringLiteral("Cporte"));
         if (respuesta == tarvisol::AccionError::Reintentar)
             continue;

@@ -1,6 +1,7 @@
 #include "printing/ModExportarExcel.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -110,11 +111,17 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     const QString &titulo2, const QDateTime &fechaServidor, QString *error,
     const std::function<void(int fila, int columna, const QString &texto)> &avance)
 {
-    const QByteArray archivo = QFile::encodeName(ruta);
-    lxw_workbook *libro = workbook_new(archivo.constData());
+    // The library writes the name it is given in place: a new file beside
+    // the one there, which takes its place only when whole.
+    tarvisol::sistema::ArchivoEntero salida(ruta);
+    const QString temporal = salida.Temporal();
+    lxw_workbook *libro
+        = temporal.isEmpty() ? nullptr : workbook_new(QFile::encodeName(temporal).constData());
     if (!libro) {
         if (error)
-            *error = QStringLiteral("No se pudo crear el archivo ") + ruta;
+            *error = !salida.Motivo().isEmpty()
+                ? salida.Motivo()
+                : QStringLiteral("No se pudo crear el archivo ") + ruta;
         return false;
     }
     lxw_worksheet *hoja = workbook_add_worksheet(libro, nullptr);
@@ -260,15 +267,18 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     // The pages as they will print, where the spreadsheet program shows it.
     if (grilla.vistaPrevia)
         worksheet_set_page_view(hoja);
+    // A book the library could not close is cut short, whatever its end.
     const lxw_error resultado = workbook_close(libro);
-    if (resultado != LXW_NO_ERROR) {
-        if (error) {
-            *error = QStringLiteral("No se pudo grabar el archivo %1: %2")
-                         .arg(ruta, QString::fromUtf8(lxw_strerror(resultado)));
-        }
-        return false;
+    if (salida.Termina(resultado == LXW_NO_ERROR ? &tarvisol::sistema::ArchivoEntero::ZipCompleto
+                                                 : [](QFile &) { return false; }))
+        return true;
+    if (error) {
+        *error = !salida.Motivo().isEmpty()
+            ? salida.Motivo()
+            : QStringLiteral("No se pudo grabar el archivo %1: %2")
+                  .arg(ruta, QString::fromUtf8(lxw_strerror(resultado)));
     }
-    return true;
+    return false;
 }
 
 namespace {

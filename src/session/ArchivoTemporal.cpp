@@ -2,13 +2,13 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTime>
 
 #include <memory>
@@ -51,8 +51,16 @@ QByteArray linea(const QString &texto, const QString &ruta)
 bool escribe(const QString &texto)
 {
     Estado &e = estado();
+    const QByteArray l = linea(texto, e.datos.Ruta);
+    // The file is written as it goes (never held in a buffer whose failure
+    // would come at the close, unseen); Retry writes what is still missing.
+    qint64 hecho = 0;
     for (;;) {
-        if (e.archivo && e.archivo->write(linea(texto, e.datos.Ruta)) >= 0)
+        if (e.archivo) {
+            const qint64 n = e.archivo->write(l.constData() + hecho, l.size() - hecho);
+            hecho += qMax<qint64>(0, n);
+        }
+        if (e.archivo && hecho == l.size())
             return true;
         const QString motivo = e.archivo ? e.archivo->errorString() : QStringLiteral("El archivo no está abierto");
         if (!reintenta(motivo + QStringLiteral(": ") + e.datos.Ruta, "ManejaArchivoTemporal"))
@@ -96,7 +104,7 @@ void ManejaArchivoTemporal(int Operacion, const QString &Texto, QString &Extensi
             : QDir(CarpetaTemporalExportacion())
                   .filePath(QTime::currentTime().toString(QStringLiteral("HHmmss")) + Extension);
         auto archivo = std::make_unique<QFile>(ruta);
-        while (!archivo->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        while (!archivo->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
             if (!reintenta(archivo->errorString() + QStringLiteral(": ") + ruta,
                     "ManejaArchivoTemporal"))
                 return;
@@ -137,17 +145,16 @@ void GeneraPiePagina(QString &Ruta)
             + QStringLiteral("</B><BR>"),
         QStringLiteral("<BR>"), QStringLiteral("<BR>"), QStringLiteral("</BODY>"),
         QStringLiteral("</HTML>") };
+    QByteArray datos;
+    for (const QString &l : lineas)
+        datos += l.toLatin1() + "\r\n";
     for (;;) {
-        QSaveFile pagina(ruta);
-        if (pagina.open(QIODevice::WriteOnly)) {
-            for (const QString &l : lineas)
-                pagina.write(l.toLatin1() + "\r\n");
-            if (pagina.commit()) {
-                Ruta = ruta;
-                return;
-            }
+        QString motivo;
+        if (tarvisol::sistema::GrabaArchivoEntero(ruta, datos, &motivo)) {
+            Ruta = ruta;
+            return;
         }
-        if (!reintenta(pagina.errorString() + QStringLiteral(": ") + ruta, "GeneraPiePagina"))
+        if (!reintenta(motivo, "GeneraPiePagina"))
             return;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/DecimalGuardado.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -509,19 +510,16 @@ bool ExisteArchivo(const QString &ruta)
     return ok;
 }
 
-bool CopiaArchivo(const QString &origen, const QString &destino)
+bool CopiaArchivo(const QString &origen, const QString &destino, QString *motivo)
 {
     if (!ExisteArchivo(origen))
         return false;
     QFile entrada(origen);
-    QFile salida(destino);
-    if (!entrada.open(QIODevice::ReadOnly) || !salida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!entrada.open(QIODevice::ReadOnly))
         return false;
-    QByteArray pieza;
-    while (!(pieza = entrada.read(16384)).isEmpty())
-        if (salida.write(pieza) != pieza.size())
-            return false;
-    return entrada.error() == QFileDevice::NoError && salida.flush();
+    const QByteArray datos = entrada.readAll();
+    return entrada.error() == QFileDevice::NoError
+        && tarvisol::sistema::GrabaArchivoEntero(destino, datos, motivo);
 }
 
 void AbreArchivoAsociado(const QString &ruta, bool)

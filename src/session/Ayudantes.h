@@ -162,9 +162,10 @@ bool BuscaCuenta(QString &codigo, tarvisol::db::Recordset *rs = nullptr, bool so
 bool ExisteArchivo(const QString &ruta);
 // The same test, under the name the backup's stages know.
 inline bool PuedeAbrirArchivo(const QString &ruta) { return ExisteArchivo(ruta); }
-// Copies a file whole, creating or emptying `destino`. False when `origen`
-// cannot be read (then `destino` is not touched) or the copy fails.
-bool CopiaArchivo(const QString &origen, const QString &destino);
+// Copies a file whole into `destino`, replacing it whole or leaving it as it
+// was. False when `origen` cannot be read or the copy fails (then
+// `destino` is not touched), with why the copy failed in `motivo`.
+bool CopiaArchivo(const QString &origen, const QString &destino, QString *motivo = nullptr);
 // Opens the file with the program associated with its type. `mostrar` is
 // kept for the callers: the desktop decides how the program's window shows.
 void AbreArchivoAsociado(const QString &ruta, bool mostrar = true);

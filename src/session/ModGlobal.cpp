@@ -164,7 +164,31 @@ db::ClsBaseDatos &BaseEstadistica()
 
 void DifiereBaseEstadistica() { g_difiereEstadistica = true; }
 db::ClsBaseDatos &BaseRemota() { return sesion(g_baseRemota); }
-ClsArchivoIni &ArchivoIni() { return creaAlUsar(g_archivoIni); }
+namespace {
+
+// A settings file the program cannot read or write: a line of the error log
+// and a box, never while the main session holds a transaction open (after
+// it ends).
+void avisaArchivoConfiguracion(const QString &texto)
+{
+    if (g_baseDatos && g_baseDatos->EnTransaccion()) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QTimer::singleShot(50, app, [texto] { avisaArchivoConfiguracion(texto); });
+        return;
+    }
+    AnotaLog(QStringLiteral("ClsArchivoIni"), texto);
+    tarvisol::MsgBox(texto, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
+}
+
+} // namespace
+
+ClsArchivoIni &ArchivoIni()
+{
+    // A program that tells them its own way (the monitor) has set it before.
+    if (!g_archivoIni && !ClsArchivoIni::HayAviso())
+        ClsArchivoIni::setAviso(&avisaArchivoConfiguracion);
+    return creaAlUsar(g_archivoIni);
+}
 ClsConsultas &Consultas() { return creaAlUsar(g_consultas); }
 ClsReportes &Reportes() { return creaAlUsar(g_reportes); }
 ClsProgreso &Progreso() { return creaAlUsar(g_progreso); }
@@ -646,8 +670,10 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         consultas.CadenaConexion = base.CadenaConexion();
         consultas.Activa = true;
         consultas.ArchivoConsultas = RutaCatalogoConsultas();
-        if (!QFileInfo::exists(consultas.ArchivoConsultas))
-            GeneraCatalogoConsultas();
+        // One not written is written at the next start; why, in the error log.
+        if (QString motivo;
+            !QFileInfo::exists(consultas.ArchivoConsultas) && !GeneraCatalogoConsultas(&motivo))
+            AnotaLog(QStringLiteral("GeneraCatalogoConsultas"), motivo);
         CargaParametrosGenerales(CarpetaPrograma);
     }
     // The access-log row cannot be written on a read-only database; the

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -12,10 +13,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QWidget>
+
+#include <cerrno>
 
 using namespace tarvisol;
 
@@ -192,7 +196,10 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     }
 
     QFile resultado(rutaResultado);
-    while (!resultado.open(QIODevice::Append | QIODevice::WriteOnly)) {
+    // Written as it goes, so that a line the disk does not take is known
+    // (a buffer would lose it unseen at the close).
+    QString sinAnotar;
+    while (!resultado.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
                                     + rutaResultado + QStringLiteral(": ")
                                     + resultado.errorString());
@@ -363,7 +370,11 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
                             + QStringLiteral("  Error ") + QString::number(e.NativeError)
                             + QLatin1Char(' ') + e.Description + Crlf + asteriscos() + Crlf + lote
                             + Crlf + asteriscos() + Crlf;
-                        resultado.write(texto.toUtf8());
+                        const QByteArray bytes = texto.toUtf8();
+                        errno = 0;
+                        if (sinAnotar.isEmpty() && resultado.write(bytes) != bytes.size())
+                            sinAnotar = sistema::CausaDeEscritura(
+                                errno, QFileInfo(rutaResultado).absolutePath());
                     }
                     erroresRegistrados = true;
                 }
@@ -385,8 +396,15 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         *completo = !erroresRegistrados;
 
     if (erroresRegistrados && ModGlobal::ParametroAdicional != QLatin1String("Automatica")) {
-        MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
-        ModGlobal::AbreArchivoAsociado(rutaResultado, true);
+        if (!sinAnotar.isEmpty()) {
+            MsgBox(QStringLiteral("Se detectaron errores, pero no todos se pudieron anotar en el "
+                                  "archivo ")
+                + rutaResultado + QStringLiteral(": ") + sinAnotar);
+        } else {
+            MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
+        }
+        if (resultado.exists())
+            ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;
 }

@@ -15,6 +15,7 @@
 #include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/DiscoQueFalla.h"
 #include "support/FallaDeSentencia.h"
 #include "support/IdiomaDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
@@ -25,6 +26,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <optional>
 
 using namespace tarvisol;
 using namespace tarvisol::correo;
@@ -100,6 +104,8 @@ private slots:
     void sinDatosDeImpresion();
     void formatoIlegible_data();
     void formatoIlegible();
+    void adjuntoQueNoSeGraba_data() { prueba::motoresYFallas_data(); }
+    void adjuntoQueNoSeGraba();
 
 private:
     bool prepara(prueba::BaseDePrueba &b, quint16 puerto);
@@ -505,6 +511,67 @@ void TstDespachoCorreo::formatoIlegible()
         QCOMPARE(filasRegistro(), 0);
     }
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// The PDF made from the report saved with its data, on a full disk or in a
+// folder that takes no file: the export's box says so (Abort leaves), no PDF
+// is left in the dispatch's folder and nothing is mailed.
+void TstDespachoCorreo::adjuntoQueNoSeGraba()
+{
+    QFETCH(QString, motor);
+    QFETCH(prueba::FallaDeDisco, falla);
+    ServidorSmtp servidor({});
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(prepara(b, servidor.puerto()));
+    QVERIFY(evento(QStringLiteral("Ventas"), QStringLiteral("  FC")));
+    // The runner writes the page and the report saved with its data; then
+    // the dispatch's folder fails.
+    std::optional<prueba::DiscoQueFalla> disco;
+    QString pdf;
+    ClsReportes::InstalaMotor([&](const PeticionReporte &p) {
+        reportes::PaginasReporte paginas;
+        paginas.cuerpo = QStringLiteral("<p>Comprobante</p>").repeated(200);
+        QString error;
+        if (!reportes::EscribePaginas(paginas, p.formatoSalida, p.archivoSalida, &error))
+            return ResultadoReporte { false, 1, error };
+        if (p.formatoSalida == ClsReportes::FormatoRpt) {
+            pdf = QFileInfo(p.archivoSalida).absolutePath() + QStringLiteral("/C0011.PDF");
+            disco.emplace(QFileInfo(p.archivoSalida).absolutePath(), falla);
+        }
+        return ResultadoReporte { true, 0, {} };
+    });
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = vb::vbAbort;
+    bool sinPdf = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (!pdf.isEmpty() && !sinPdf)
+            sinPdf = !QFileInfo::exists(pdf);
+    };
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    if (disco && !disco->Activa())
+        QSKIP(qPrintable(disco->Motivo()));
+    disco.reset();
+
+    QCOMPARE(avisos.mostrados.size(), 2);
+    const auto &exportar = avisos.mostrados.first();
+    QCOMPARE(exportar.titulo, QStringLiteral("ExportarArchivo"));
+    QCOMPARE(exportar.botones, int(vb::vbAbortRetryIgnore | vb::vbQuestion));
+    QVERIFY2(
+        exportar.texto.startsWith(
+            QStringLiteral(
+                "Ha ocurrido el siguiente error al intentar exportar el Archivo No se pudo grabar "
+                "el archivo ")
+            + pdf),
+        qPrintable(exportar.texto));
+    QVERIFY(sinPdf);
+    QVERIFY(avisos.mostrados.last().texto.endsWith(QStringLiteral("; no se envió el correo.")));
+    QTest::qWait(50);
+    QVERIFY(servidor.sesiones().isEmpty());
+    QCOMPARE(filasRegistro(), 0);
 }
 
 QTEST_MAIN(TstDespachoCorreo)

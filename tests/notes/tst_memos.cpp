@@ -5,6 +5,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/BibliotecasCargadas.h"
+#include "support/DiscoQueFalla.h"
 #include "support/IdiomaDePrueba.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tarvisol;
 
@@ -73,6 +76,8 @@ private slots:
     void paginaDetalle();
     void listaYTildar_data() { prueba::motores_data(); }
     void listaYTildar();
+    void paginaQueNoSeGraba_data() { prueba::motoresYFallas_data(); }
+    void paginaQueNoSeGraba();
     void aviso_data() { prueba::motores_data(); }
     void aviso();
     void pasaElPuntero_data();
@@ -251,6 +256,63 @@ void TstMemos::listaYTildar()
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(!lee(fallida.PaginaLista()).contains("Tres"));
     QVERIFY(!fallida.isVisible());
+}
+
+// A page the reader cannot write goes to the error dialog, named, and is
+// left as it was: Abort keeps the list on show; Retry, once the disk takes
+// it, writes the page; Ignore goes on to show the page there was.
+void TstMemos::paginaQueNoSeGraba()
+{
+    QFETCH(QString, motor);
+    QFETCH(prueba::FallaDeDisco, falla);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    auto &s = ModGlobal::BaseDatos();
+    const qlonglong uno
+        = memo(s, QStringLiteral("LUIS"), QStringLiteral("Uno"), QStringLiteral("1"));
+    const QString carpeta = QDir(b.carpeta).filePath(QStringLiteral("paginas"));
+    QVERIFY(QDir().mkpath(carpeta));
+    notas::FrmDetalleMemo f(nullptr, &s);
+    f.Pagina = Pagina;
+    f.Carpeta = carpeta;
+    f.SQL = SinLeer;
+    f.show();
+    f.Enlace(QUrl(QStringLiteral("DetalleMemosVer_%1.htm").arg(uno)));
+    const QByteArray lista = lee(f.PaginaLista());
+    const QByteArray detalle = lee(f.PaginaDetalle());
+    QVERIFY(lista.contains("Uno") && detalle.contains("LUIS"));
+    const qlonglong dos
+        = memo(s, QStringLiteral("PEDRO"), QStringLiteral("Dos"), QStringLiteral("2"));
+
+    std::optional<prueba::DiscoQueFalla> disco;
+    disco.emplace(carpeta, falla);
+    if (!disco->Activa())
+        QSKIP(qPrintable(disco->Motivo()));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbAbort;
+    f.Generar();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const auto &caja = avisos.mostrados.first();
+    QVERIFY2(caja.texto.contains(QStringLiteral("No se pudo grabar el archivo ") + f.PaginaLista()),
+        qPrintable(caja.texto));
+    QVERIFY(caja.titulo.contains(QLatin1String("Generar")));
+    QCOMPARE(caja.botones & 7, int(vb::vbAbortRetryIgnore));
+    QCOMPARE(lee(f.PaginaLista()), lista);
+    QVERIFY(f.isVisible());
+
+    avisos.respuestas << vb::vbIgnore;
+    f.Enlace(QUrl(QStringLiteral("DetalleMemosVer_%1.htm").arg(dos)));
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY(avisos.mostrados.last().texto.contains(f.PaginaDetalle()));
+    QCOMPARE(lee(f.PaginaDetalle()), detalle);
+    QCOMPARE(f.Explorador()->source(), QUrl::fromLocalFile(f.PaginaDetalle()));
+
+    // Retry once the disk takes the page again.
+    avisos.respuestas << vb::vbRetry;
+    avisos.alMostrar = [&disco](const prueba::AvisosGuionados::Mostrado &) { disco.reset(); };
+    f.Generar();
+    QCOMPARE(avisos.mostrados.size(), 3);
+    QVERIFY(lee(f.PaginaLista()).contains("Dos"));
 }
 
 // "Listo" stamps every unread memo and closes the notice (with none, it only

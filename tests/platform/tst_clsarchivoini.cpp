@@ -1,4 +1,5 @@
 #include "platform/core/ClsArchivoIni.h"
+#include "support/DiscoQueFalla.h"
 #include "support/DuenoDetenido.h"
 
 #include <QDir>
@@ -35,6 +36,8 @@ private slots:
     void soloDelUsuario();
     void escrituraEnSegundoPlano();
     void escrituraIncompletaDejaElAnterior();
+    void archivoQueFallaSeDiceUnaVez_data();
+    void archivoQueFallaSeDiceUnaVez();
     void dosProcesosALaVez();
     void turnoRetenidoPorOtroProceso_data();
     void turnoRetenidoPorOtroProceso();
@@ -407,6 +410,75 @@ void TstClsArchivoIni::escrituraIncompletaDejaElAnterior()
     QCOMPARE(r, 0);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), antes);
+}
+
+void TstClsArchivoIni::archivoQueFallaSeDiceUnaVez_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("una carpeta en lugar del archivo") << "carpeta";
+    QTest::newRow("la ruta pasa por un archivo") << "ruta";
+    QTest::newRow("sin permiso de lectura") << "permiso";
+    QTest::newRow("carpeta de solo lectura") << "soloLectura";
+    QTest::newRow("disco lleno") << "lleno";
+}
+
+// A settings file that is there but cannot be read gives the defaults and
+// is never written over with them; one whose write fails stays as it was.
+// Either is told once in the program's life, naming the file.
+void TstClsArchivoIni::archivoQueFallaSeDiceUnaVez()
+{
+    QFETCH(QString, caso);
+    QStringList avisos;
+    ClsArchivoIni::setAviso([&avisos](const QString &t) { avisos << t; });
+    const auto sinAviso = qScopeGuard([] { ClsArchivoIni::setAviso({}); });
+    escribe("[Opciones]\r\nAlarma=1\r\n");
+    const QString ruta = ClsArchivoIni::RutaDe(m_archivo);
+    const auto bytes = [](const QString &r) {
+        QFile f(r);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = bytes(ruta);
+    const bool ilegible = caso != QLatin1String("soloLectura") && caso != QLatin1String("lleno");
+    std::optional<prueba::DiscoQueFalla> disco;
+    if (caso == QLatin1String("carpeta")) {
+        QVERIFY(QFile::remove(ruta));
+        QVERIFY(QDir().mkdir(ruta));
+    } else if (caso == QLatin1String("ruta")) {
+        // The file stands where a folder of the path should be.
+        ClsArchivoIni::setCarpeta(ruta);
+    } else if (caso == QLatin1String("permiso")) {
+        if (::geteuid() == 0)
+            QSKIP("root lee un archivo sin permiso de lectura");
+        QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0200) == 0);
+    } else {
+        disco.emplace(m_dir->path(),
+            caso == QLatin1String("lleno") ? prueba::FallaDeDisco::DiscoLleno
+                                           : prueba::FallaDeDisco::SoloLectura);
+        if (!disco->Activa())
+            QSKIP(qPrintable(disco->Motivo()));
+    }
+
+    ClsArchivoIni ini;
+    const QString defecto = ilegible ? QStringLiteral("0") : QStringLiteral("1");
+    QCOMPARE(ini.LeeValor(m_archivo, "Opciones", "Alarma", "0"), defecto);
+    QVERIFY(!ini.GrabaValor(m_archivo, "Opciones", "Alarma", "0"));
+    QVERIFY(!ini.GrabaValores(m_archivo, "Opciones", { { "Alarma", "0" }, { "Otra", "x" } }));
+    QVERIFY(!ini.BorraValor(m_archivo, "Opciones", "Alarma"));
+    QCOMPARE(ini.LeeValor(m_archivo, "Opciones", "Alarma", "0"), defecto);
+
+    QCOMPARE(avisos.size(), 1);
+    const QString nombre = QDir::toNativeSeparators(ClsArchivoIni::RutaDe(m_archivo));
+    QVERIFY2(avisos.first().contains(nombre), qPrintable(avisos.first()));
+    QVERIFY2(avisos.first().startsWith(ilegible ? QLatin1String("No se pudo leer el archivo")
+                                                : QLatin1String("No se guardaron los cambios")),
+        qPrintable(avisos.first()));
+    if (caso == QLatin1String("carpeta")) {
+        QVERIFY(QFileInfo(ruta).isDir());
+    } else {
+        if (caso == QLatin1String("permiso"))
+            QVERIFY(::chmod(QFile::encodeName(ruta).constData(), 0600) == 0);
+        QCOMPARE(bytes(ruta), antes);
+    }
 }
 
 // Two processes (the planner and the monitor, or two windows) writing keys

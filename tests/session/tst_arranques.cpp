@@ -24,6 +24,8 @@ private slots:
     void tresPuestosALaVezEnUnaBaseNueva();
     void baseDeSoloLectura_data();
     void baseDeSoloLectura();
+    void iniIlegible_data() { prueba::motores_data(); }
+    void iniIlegible();
 
 private:
     // A workstation's start, not yet begun; `carpeta` is its temporary and home folder.
@@ -174,6 +176,9 @@ void TstArranques::baseDeSoloLectura()
                         break;
                 }
             }
+            // The administrator's settings files are his alone (an INI the
+            // other user cannot read is told at his start): he starts with none.
+            QVERIFY(QDir(carpeta.path() + QStringLiteral("/xdg")).removeRecursively());
             // The statistics file of the first start stays the administrator's.
             for (const QFileInfo &f : QDir(b.carpeta).entryInfoList(QDir::Files))
                 if (f.fileName() != QFileInfo(b.base).fileName())
@@ -210,6 +215,35 @@ void TstArranques::baseDeSoloLectura()
     }
     if (!carpetaEscribible)
         QFile::setPermissions(b.carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    quitaBaseEstadistica(b, estadistica);
+}
+
+// A settings file that is there but cannot be read (a folder in its
+// place): the start goes on with the defaults and says so once, naming the
+// file; nothing is written in its place.
+void TstArranques::iniIlegible()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    const QString estadistica = QStringLiteral("tst_est_%1_ini_%2")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(motor);
+    QTemporaryDir carpeta;
+    const QString ini = carpeta.filePath(QStringLiteral("ini/RO286da.INI"));
+    QVERIFY(QDir().mkpath(ini));
+    qputenv("TARVISOL_INI_DIR", QFile::encodeName(QFileInfo(ini).absolutePath()));
+    const auto sinCarpeta = qScopeGuard([] { qunsetenv("TARVISOL_INI_DIR"); });
+    int codigo = -1;
+    const QString salida = arranca({ b.parametroTexto() }, carpeta.path(), estadistica, &codigo);
+    QVERIFY2(codigo == 0, qPrintable(salida));
+    const QStringList avisos = salida.split(QLatin1Char('\n')).filter(QLatin1String("AVISO:"));
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos.first().startsWith(QStringLiteral(
+                 "AVISO: Atención: No se pudo leer el archivo de configuración ")
+                 + ini + QStringLiteral(": en su lugar hay una carpeta.")),
+        qPrintable(salida));
+    QVERIFY(QFileInfo(ini).isDir());
     quitaBaseEstadistica(b, estadistica);
 }
 

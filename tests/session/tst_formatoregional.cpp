@@ -321,14 +321,17 @@ private slots:
     }
 
     // A correction the INI file cannot keep is told once the check is over;
-    // an unwritable file with nothing corrected says nothing.
+    // with nothing corrected the check says nothing of it. The file, which
+    // cannot be read either (its path goes through a file), is told once at
+    // its first reading.
     void correccionQueNoSeGuarda_data()
     {
         QTest::addColumn<bool>("corregir");
         QTest::addColumn<QStringList>("titulos");
         QTest::newRow("corregida") << true
-                                   << QStringList { "Aviso al operador", "Comuniquese con Sistemas!!!" };
-        QTest::newRow("nada que corregir") << false << QStringList {};
+                                   << QStringList { QStringLiteral("Atención"),
+                                          "Aviso al operador", "Comuniquese con Sistemas!!!" };
+        QTest::newRow("nada que corregir") << false << QStringList { QStringLiteral("Atención") };
     }
     void correccionQueNoSeGuarda()
     {
@@ -345,7 +348,8 @@ private slots:
         if (corregir)
             Regional().DigitosNumero = 3;
         prueba::AvisosGuionados avisos;
-        avisos.respuestas.enqueue(vb::vbYes);
+        // The unreadable file's notice first, then the correction's question.
+        avisos.respuestas << vb::vbOK << vb::vbYes;
         ValidaConfiguracionRegional();
         tarvisol::ClsArchivoIni::setCarpeta(carpeta);
         ReiniciaRegional();

@@ -10,6 +10,7 @@
 #include "calendar/storage/frmCalendarDataChooser.h"
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarResources.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
@@ -92,10 +93,16 @@ void AgregaAccionesPeriferia(AccionesCalendario &a, const ContextoPeriferia &c)
         d.exec();
         if (frmResourcesManager::Cancelled)
             return false;
-        if (!archivo.isEmpty()) {
-            QDir().mkpath(QFileInfo(archivo).absolutePath());
-            recursos->SaveCfg(archivo);
-        }
+        // The resources chosen hold for this session even when they could not
+        // be kept; the user is told why.
+        QString motivo;
+        if (!archivo.isEmpty()
+            && (!QDir().mkpath(QFileInfo(archivo).absolutePath())
+                || !recursos->SaveCfg(archivo, &motivo)))
+            MsgBox(motivo.isEmpty() ? QStringLiteral("No se pudo crear la carpeta ")
+                        + QDir::toNativeSeparators(QFileInfo(archivo).absolutePath())
+                                    : motivo,
+                vb::vbExclamation, QStringLiteral("Atención"));
         // The command reloads and redraws the calendar after an OK.
         if (control) {
             control->SetResources(recursos->ResourcesToShow());

@@ -1,6 +1,7 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 
 #include "calendar/agenda/AgendasCompartidas.h"
+#include "calendar/storage/OpcionesCalendario.h"
 #include "calendar/storage/providerMySQL.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "platform/calendar/CalendarControl.h"
@@ -12,18 +13,8 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QSettings>
 
 namespace tarvisol::agenda {
-
-namespace {
-
-QSettings OpcionesCalendario()
-{
-    return QSettings(QStringLiteral("Tarvisol"), QStringLiteral("OpcionesCalendario"));
-}
-
-} // namespace
 
 CalendarioAgenda::CalendarioAgenda(QObject *parent)
     : QObject(parent)
@@ -232,13 +223,15 @@ const QString CalendarioAgenda::ClaveRecordatorios
 
 bool CalendarioAgenda::LeeRecordatoriosHabilitados()
 {
-    return OpcionesCalendario().value(ClaveRecordatorios, true).toBool();
+    return calendar::LeeOpcionesCalendario()->value(ClaveRecordatorios, true).toBool();
 }
 
 void CalendarioAgenda::GrabaRecordatoriosHabilitados(bool habilitados)
 {
-    OpcionesCalendario().setValue(
-        ClaveRecordatorios, habilitados ? QStringLiteral("True") : QStringLiteral("False"));
+    calendar::GrabaOpcionesCalendario([habilitados](QSettings &o) {
+        o.setValue(
+            ClaveRecordatorios, habilitados ? QStringLiteral("True") : QStringLiteral("False"));
+    });
 }
 
 } // namespace tarvisol::agenda

@@ -246,7 +246,8 @@ void FrmEtiquetas::CmdAceptar_Click()
 QList<CalendarLabel> LeeEtiquetas()
 {
     QList<CalendarLabel> r = defaultLabels();
-    QSettings o = OpcionesCalendario();
+    const auto opciones = LeeOpcionesCalendario();
+    QSettings &o = *opciones;
     const int n = o.beginReadArray(QStringLiteral("Etiquetas"));
     for (int i = 0; i < n; ++i) {
         o.setArrayIndex(i);
@@ -262,24 +263,25 @@ QList<CalendarLabel> LeeEtiquetas()
     return r;
 }
 
-void GrabaEtiquetas(const QList<CalendarLabel> &etiquetas)
+bool GrabaEtiquetas(const QList<CalendarLabel> &etiquetas)
 {
     // Only the labels added by the user: the control's own are its own.
     const QList<CalendarLabel> propias = defaultLabels();
-    QSettings o = OpcionesCalendario();
-    o.remove(QStringLiteral("Etiquetas"));
-    o.beginWriteArray(QStringLiteral("Etiquetas"));
-    int i = 0;
-    for (const CalendarLabel &l : etiquetas) {
-        if (std::any_of(propias.cbegin(), propias.cend(),
-                [&l](const CalendarLabel &e) { return e.LabelID == l.LabelID; }))
-            continue;
-        o.setArrayIndex(i++);
-        o.setValue(QStringLiteral("Id"), l.LabelID);
-        o.setValue(QStringLiteral("Nombre"), l.Name);
-        o.setValue(QStringLiteral("Color"), l.Color.name());
-    }
-    o.endArray();
+    return GrabaOpcionesCalendario([&](QSettings &o) {
+        o.remove(QStringLiteral("Etiquetas"));
+        o.beginWriteArray(QStringLiteral("Etiquetas"));
+        int i = 0;
+        for (const CalendarLabel &l : etiquetas) {
+            if (std::any_of(propias.cbegin(), propias.cend(),
+                    [&l](const CalendarLabel &e) { return e.LabelID == l.LabelID; }))
+                continue;
+            o.setArrayIndex(i++);
+            o.setValue(QStringLiteral("Id"), l.LabelID);
+            o.setValue(QStringLiteral("Nombre"), l.Name);
+            o.setValue(QStringLiteral("Color"), l.Color.name());
+        }
+        o.endArray();
+    });
 }
 
 } // namespace tarvisol::calendar

@@ -68,6 +68,8 @@ private:
 // The labels of the calendar as the user left them: the control's own and
 // those added in the label editor, read from the user's calendar settings.
 QList<CalendarLabel> LeeEtiquetas();
-void GrabaEtiquetas(const QList<CalendarLabel> &etiquetas);
+// Keeps the labels the user added; false when they could not be kept (the
+// user is told).
+bool GrabaEtiquetas(const QList<CalendarLabel> &etiquetas);
 
 } // namespace tarvisol::calendar

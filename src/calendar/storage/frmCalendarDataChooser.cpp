@@ -57,12 +57,12 @@ frmCalendarDataChooser::frmCalendarDataChooser(int tipoActivo, QWidget *parent)
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    QSettings opciones = OpcionesCalendario();
+    const auto opciones = LeeOpcionesCalendario();
     for (const Fijo &f : Fijos)
         m_registros.append({ f.tipo, QLatin1String(f.superior), QLatin1String(f.inferior),
             opciones
-                .value(QStringLiteral("Provider/") + QLatin1String(f.clave),
-                    QLatin1String(f.defecto))
+                ->value(
+                    QStringLiteral("Provider/") + QLatin1String(f.clave), QLatin1String(f.defecto))
                 .toString() });
     for (int tipo = Memoria; tipo <= MySQL; ++tipo) {
         connect(Opcion(tipo), &QRadioButton::clicked, this, [this, tipo] {
@@ -186,17 +186,23 @@ QString frmCalendarDataChooser::ConnectionString() const
 void frmCalendarDataChooser::btnOK_Click()
 {
     StoreConnectionText();
-    QSettings opciones = OpcionesCalendario();
     for (const Fijo &f : Fijos) {
         Registro *r = FindProviderRecord(f.tipo);
         r->conexion = ConexionSinClave(r->conexion);
-        opciones.setValue(QStringLiteral("Provider/") + QLatin1String(f.clave), r->conexion);
     }
     ui->btnOK->setEnabled(false);
     ui->btnCancel->setEnabled(false);
     const Registro *actual = FindProviderRecord(m_tipo);
-    opciones.setValue(QStringLiteral("Provider/Active"), QString::number(m_tipo));
-    opciones.setValue(QStringLiteral("Provider/ActivePath"), actual ? actual->conexion : QString());
+    // The choice holds for this session even when it could not be kept
+    // (the user is told).
+    GrabaOpcionesCalendario([this, actual](QSettings &opciones) {
+        for (const Fijo &f : Fijos)
+            opciones.setValue(QStringLiteral("Provider/") + QLatin1String(f.clave),
+                FindProviderRecord(f.tipo)->conexion);
+        opciones.setValue(QStringLiteral("Provider/Active"), QString::number(m_tipo));
+        opciones.setValue(
+            QStringLiteral("Provider/ActivePath"), actual ? actual->conexion : QString());
+    });
     Cancelled = false;
     accept();
 }

@@ -1,5 +1,7 @@
 #include "platform/archivo/Archivador.h"
 
+#include "platform/sistema/ArchivoEntero.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -8,13 +10,34 @@
 
 namespace tarvisol::Archivador {
 
+namespace {
+
+// Why the archive's own writing failed: the file, the cause and what to do
+// where the library knows the system's error.
+QString fallaDeEscritura(archive *a, const QString &archivo)
+{
+    const int error = archive_errno(a);
+    if (error <= 0)
+        return QString::fromUtf8(archive_error_string(a));
+    return QStringLiteral("No se pudo grabar el archivo %1: ").arg(archivo)
+        + sistema::CausaDeEscritura(error, QFileInfo(archivo).absolutePath());
+}
+
+} // namespace
+
 bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *error)
 {
+    // Made beside the archive there, which it replaces only when whole.
+    sistema::ArchivoEntero salida(archivo);
+    const QString temporal = salida.Temporal();
     archive *a = archive_write_new();
     archive_write_set_format_zip(a);
     archive_write_set_options(a, "zip:compression=deflate");
-    bool ok = archive_write_open_filename(a, QFile::encodeName(archivo).constData()) == ARCHIVE_OK;
-    QString motivo = ok ? QString() : QString::fromUtf8(archive_error_string(a));
+    bool ok = !temporal.isEmpty()
+        && archive_write_open_filename(a, QFile::encodeName(temporal).constData()) == ARCHIVE_OK;
+    QString motivo = ok      ? QString()
+        : temporal.isEmpty() ? salida.Motivo()
+                             : fallaDeEscritura(a, archivo);
     for (const Entrada &e : entradas) {
         if (!ok)
             break;
@@ -34,29 +57,30 @@ bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *er
         archive_entry_set_mtime(entrada, info.lastModified().toSecsSinceEpoch(), 0);
         ok = archive_write_header(a, entrada) == ARCHIVE_OK;
         if (!ok)
-            motivo = QString::fromUtf8(archive_error_string(a));
+            motivo = fallaDeEscritura(a, archivo);
         while (ok && !f.atEnd()) {
             const QByteArray trozo = f.read(1 << 16);
             if (trozo.isEmpty() && f.error() != QFile::NoError) {
                 motivo = f.errorString();
                 ok = false;
             } else if (archive_write_data(a, trozo.constData(), size_t(trozo.size())) < 0) {
-                motivo = QString::fromUtf8(archive_error_string(a));
+                motivo = fallaDeEscritura(a, archivo);
                 ok = false;
             }
         }
         archive_entry_free(entrada);
     }
     if (archive_write_close(a) != ARCHIVE_OK && ok) {
-        motivo = QString::fromUtf8(archive_error_string(a));
+        motivo = fallaDeEscritura(a, archivo);
         ok = false;
     }
     archive_write_free(a);
-    if (!ok) {
-        QFile::remove(archivo);
-        if (error)
-            *error = motivo;
+    if (ok && !salida.Termina(&sistema::ArchivoEntero::ZipCompleto)) {
+        motivo = salida.Motivo();
+        ok = false;
     }
+    if (!ok && error)
+        *error = motivo;
     return ok;
 }
 

@@ -1,9 +1,10 @@
 #include "platform/calendar/CalendarMemoryProvider.h"
 
+#include "platform/sistema/ArchivoEntero.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringConverter>
 #include <QXmlStreamReader>
@@ -592,15 +593,9 @@ bool CalendarMemoryProvider::escribe()
     }
     // Written aside and renamed over the file when complete: a write cut
     // short leaves the previous calendar as it was.
-    QSaveFile f(m_archivo);
-    if (!f.open(QIODevice::WriteOnly)) {
-        fallo(f.error() == QFileDevice::PermissionsError
-                ? QStringLiteral("no hay permiso para escribirlo")
-                : QStringLiteral("no se puede escribir (%1)").arg(f.errorString()));
-        return false;
-    }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        fallo(QStringLiteral("no se pudo terminar de escribir (%1)").arg(f.errorString()));
+    QString motivo;
+    if (!sistema::GrabaArchivoEntero(m_archivo, bytes, &motivo)) {
+        m_error = motivo;
         return false;
     }
     m_modificado = false;

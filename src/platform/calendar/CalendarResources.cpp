@@ -1,7 +1,8 @@
 #include "platform/calendar/CalendarResources.h"
 
+#include "platform/sistema/ArchivoEntero.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -124,12 +125,10 @@ CalendarSchedules CalendarResourcesManager::SchedulesToShow() const
     return {};
 }
 
-bool CalendarResourcesManager::SaveCfg(const QString &archivo) const
+bool CalendarResourcesManager::SaveCfg(const QString &archivo, QString *motivo) const
 {
-    QSaveFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QXmlStreamWriter x(&f);
+    QByteArray datos;
+    QXmlStreamWriter x(&datos);
     x.setAutoFormatting(true);
     x.writeStartDocument();
     x.writeStartElement(QStringLiteral("recursos"));
@@ -163,7 +162,14 @@ bool CalendarResourcesManager::SaveCfg(const QString &archivo) const
     }
     x.writeEndElement();
     x.writeEndDocument();
-    return !x.hasError() && f.commit();
+    if (x.hasError()) {
+        if (motivo)
+            *motivo = QStringLiteral("No se pudo grabar el archivo %1: un texto no se puede "
+                                     "escribir en XML.")
+                          .arg(archivo);
+        return false;
+    }
+    return sistema::GrabaArchivoEntero(archivo, datos, motivo);
 }
 
 bool CalendarResourcesManager::LoadCfg(const QString &archivo)

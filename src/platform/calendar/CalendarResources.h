@@ -116,7 +116,9 @@ public:
     // calendar shows first); none without resources.
     CalendarSchedules SchedulesToShow() const;
 
-    bool SaveCfg(const QString &archivo) const;
+    // Writes the configuration whole or not at all; false, with why in
+    // `motivo`, when the file was not written (it stays as it was).
+    bool SaveCfg(const QString &archivo, QString *motivo = nullptr) const;
     // Replaces the configuration with the file's; false (and nothing
     // changed) when the file cannot be read.
     bool LoadCfg(const QString &archivo);

@@ -1,23 +1,29 @@
 #include "platform/core/ClsArchivoIni.h"
 
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvisol {
@@ -43,6 +49,7 @@ struct Contenido
     bool latin1 = false;                  // a line is no UTF-8: the file is Latin-1
     QByteArray finLinea = "\r\n";         // the line end new lines get
     bool marcaUtf8 = false;               // the file begins with the UTF-8 mark
+    int errorLectura = 0;                 // errno: the file is there but was not read
 };
 
 // UTF-8 when the bytes are UTF-8, else Latin-1 (the files that other programs
@@ -57,13 +64,42 @@ QString decodifica(const QByteArray &bytes, bool *latin1)
     return QString::fromLatin1(bytes);
 }
 
+// The file's bytes; a file that is not there reads as an empty one, one
+// that is there and cannot be read (a folder in its place, a path through
+// a file, no permission, a failing disk) gives its error.
+QByteArray bytesDe(const QString &ruta, int *error)
+{
+    QByteArray datos;
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *error = errno;
+        return datos;
+    }
+    char bloque[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = errno;
+            datos.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        datos.append(bloque, n);
+    }
+    ::close(fd);
+    return datos;
+}
+
 Contenido lee(const QString &ruta)
 {
     Contenido c;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const QByteArray datos = bytesDe(ruta, &c.errorLectura);
+    if (c.errorLectura != 0)
         return c;
-    const QByteArray datos = f.readAll();
     bool primerFin = true;
     qsizetype inicio = 0;
     while (inicio < datos.size()) {
@@ -107,11 +143,11 @@ QByteArray codifica(const QString &texto, bool latin1)
     return latin1 && cabe ? texto.toLatin1() : texto.toUtf8();
 }
 
-// Writes the new file beside the old one and puts it in its place only when
-// every byte reached the disk: a full disk or a size limit leaves the old
-// file whole. carpetaPrograma is ClsArchivoIni::Carpeta() as the caller saw
-// it (a write may run on the writer's thread).
-bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
+// Writes the file whole or not at all: a full disk or a folder that takes
+// no file leaves the old file whole (`motivo` says why). carpetaPrograma is
+// ClsArchivoIni::Carpeta() as the caller saw it (a write may run on the
+// writer's thread).
+bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma, QString *motivo)
 {
     // The program's INI files hold a password: they are their user's alone,
     // in a folder only he enters (one made before is closed when it is his).
@@ -131,16 +167,9 @@ bool graba(const QString &ruta, Contenido &c, const QString &carpetaPrograma)
         datos += l.cambiada ? codifica(l.texto, c.latin1) : l.bytes;
         datos += l.fin;
     }
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     // Set on the new copy before a byte goes in; the rename keeps it.
-    if (!f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || f.write(datos) != datos.size() || !f.flush() || ::fsync(f.handle()) != 0) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return sistema::GrabaArchivoEntero(
+        ruta, datos, motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // How long a write waits for its turn: another process's own write takes a
@@ -179,10 +208,69 @@ private:
     int fd_ = -1;
 };
 
-// What became of a write: made; failed (lost, the caller is told); or kept
-// for when the file is free, the first change of its file to be kept, or
-// one more.
-enum class Grabacion { Hecha, Fallida, SinTurno, Guardada };
+// What became of a write: made; failed (lost, the caller is told); refused,
+// the file being there but unreadable (never written over with what this
+// process would put in it); or kept for when the file is free, the first
+// change of its file to be kept, or one more.
+enum class Grabacion { Hecha, Fallida, Ilegible, SinTurno, Guardada };
+
+// Why the file there could not be read, in Spanish.
+QString causaDeLectura(int error)
+{
+    switch (error) {
+    case EISDIR:
+        return QStringLiteral("en su lugar hay una carpeta");
+    case ENOTDIR:
+        return QStringLiteral("una parte de su ruta no es una carpeta");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tiene permiso para leerlo");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// What the user is told of a settings file the program cannot read or
+// write: once per file in the program's life, on the program's thread.
+std::mutex g_avisoMutex;
+std::function<void(const QString &)> g_aviso;
+QSet<QString> g_avisados;
+
+void avisa(const QString &ruta, const QString &texto)
+{
+    std::function<void(const QString &)> aviso;
+    {
+        std::lock_guard<std::mutex> l(g_avisoMutex);
+        if (g_avisados.contains(ruta))
+            return;
+        g_avisados.insert(ruta);
+        aviso = g_aviso;
+    }
+    qWarning("%s", qUtf8Printable(texto));
+    if (!aviso)
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        aviso(texto);
+    else
+        QMetaObject::invokeMethod(
+            app, [aviso, texto] { aviso(texto); }, Qt::QueuedConnection);
+}
+
+void avisaLectura(const QString &ruta, int error)
+{
+    avisa(ruta,
+        QStringLiteral("No se pudo leer el archivo de configuración %1: %2. El programa sigue "
+                       "con los valores por defecto y no graba cambios en ese archivo, para no "
+                       "perder lo que guarda: revise que sea un archivo que usted pueda leer y "
+                       "vuelva a iniciar el programa.")
+            .arg(QDir::toNativeSeparators(ruta), causaDeLectura(error)));
+}
+
+void avisaEscritura(const QString &ruta, const QString &motivo)
+{
+    avisa(ruta, QStringLiteral("No se guardaron los cambios de la configuración. ") + motivo);
+}
 
 Linea nueva(const QString &texto, const Contenido &c)
 {
@@ -369,14 +457,34 @@ QHash<QString, Retenidos> &retenidos()
 Contenido leeEnSuTurno(const QString &archivo)
 {
     const QString ruta = ClsArchivoIni::RutaDe(archivo);
-    const auto turno = escritor().Turno();
-    Contenido c = lee(ruta);
-    for (const Cambio &cambio : retenidos().value(ruta).cambios)
-        cambio(c);
+    Contenido c;
+    {
+        const auto turno = escritor().Turno();
+        c = lee(ruta);
+        for (const Cambio &cambio : retenidos().value(ruta).cambios)
+            cambio(c);
+    }
+    // Told out of the turn: the notice may wait for the user, whose window
+    // may read the files meanwhile.
+    if (c.errorLectura != 0)
+        avisaLectura(ruta, c.errorLectura);
     return c;
 }
 
 } // namespace
+
+void ClsArchivoIni::setAviso(std::function<void(const QString &texto)> aviso)
+{
+    std::lock_guard<std::mutex> l(g_avisoMutex);
+    g_aviso = std::move(aviso);
+    g_avisados.clear();
+}
+
+bool ClsArchivoIni::HayAviso()
+{
+    std::lock_guard<std::mutex> l(g_avisoMutex);
+    return bool(g_aviso);
+}
 
 ClsArchivoIni::EscrituraEnSegundoPlano::EscrituraEnSegundoPlano()
 {
@@ -576,12 +684,20 @@ Cambio quitaValor(const QString &seccion, const QString &clave)
     };
 }
 
+// What a write that was not made says: the reason, and the errno of a file
+// that could not be read.
+struct Falla
+{
+    QString motivo;
+    int errorLectura = 0;
+};
+
 // Writes the changes of the file kept before and `cambio` (if any), in
 // their order, when its turn comes; else keeps `cambio` with them (unless
 // `guardar` is false: it is then dropped). A file that would come out the
-// same is not written again.
-Grabacion grabaEnSuTurno(
-    const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma, bool guardar = true)
+// same is not written again; one that cannot be read is not written at all.
+Grabacion grabaEnSuTurno(const QString &ruta, const Cambio &cambio, const QString &carpetaPrograma,
+    bool guardar = true, Falla *falla = nullptr)
 {
     const TurnoDeArchivo turno(ruta);
     QHash<QString, Retenidos> &todos = retenidos();
@@ -596,28 +712,39 @@ Grabacion grabaEnSuTurno(
         return primero ? Grabacion::SinTurno : Grabacion::Guardada;
     }
     Contenido c = lee(ruta);
+    if (c.errorLectura != 0) {
+        if (falla)
+            falla->errorLectura = c.errorLectura;
+        return Grabacion::Ilegible;
+    }
     bool cambiado = false;
     for (const Cambio &antes : todos.value(ruta).cambios)
         cambiado = antes(c) || cambiado;
     if (cambio)
         cambiado = cambio(c) || cambiado;
-    if (cambiado && !graba(ruta, c, carpetaPrograma))
+    if (cambiado && !graba(ruta, c, carpetaPrograma, falla ? &falla->motivo : nullptr))
         return Grabacion::Fallida;
     todos.remove(ruta);
     return Grabacion::Hecha;
 }
 
 // A write that was not made, or is kept for later, is told in the
-// program's log (a file's kept changes once, with the first of them).
-bool hecha(const QString &ruta, Grabacion g)
+// program's log (a file's kept changes once, with the first of them); one
+// lost is told to the user too, once for each file.
+bool hecha(const QString &ruta, Grabacion g, const Falla &falla)
 {
-    if (g == Grabacion::SinTurno)
+    if (g == Grabacion::SinTurno) {
         qWarning("No se pudo grabar el archivo %s: otro programa lo está grabando desde hace más "
                  "de %d segundos (%s.lock); los cambios se graban cuando lo deje",
             qUtf8Printable(ruta), EsperaTurnoSegundos, qUtf8Printable(ruta));
-    else if (g == Grabacion::Fallida)
+    } else if (g == Grabacion::Fallida) {
         qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
-    return g != Grabacion::Fallida;
+        avisaEscritura(ruta, falla.motivo);
+    } else if (g == Grabacion::Ilegible) {
+        qWarning("No se pudo grabar el archivo %s: no se pudo leer", qUtf8Printable(ruta));
+        avisaLectura(ruta, falla.errorLectura);
+    }
+    return g != Grabacion::Fallida && g != Grabacion::Ilegible;
 }
 
 // Runs a write now, in its turn, or queues it for the writer's thread when
@@ -627,12 +754,20 @@ bool escribe(const QString &ruta, Cambio cambio)
     const QString carpetaPrograma = ClsArchivoIni::Carpeta();
     if (t_enSegundoPlano > 0) {
         escritor().Encola([ruta, carpetaPrograma, cambio = std::move(cambio)] {
-            hecha(ruta, grabaEnSuTurno(ruta, cambio, carpetaPrograma));
+            Falla falla;
+            const Grabacion g = grabaEnSuTurno(ruta, cambio, carpetaPrograma, true, &falla);
+            hecha(ruta, g, falla);
         });
         return true;
     }
-    const auto turno = escritor().Turno();
-    return hecha(ruta, grabaEnSuTurno(ruta, cambio, carpetaPrograma));
+    Falla falla;
+    Grabacion g;
+    {
+        const auto turno = escritor().Turno();
+        g = grabaEnSuTurno(ruta, cambio, carpetaPrograma, true, &falla);
+    }
+    // Told out of the turn, as a failed read.
+    return hecha(ruta, g, falla);
 }
 
 } // namespace
@@ -650,16 +785,22 @@ bool ClsArchivoIni::GrabaValorAhora(const QString &archivo, const QString &secci
     const QString ruta = RutaDe(archivo);
     const QString carpetaPrograma = Carpeta();
     Grabacion g;
+    Falla falla;
     {
         const auto turno = escritor().Turno();
         g = grabaEnSuTurno(
-            ruta, asignaValores({ { seccion, clave, valor } }), carpetaPrograma, false);
+            ruta, asignaValores({ { seccion, clave, valor } }), carpetaPrograma, false, &falla);
     }
     if (g == Grabacion::Hecha)
         return true;
-    if (motivo)
-        *motivo = g == Grabacion::SinTurno ? QStringLiteral("otro programa lo tiene tomado")
-                                           : QStringLiteral("no se pudo grabar");
+    if (motivo) {
+        if (g == Grabacion::SinTurno)
+            *motivo = QStringLiteral("otro programa lo tiene tomado");
+        else if (g == Grabacion::Ilegible)
+            *motivo = QStringLiteral("no se pudo leer: ") + causaDeLectura(falla.errorLectura);
+        else
+            *motivo = falla.motivo;
+    }
     qWarning("No se pudo grabar el archivo %s", qUtf8Printable(ruta));
     return false;
 }
@@ -678,12 +819,22 @@ QString ClsArchivoIni::AvisoDeCambiosSinGrabar()
     rutas.sort();
     QStringList lineas;
     for (const QString &ruta : std::as_const(rutas)) {
-        const Grabacion g = grabaEnSuTurno(ruta, Cambio(), retenidos().value(ruta).carpetaPrograma);
-        hecha(ruta, g);
+        Falla falla;
+        const Grabacion g
+            = grabaEnSuTurno(ruta, Cambio(), retenidos().value(ruta).carpetaPrograma, true, &falla);
+        // The user is told here, in the lines returned.
+        if (g == Grabacion::Hecha || g == Grabacion::SinTurno || g == Grabacion::Guardada)
+            hecha(ruta, g, falla);
         if (g == Grabacion::Hecha)
             continue;
-        const QString motivo = g == Grabacion::Fallida
-            ? QStringLiteral("no se pudo grabar")
+        if (g == Grabacion::Fallida) {
+            lineas << QStringLiteral("No se guardaron los cambios de la configuración. ")
+                    + falla.motivo;
+            continue;
+        }
+        const QString motivo = g == Grabacion::Ilegible
+            ? QStringLiteral("no se pudo leer (") + causaDeLectura(falla.errorLectura)
+                + QLatin1Char(')')
             : QStringLiteral("otro programa lo tiene tomado");
         lineas << QStringLiteral("No se guardaron los cambios de la configuración en el archivo "
                                  "%1: %2.")

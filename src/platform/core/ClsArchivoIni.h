@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace tarvisol {
 
 // Reads and writes INI files with the semantics of the Windows profile
@@ -27,9 +29,21 @@ namespace tarvisol {
 // after it, at the first write (or AvisoDeCambiosSinGrabar) after that
 // process lets the file go. The wait is paid once: the writes after it do
 // not wait again while the same process holds the file.
+//
+// A file that is there but cannot be read (a folder in its place, a path
+// through a file, no permission) reads as defaults and is never written:
+// what it holds stays. Such a file, and one whose write failed (a full
+// disk, a folder that takes no file: the file stays as it was), is told
+// through the notice the program installs, once per file in the program's
+// life.
 class ClsArchivoIni
 {
 public:
+    // What the user is told (a line that names the file and what to do),
+    // on the program's thread; the files told are forgotten.
+    static void setAviso(std::function<void(const QString &texto)> aviso);
+    static bool HayAviso();
+
     // Files named without a folder live in this folder (the user's
     // configuration folder unless set, e.g. by a test).
     static QString Carpeta();

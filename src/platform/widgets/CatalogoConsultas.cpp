@@ -1,6 +1,7 @@
 #include "platform/widgets/CatalogoConsultas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
 #include <QDir>
@@ -73,35 +74,49 @@ QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro)
     return bytes;
 }
 
-bool GeneraCatalogoConsultas(const QString &ruta)
+bool GeneraCatalogoConsultas(const QString &ruta, QString *motivo)
 {
     // On a new machine the data folder may not exist yet (the database can
     // live elsewhere, or on a server); it holds the user's data, and the
     // catalogue is his: both are his alone from the moment they are made.
+    // A link in its place is never followed.
     if (!tarvisol::sistema::CreaCarpetaPrivada(QFileInfo(ruta).absolutePath())
-        || !tarvisol::sistema::CreaArchivoPrivado(ruta))
+        || QFileInfo(ruta).isSymLink()) {
+        if (motivo)
+            *motivo = QStringLiteral("No se pudo grabar el catálogo de consultas ") + ruta
+                + QStringLiteral(": no se pudo crear su carpeta, o en su lugar hay un enlace.");
         return false;
+    }
+    QByteArray datos;
     QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadWrite))
-        return false;
+    if (archivo.exists()) {
+        if (!archivo.open(QIODevice::ReadOnly)) {
+            if (motivo)
+                *motivo = QStringLiteral("No se pudo leer el catálogo de consultas ") + ruta
+                    + QStringLiteral(": ") + archivo.errorString();
+            return false;
+        }
+        datos = archivo.readAll();
+        archivo.close();
+    }
+    // After the last complete record, so a torn tail is overwritten.
+    datos.truncate(datos.size() / LargoRegistroConsulta * LargoRegistroConsulta);
     for (const Predeterminada &p : kPredeterminadas) {
-        // One past the last complete record, so a torn tail is overwritten.
-        const qint64 numero = archivo.size() / LargoRegistroConsulta + 1;
         RegistroConsulta r;
         r.Titulo = QString::fromLatin1(p.titulo);
         r.Tabla = QString::fromLatin1(p.tabla);
         r.Columnas = QString::fromLatin1(p.columnas);
-        const QByteArray bytes = CodificaRegistroConsulta(r);
-        if (!archivo.seek((numero - 1) * LargoRegistroConsulta)
-            || archivo.write(bytes) != bytes.size())
-            return false;
+        datos += CodificaRegistroConsulta(r);
     }
-    return archivo.flush();
+    // Whole or not at all: a catalogue cut short would be taken for a whole
+    // one at the next start, which only writes a missing one.
+    return tarvisol::sistema::GrabaArchivoEntero(
+        ruta, datos, motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-void GeneraCatalogoConsultas()
+bool GeneraCatalogoConsultas(QString *motivo)
 {
-    GeneraCatalogoConsultas(RutaCatalogoConsultas());
+    return GeneraCatalogoConsultas(RutaCatalogoConsultas(), motivo);
 }
 
 std::optional<RegistroConsulta> BuscaRegistroConsulta(const QString &ruta, const QString &tabla)

@@ -25,11 +25,14 @@ struct RegistroConsulta
 QString RutaCatalogoConsultas();
 
 // Appends the eleven default lookups to the catalogue at `ruta` (created, with
-// its folder, when absent), each one past the last complete record. Returns false when the file
-// cannot be opened or written; the records written so far stay.
-bool GeneraCatalogoConsultas(const QString &ruta);
-// The same at RutaCatalogoConsultas(); the start-up calls it only when no file exists.
-void GeneraCatalogoConsultas();
+// its folder, when absent), each one past the last complete record, writing
+// the file whole or not at all. Returns false, with why in `motivo`, when it
+// cannot be read or written; it then stays as it was.
+bool GeneraCatalogoConsultas(const QString &ruta, QString *motivo = nullptr);
+// The same at RutaCatalogoConsultas(); the start-up calls it only when no
+// file exists (one not written is written at the next start). False, with
+// why in `motivo`, when it was not written.
+bool GeneraCatalogoConsultas(QString *motivo);
 
 // The record bytes of `registro`: each text cut or blank-filled to its field.
 QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro);

@@ -1,6 +1,7 @@
 #include "printing/reportes/SalidaReporte.h"
 
 #include "platform/reports/ClsReportes.h"
+#include "platform/sistema/ArchivoEntero.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <QJsonObject>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -44,11 +44,17 @@ QString todo(const PaginasReporte &p)
 
 bool guarda(const QString &archivo, const QByteArray &datos, QString *error)
 {
-    QSaveFile f(archivo);
-    if (f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size() && f.commit())
+    return sistema::GrabaArchivoEntero(archivo, datos, error);
+}
+
+// What an outside writer made in `salida`'s new file takes the file's place
+// when the format's check finds it whole.
+bool termina(sistema::ArchivoEntero &salida, bool (*completo)(QFile &), QString *error)
+{
+    if (salida.Termina(completo))
         return true;
     if (error)
-        *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
+        *error = salida.Motivo();
     return false;
 }
 
@@ -206,22 +212,22 @@ bool xlsx(const PaginasReporte &p, const QString &archivo, QString *error)
 {
     QTextDocument doc;
     doc.setHtml(todo(p));
-    const QByteArray ruta = QFile::encodeName(archivo);
-    lxw_workbook *libro = workbook_new(ruta.constData());
-    if (!libro) {
-        if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
-        return false;
+    // The library writes the name it is given in place: a new file beside
+    // the one there.
+    sistema::ArchivoEntero salida(archivo);
+    const QString temporal = salida.Temporal();
+    lxw_workbook *libro
+        = temporal.isEmpty() ? nullptr : workbook_new(QFile::encodeName(temporal).constData());
+    bool cerrado = false;
+    if (libro) {
+        lxw_worksheet *hoja = workbook_add_worksheet(libro, "Reporte");
+        int fila = 0;
+        xlsMarco(doc.rootFrame(), hoja, fila);
+        cerrado = workbook_close(libro) == LXW_NO_ERROR;
     }
-    lxw_worksheet *hoja = workbook_add_worksheet(libro, "Reporte");
-    int fila = 0;
-    xlsMarco(doc.rootFrame(), hoja, fila);
-    if (workbook_close(libro) != LXW_NO_ERROR) {
-        if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
-        return false;
-    }
-    return true;
+    // A book the library could not close is cut short, whatever its end.
+    return termina(salida,
+        cerrado ? &sistema::ArchivoEntero::ZipCompleto : [](QFile &) { return false; }, error);
 }
 
 QByteArray rpt(const PaginasReporte &p)
@@ -270,16 +276,18 @@ bool EscribePaginas(const PaginasReporte &p, int formato, const QString &archivo
     default:
         break;
     }
-    QPrinter impresora(QPrinter::HighResolution);
-    impresora.setOutputFormat(QPrinter::PdfFormat);
-    impresora.setOutputFileName(archivo);
-    PreparaImpresora(impresora, p);
-    if (Pinta(impresora, p) == 0) {
-        if (error)
-            *error = QStringLiteral("No se pudo escribir el archivo ") + archivo;
-        return false;
+    // The PDF printer says nothing of a write cut short: the file it writes
+    // takes the file's place only when it ends as a PDF ends.
+    sistema::ArchivoEntero salida(archivo);
+    const QString temporal = salida.Temporal();
+    if (!temporal.isEmpty()) {
+        QPrinter impresora(QPrinter::HighResolution);
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(temporal);
+        PreparaImpresora(impresora, p);
+        Pinta(impresora, p);
     }
-    return true;
+    return termina(salida, &sistema::ArchivoEntero::PdfCompleto, error);
 }
 
 bool LeeReporteConDatos(const QString &archivo, PaginasReporte &p, QString *error)

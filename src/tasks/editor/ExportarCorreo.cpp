@@ -1,11 +1,11 @@
 #include "tasks/editor/ExportarCorreo.h"
 
 #include "platform/core/Escritorio.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
-#include <QFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -105,18 +105,17 @@ bool AbreConEscritorio(const QString &ruta)
 }
 
 bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QString &texto,
-    const AbreArchivo &abre, QString *ruta)
+    const AbreArchivo &abre, QString *ruta, QString *motivo)
 {
-    if (!QDir().mkpath(carpeta))
+    if (!QDir().mkpath(carpeta)) {
+        if (motivo)
+            *motivo = QStringLiteral("No se pudo crear la carpeta ")
+                + QDir::toNativeSeparators(carpeta) + QLatin1Char('.');
         return false;
+    }
     const QString archivo = QDir(carpeta).filePath(nombre);
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray datos = texto.toUtf8();
-    const bool escrito = f.write(datos) == datos.size();
-    f.close();
-    if (!escrito)
+    // The client never gets a file cut short.
+    if (!sistema::GrabaArchivoEntero(archivo, texto.toUtf8(), motivo))
         return false;
     if (ruta)
         *ruta = archivo;
@@ -124,7 +123,7 @@ bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QStri
 }
 
 int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
-    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue)
+    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue, QString *motivo)
 {
     QList<TareaCorreo> tareas;
     QStringList uids;
@@ -143,17 +142,18 @@ int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
     const QString texto = ICalendarTareas(tareas, uids, QDateTime::currentDateTimeUtc());
     const QString nombre = QStringLiteral("tareas-")
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".ics");
-    return EntregaAlCliente(carpeta, nombre, texto, abre) ? int(tareas.size()) : 0;
+    return EntregaAlCliente(carpeta, nombre, texto, abre, nullptr, motivo) ? int(tareas.size()) : 0;
 }
 
-QString MensajeExportacion(int marcadas, int creadas)
+QString MensajeExportacion(int marcadas, int creadas, const QString &motivo)
 {
     if (marcadas == 0)
         return QStringLiteral("No se marcó ninguna tarea para Exportar al OutLook");
     if (creadas == 0)
         return QStringLiteral("No se pudo crear ninguna de las %1 tareas marcadas en el "
                               "cliente de correo.")
-            .arg(marcadas);
+                   .arg(marcadas)
+            + (motivo.isEmpty() ? QString() : QLatin1Char('\n') + motivo);
     return QStringLiteral("Se crearon ") + QString::number(creadas)
         + QStringLiteral(" tareas nuevas en el OutLook!!!");
 }

@@ -42,10 +42,11 @@ QString VCardContacto(const ContactoCorreo &contacto);
 using AbreArchivo = std::function<bool(const QString &ruta)>;
 bool AbreConEscritorio(const QString &ruta);
 
-// Writes `texto` to a new file `nombre` in `carpeta` and opens it: true only
-// when both were done. The created file comes back in `ruta`.
+// Writes `texto` to a new file `nombre` in `carpeta` (whole or not at all)
+// and opens it: true only when both were done. The created file comes back
+// in `ruta`; why it could not be written, in `motivo`.
 bool EntregaAlCliente(const QString &carpeta, const QString &nombre, const QString &texto,
-    const AbreArchivo &abre, QString *ruta = nullptr);
+    const AbreArchivo &abre, QString *ruta = nullptr, QString *motivo = nullptr);
 
 // A checked row of the task list, as the export reads it: "Descripcion",
 // "Adicional" and "Fh.Est.Inicio".
@@ -60,11 +61,13 @@ struct FilaCorreo
 // to-do per row, opened once; a row whose start is no date is skipped.
 // `sigue` is asked before each row (the progress window's cancel: the rows
 // before it still go). Returns how many tasks were really handed over (none
-// when the file could not be written or opened).
+// when the file could not be written, `motivo` then says why, or opened).
 int ExportaTareasCorreo(const QList<FilaCorreo> &filas, const QString &carpeta,
-    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue = {});
+    const AbreArchivo &abre, const std::function<bool(const QString &)> &sigue = {},
+    QString *motivo = nullptr);
 
-// The closing message of an export of `marcadas` checked rows.
-QString MensajeExportacion(int marcadas, int creadas);
+// The closing message of an export of `marcadas` checked rows; `motivo`, why
+// the file could not be written.
+QString MensajeExportacion(int marcadas, int creadas, const QString &motivo = QString());
 
 } // namespace tarvisol::tareas

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -11,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QSaveFile>
 
 namespace tarvisol::ciclo {
 
@@ -23,17 +23,10 @@ namespace {
 // Lines end in CR LF and the text is single-byte, as the page declares.
 bool escribeLineas(const QString &archivo, const QStringList &lineas, QString *error)
 {
-    QSaveFile f(archivo);
-    if (f.open(QIODevice::WriteOnly)) {
-        QByteArray datos;
-        for (const QString &l : lineas)
-            datos += l.toLatin1() + "\r\n";
-        if (f.write(datos) == datos.size() && f.commit())
-            return true;
-    }
-    if (error)
-        *error = f.errorString();
-    return false;
+    QByteArray datos;
+    for (const QString &l : lineas)
+        datos += l.toLatin1() + "\r\n";
+    return sistema::GrabaArchivoEntero(archivo, datos, error);
 }
 
 QString celda(const QString &valor)

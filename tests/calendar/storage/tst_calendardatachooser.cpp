@@ -1,13 +1,17 @@
+#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/OpcionesCalendario.h"
 #include "calendar/storage/frmCalendarDataChooser.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
+#include "support/AvisosGuionados.h"
+#include "support/DiscoQueFalla.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tarvisol::calendar;
@@ -34,7 +38,7 @@ class TstCalendarDataChooser : public QObject
 private slots:
     void init()
     {
-        OpcionesCalendario().clear();
+        QFile::remove(ArchivoOpcionesCalendario());
         ModGlobal::CarpetaPrograma = QStringLiteral("/opt/tarvisol/");
         tarvisol::db::ClsBaseDatos::setCarpetaDatos(
             QStringLiteral("/home/ana/.local/share/tarvisol"));
@@ -47,6 +51,8 @@ private slots:
     void sinLinux();
     void cancelar_data();
     void cancelar();
+    void opcionesQueFallan_data();
+    void opcionesQueFallan();
 };
 
 // A first opening shows each type's default; texts typed for several types
@@ -78,7 +84,7 @@ void TstCalendarDataChooser::defectosYTextos()
         QCOMPARE(d.ConnectionString(),
             QStringLiteral("Provider=Custom;Server=db01;Database=agenda;Uid=ana"));
     }
-    QSettings o = OpcionesCalendario();
+    QSettings o(ArchivoOpcionesCalendario(), QSettings::IniFormat);
     QCOMPARE(o.value(QStringLiteral("Provider/Active")).toString(), QStringLiteral("5"));
     QCOMPARE(o.value(QStringLiteral("Provider/ActivePath")).toString(),
         QStringLiteral("Server=db01;Database=agenda;Uid=ana"));
@@ -172,7 +178,78 @@ void TstCalendarDataChooser::cancelar()
     else
         d.close();
     QVERIFY(d.Cancelled);
-    QVERIFY(!OpcionesCalendario().contains(QStringLiteral("Provider/MySQL")));
+    QVERIFY(!LeeOpcionesCalendario()->contains(QStringLiteral("Provider/MySQL")));
+}
+
+void TstCalendarDataChooser::opcionesQueFallan_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("una carpeta en lugar del archivo") << "carpeta";
+    QTest::newRow("carpeta de solo lectura") << "soloLectura";
+    QTest::newRow("disco lleno") << "lleno";
+}
+
+// The calendar's settings file that cannot be read gives the defaults and
+// is never written over; one whose write fails stays as it was. The store
+// chosen and the labels kept meet it: the user is told once, naming the
+// file.
+void TstCalendarDataChooser::opcionesQueFallan()
+{
+    QFETCH(QString, caso);
+    QTemporaryDir ajustes;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+    const auto vuelve = qScopeGuard([] {
+        QSettings::setPath(
+            QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    });
+    {
+        Chooser d(Chooser::SQLServer);
+        d.Opcion(Chooser::MySQL)->click();
+        caja(d)->setText(QStringLiteral("Server=db01"));
+        boton(d, "btnOK")->click();
+    }
+    const QString ruta = ArchivoOpcionesCalendario();
+    const auto bytes = [&ruta] {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray antes = bytes();
+    QVERIFY(antes.contains("db01"));
+    std::optional<prueba::DiscoQueFalla> disco;
+    if (caso == QLatin1String("carpeta")) {
+        QVERIFY(QFile::remove(ruta));
+        QVERIFY(QDir().mkdir(ruta));
+    } else {
+        disco.emplace(QFileInfo(ruta).absolutePath(),
+            caso == QLatin1String("lleno") ? prueba::FallaDeDisco::DiscoLleno
+                                           : prueba::FallaDeDisco::SoloLectura);
+        if (!disco->Activa())
+            QSKIP(qPrintable(disco->Motivo()));
+    }
+
+    prueba::AvisosGuionados avisos;
+    {
+        Chooser d(Chooser::SQLServer);
+        d.Opcion(Chooser::MySQL)->click();
+        QCOMPARE(caja(d)->text(),
+            caso == QLatin1String("carpeta") ? QStringLiteral("DSN=Calendar_MySQL")
+                                             : QStringLiteral("Server=db01"));
+        caja(d)->setText(QStringLiteral("Server=db02"));
+        boton(d, "btnOK")->click();
+    }
+    GrabaEtiquetas({ { 40, QStringLiteral("Urgente"), QColor(Qt::red) } });
+
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString aviso = avisos.mostrados.first().texto;
+    QVERIFY2(aviso.contains(QDir::toNativeSeparators(ruta)), qPrintable(aviso));
+    QVERIFY2(aviso.startsWith(caso == QLatin1String("carpeta")
+                     ? QLatin1String("No se pudo leer el archivo de opciones del calendario")
+                     : QLatin1String("No se guardaron las opciones del calendario")),
+        qPrintable(aviso));
+    if (caso == QLatin1String("carpeta"))
+        QVERIFY(QFileInfo(ruta).isDir());
+    else
+        QCOMPARE(bytes(), antes);
 }
 
 QTEST_MAIN(TstCalendarDataChooser)

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+class QFile;
+
+namespace tarvisol::sistema {
+
+// A file written whole or not at all. Its bytes go to a new file beside it
+// (hidden, in the same folder), which takes the file's name only once every
+// byte is on the disk: a full disk, a folder that takes no file, or a writer
+// that stops half-way leaves the file that was there as it was, and no cut
+// file is ever read as a whole one. A name that is a link writes the file
+// the link leads to.
+class ArchivoEntero
+{
+public:
+    // `permisos` are those the file gets; without them a new file gets
+    // what the user's umask allows, and a file replaced keeps its own.
+    explicit ArchivoEntero(const QString &ruta, QFileDevice::Permissions permisos = {});
+    // A new file not put in place is removed.
+    ~ArchivoEntero();
+    ArchivoEntero(const ArchivoEntero &) = delete;
+    ArchivoEntero &operator=(const ArchivoEntero &) = delete;
+
+    // Adds bytes to the new file; false once a write failed.
+    bool Escribe(const QByteArray &datos);
+
+    // For a writer that takes only a file name (the PDF printer, the
+    // spreadsheet and archive libraries): the new file's name, made empty
+    // here, which the writer writes and closes before Termina. Empty when
+    // it cannot be made.
+    QString Temporal();
+
+    // Puts the new file in the file's place once its bytes are on the disk
+    // and `completo` (when given) finds them whole; false otherwise, the new
+    // file removed and the old one as it was.
+    bool Termina(const std::function<bool(QFile &)> &completo = {});
+
+    // Why the file was not written, in Spanish: the file, the cause and what
+    // to do; empty while nothing failed.
+    QString Motivo() const;
+
+    // The checks of the outside writers' formats: the end of the file is
+    // the format's end (a file cut short by a full disk lacks it).
+    static bool PdfCompleto(QFile &archivo);
+    static bool ZipCompleto(QFile &archivo);
+
+private:
+    bool abre();
+    void falla(int error);
+
+    QString m_ruta;       // as the caller named it
+    QString m_destino;    // where the file lands (a link's target)
+    QString m_temporal;
+    QFileDevice::Permissions m_permisos;
+    int m_fd = -1;
+    int m_error = 0;      // errno of the step that failed
+    bool m_incompleto = false;
+    bool m_fallo = false;
+    bool m_hecho = false;
+    bool m_habia = false; // a file stood at the name before
+};
+
+// Why a write in `carpeta` failed with `error` (an errno) and what to do,
+// in Spanish: "el disco está lleno. Libere espacio ...".
+QString CausaDeEscritura(int error, const QString &carpeta);
+
+// Writes `datos` as the whole file, or leaves the file as it was; false
+// with the reason (ArchivoEntero::Motivo) in `motivo`.
+bool GrabaArchivoEntero(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr,
+    QFileDevice::Permissions permisos = {});
+
+} // namespace tarvisol::sistema
