@@ -79,6 +79,31 @@ int filasRegistro()
                    .RecordCount());
 }
 
+// The mailing of the invoice Numero of account C001 by its event, printed to
+// no screen and not forced.
+void despachaFactura()
+{
+    QString cuenta = QStringLiteral("C001");
+    bool pantalla = false;
+    bool forzar = false;
+    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+}
+
+// What the user is told when the voucher's report could not be made.
+QString sinReporte()
+{
+    return QStringLiteral("No se pudo generar el reporte del comprobante FC ") + Numero
+        + QStringLiteral("; no se envió el correo.");
+}
+
+// Nothing reached the server, even a moment later, and no send was recorded.
+void nadaEnviado(const ServidorSmtp &servidor)
+{
+    QTest::qWait(50);
+    QVERIFY(servidor.sesiones().isEmpty());
+    QCOMPARE(filasRegistro(), 0);
+}
+
 } // namespace
 
 class TstDespachoCorreo : public QObject
@@ -217,10 +242,7 @@ void TstDespachoCorreo::formatos()
     if (!formato.isEmpty())
         ModGlobal::GrabaDfg(QStringLiteral("eMail_formatoadjunto"), formato);
     prueba::AvisosGuionados avisos;
-    QString cuenta = QStringLiteral("C001");
-    bool pantalla = false;
-    bool forzar = false;
-    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    despachaFactura();
     QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
 
     QCOMPARE(m_corridas.size(), 2);
@@ -361,9 +383,7 @@ void TstDespachoCorreo::vistaPrevia()
     QCOMPARE(m_corridas.at(0).destino, PeticionReporte::Destino::Pantalla);
     QVERIFY(avisos.mostrados.isEmpty());
     QVERIFY(!QFileInfo::exists(carpetaEnvios()));
-    QTest::qWait(50);
-    QVERIFY(servidor.sesiones().isEmpty());
-    QCOMPARE(filasRegistro(), 0);
+    nadaEnviado(servidor);
 }
 
 // Forced without an event: the window is shown with an empty message and
@@ -441,19 +461,12 @@ void TstDespachoCorreo::sinDatosDeImpresion()
     QSqlQuery q(ModGlobal::BaseDatos().baseQt());
     QVERIFY(q.exec(QStringLiteral("ALTER TABLE AUX_MV_CPTE RENAME TO AUX_MV_CPTE_FUERA")));
     prueba::AvisosGuionados avisos;
-    QString cuenta = QStringLiteral("C001");
-    bool pantalla = false;
-    bool forzar = false;
-    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    despachaFactura();
     QVERIFY(m_corridas.isEmpty());
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(avisos.mostrados.first().titulo.contains(QStringLiteral("GeneraAuxiliarComprobantes")));
-    QCOMPARE(avisos.mostrados.last().texto,
-        QStringLiteral("No se pudo generar el reporte del comprobante FC ") + Numero
-            + QStringLiteral("; no se envió el correo."));
-    QTest::qWait(50);
-    QVERIFY(servidor.sesiones().isEmpty());
-    QCOMPARE(filasRegistro(), 0);
+    QCOMPARE(avisos.mostrados.last().texto, sinReporte());
+    nadaEnviado(servidor);
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
@@ -489,10 +502,7 @@ void TstDespachoCorreo::formatoIlegible()
     };
     prueba::AvisosGuionados avisos;
     avisos.respuestas << respuesta;
-    QString cuenta = QStringLiteral("C001");
-    bool pantalla = false;
-    bool forzar = false;
-    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    despachaFactura();
     QVERIFY(falla && falla->Fin().fallo);
     QVERIFY(!avisos.mostrados.isEmpty());
     if (respuesta == tarvisol::vb::vbRetry) {
@@ -503,12 +513,8 @@ void TstDespachoCorreo::formatoIlegible()
     } else {
         QCOMPARE(m_corridas.size(), 1);
         QCOMPARE(avisos.mostrados.size(), 2);
-        QCOMPARE(avisos.mostrados.last().texto,
-            QStringLiteral("No se pudo generar el reporte del comprobante FC ") + Numero
-                + QStringLiteral("; no se envió el correo."));
-        QTest::qWait(50);
-        QVERIFY(servidor.sesiones().isEmpty());
-        QCOMPARE(filasRegistro(), 0);
+        QCOMPARE(avisos.mostrados.last().texto, sinReporte());
+        nadaEnviado(servidor);
     }
     QVERIFY(QDir(carpetaEnvios()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
@@ -548,10 +554,7 @@ void TstDespachoCorreo::adjuntoQueNoSeGraba()
         if (!pdf.isEmpty() && !sinPdf)
             sinPdf = !QFileInfo::exists(pdf);
     };
-    QString cuenta = QStringLiteral("C001");
-    bool pantalla = false;
-    bool forzar = false;
-    FrmEnviar::VerificaeMail(cuenta, QStringLiteral("FC"), Numero, pantalla, forzar);
+    despachaFactura();
     if (disco && !disco->Activa())
         QSKIP(qPrintable(disco->Motivo()));
     disco.reset();
@@ -569,9 +572,7 @@ void TstDespachoCorreo::adjuntoQueNoSeGraba()
         qPrintable(exportar.texto));
     QVERIFY(sinPdf);
     QVERIFY(avisos.mostrados.last().texto.endsWith(QStringLiteral("; no se envió el correo.")));
-    QTest::qWait(50);
-    QVERIFY(servidor.sesiones().isEmpty());
-    QCOMPARE(filasRegistro(), 0);
+    nadaEnviado(servidor);
 }
 
 QTEST_MAIN(TstDespachoCorreo)
