@@ -68,6 +68,17 @@ QStringList filas(db::ClsBaseDatos &s, const QString &sql)
     return r;
 }
 
+// The schema and the fixture on `s`, Ana's session in business unit 1.
+bool preparaDeAna(db::ClsBaseDatos &s)
+{
+    if (!esquema::ActualizaEsquema(s))
+        return false;
+    llena(s);
+    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
+    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    return !QTest::currentTestFailed();
+}
+
 DatosNovedad nueva()
 {
     DatosNovedad d;
@@ -81,6 +92,12 @@ DatosNovedad nueva()
     d.para = QStringLiteral("LUIS");
     d.prioridad = 1;
     return d;
+}
+
+// `d` stored as a new notice by Ana in business unit 1.
+ResultadoNovedad grabaDeAna(db::ClsBaseDatos &s, const DatosNovedad &d)
+{
+    return GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
 }
 
 } // namespace
@@ -277,12 +294,8 @@ void TstEditorNovedades::relojDeNovedadGuardada()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
-    QVERIFY(esquema::ActualizaEsquema(s));
-    llena(s);
-    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-    ModGlobal::UnidadNegocio = QStringLiteral("1");
-    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), nueva(), QStringLiteral("ANA"),
-        QStringLiteral("1"), s.Usuario).grabada);
+    QVERIFY(preparaDeAna(s));
+    QVERIFY(grabaDeAna(s, nueva()).grabada);
     const QStringList g = guardados.split(QLatin1Char('|'));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE MV_AGENDANOVEDADES SET INICIO = ?, FIN = ?, TIEMPO = ?"),
         { g.at(0), g.at(1), g.at(2) }));
@@ -435,8 +448,7 @@ void TstEditorNovedades::grabaConSeguimiento()
     d.conceptoNuevo = QStringLiteral("Volver a O'Higgins");
     d.fechaNueva = QStringLiteral("17/03/2026");
     d.horaNueva = QStringLiteral("10:30");
-    const ResultadoNovedad r
-        = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    const ResultadoNovedad r = grabaDeAna(s, d);
     QVERIFY2(r.grabada, qPrintable(r.error));
     QVERIFY(r.seguimiento);
     QVERIFY(!r.mantenimientoFallo && !r.seguimientoFallo && !r.eventoFallo);
@@ -513,21 +525,19 @@ void TstEditorNovedades::falloNoDejaNada()
     DatosNovedad d = nueva();
     d.conceptoNuevo = QStringLiteral("Volver");
     d.fechaNueva = QStringLiteral("17/03/2026");
-    ResultadoNovedad r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"),
-        QStringLiteral("1"), s.Usuario);
+    ResultadoNovedad r = grabaDeAna(s, d);
     QVERIFY(!r.grabada);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(!s.EnTransaccion());
     d.para.clear();
     d.fecha = QStringLiteral("ayer");
-    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    r = grabaDeAna(s, d);
     QVERIFY(!r.grabada);
     // A time that is none is refused, not stored as midnight.
     d.fecha = QStringLiteral("10/03/2026");
     for (const char *hora : { "9:65", "99", "9.05" }) {
         d.hora = QLatin1String(hora);
-        r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"),
-            s.Usuario);
+        r = grabaDeAna(s, d);
         QVERIFY2(!r.grabada, hora);
         QCOMPARE(r.error, QStringLiteral("Debe ingresar un formato de hora válido!!!"));
     }
@@ -538,13 +548,13 @@ void TstEditorNovedades::falloNoDejaNada()
     // stored without what was typed with it, and its box is named.
     d.hora = QStringLiteral("9:05");
     d.horaNueva = QStringLiteral("25:99");
-    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    r = grabaDeAna(s, d);
     QVERIFY(!r.grabada);
     QCOMPARE(r.error, QStringLiteral("La hora de la nueva entrada no es válida."));
     QCOMPARE(r.campo, QStringLiteral("HoraNueva"));
     d.horaNueva.clear();
     d.fechaNueva = QStringLiteral("32/03/2026");
-    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    r = grabaDeAna(s, d);
     QVERIFY(!r.grabada);
     QCOMPARE(r.error, QStringLiteral("La fecha de la nueva entrada no es válida: «32/03/2026»."));
     QCOMPARE(r.campo, QStringLiteral("FechaNueva"));
@@ -552,7 +562,7 @@ void TstEditorNovedades::falloNoDejaNada()
     d.codigoMant = QStringLiteral("EQ1");
     d.mant.HsActuales = QStringLiteral("120");
     d.mant.FhUltimoMantenimiento = QStringLiteral("ayer");
-    r = GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+    r = grabaDeAna(s, d);
     QVERIFY(!r.grabada);
     QCOMPARE(r.error, QStringLiteral("La fecha de la última visita no es válida: «ayer»."));
     QCOMPARE(r.campo, QStringLiteral("FhUltimoMantenimiento"));
@@ -646,14 +656,11 @@ void TstEditorNovedades::ventana()
     ModGlobal::FormatoFechaSistema = corta;
     ModGlobal::Regional().FechaCorta = formato;
     auto &s = b.sesion();
-    QVERIFY(esquema::ActualizaEsquema(s));
-    llena(s);
-    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(preparaDeAna(s));
     DatosNovedad d = nueva();
     d.codigoMant = QStringLiteral("EQ1");
     d.mant.HsSemanales = QStringLiteral("40");
-    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    QVERIFY(grabaDeAna(s, d).grabada);
     prueba::AvisosGuionados avisos;
 
     FrmNovedades w(nullptr, &s);
@@ -774,10 +781,7 @@ void TstEditorNovedades::visitaSinFecha()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
-    QVERIFY(esquema::ActualizaEsquema(s));
-    llena(s);
-    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(preparaDeAna(s));
     const prueba::FechaCortaDePrueba corta(QStringLiteral("dd/MM/yyyy"));
     prueba::SimbolosDePrueba simbolos(decimal);
     DatosNovedad d = nueva();
@@ -785,9 +789,7 @@ void TstEditorNovedades::visitaSinFecha()
     d.mant.HsSemanales = QStringLiteral("40");
     d.mant.HsMantenimiento = guardadas;
     d.mant.FhUltimoMantenimiento = QStringLiteral("01/03/2014");
-    QVERIFY(GrabaNovedad(
-        s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario)
-                .grabada);
+    QVERIFY(grabaDeAna(s, d).grabada);
     prueba::AvisosGuionados avisos;
 
     FrmNovedades w(nullptr, &s);
@@ -852,10 +854,7 @@ void TstEditorNovedades::figurasDelEquipo()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
-    QVERIFY(esquema::ActualizaEsquema(s));
-    llena(s);
-    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(preparaDeAna(s));
     prueba::SimbolosDePrueba coma(QStringLiteral(","));
     prueba::AvisosGuionados avisos;
 
@@ -908,7 +907,7 @@ void TstEditorNovedades::lecturaFallida()
     QVERIFY(esquema::ActualizaEsquema(s));
     llena(s);
     ModGlobal::UnidadNegocio = QStringLiteral("1");
-    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), nueva(), QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    QVERIFY(grabaDeAna(s, nueva()).grabada);
     const QString id = filas(s, QStringLiteral("SELECT ID FROM MV_AGENDANOVEDADES")).value(0);
     QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE TA_USUARIOS RENAME TO TA_USUARIOS_APARTE")));
     QVERIFY(s.Ejecutar(QStringLiteral("ALTER TABLE MV_AGENDANOVEDADES RENAME TO MV_NOVEDADES_APARTE")));
@@ -959,13 +958,10 @@ void TstEditorNovedades::destinatario()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     auto &s = b.sesion();
-    QVERIFY(esquema::ActualizaEsquema(s));
-    llena(s);
-    ModGlobal::UsuarioSesion = QStringLiteral("ANA");
-    ModGlobal::UnidadNegocio = QStringLiteral("1");
+    QVERIFY(preparaDeAna(s));
     DatosNovedad d = nueva();
     d.para = para;
-    QVERIFY(GrabaNovedad(s, QStringLiteral("0"), d, QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario).grabada);
+    QVERIFY(grabaDeAna(s, d).grabada);
     prueba::AvisosGuionados avisos;
     avisos.respuestas << vb::vbAbort;
 
