@@ -73,6 +73,26 @@ CalendarEvent EventoDePrueba()
     return e;
 }
 
+// The box `nombre` of `v`, whose texts the window takes with "cmdOk";
+// `abre` brings the window up again where a text closed it. Its widget is
+// null where `v` has no such box.
+Caja CajaConOk(QWidget &v, const char *nombre, const TablaLectura &tabla,
+    std::function<QString()> valor, std::function<void()> abre)
+{
+    QWidget *w = v.findChild<QWidget *>(QLatin1String(nombre));
+    Caja c;
+    c.nombre = QLatin1String(nombre);
+    c.widget = w;
+    c.tabla = &tabla;
+    c.escribe = [abre = std::move(abre), w](const QString &texto, prueba::Tecleo modo) {
+        abre();
+        prueba::Escribe(w, texto, modo);
+    };
+    c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
+    c.valor = std::move(valor);
+    return c;
+}
+
 // The event editor on a stored event: each text typed, OK, the event read
 // back from the store; the event stored again as it was for the next text.
 void AbreEvento(Contexto &x, const Camina &camina)
@@ -96,18 +116,8 @@ void AbreEvento(Contexto &x, const Camina &camina)
     r.ventana = QStringLiteral("frmEditEvent");
     const auto caja
         = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
-              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
-              QVERIFY2(w, nombre);
-              Caja c;
-              c.nombre = QLatin1String(nombre);
-              c.widget = w;
-              c.tabla = &tabla;
-              c.escribe = [abre, w](const QString &texto, prueba::Tecleo modo) {
-                  abre();
-                  prueba::Escribe(w, texto, modo);
-              };
-              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
-              c.valor = std::move(valor);
+              Caja c = CajaConOk(v, nombre, tabla, std::move(valor), abre);
+              QVERIFY2(c.widget, nombre);
               c.guardado = [leido] {
                   const CalendarEvent g = leido();
                   return QStringList { g.Subject, g.Location, g.Body,
@@ -293,21 +303,14 @@ void AbreAjustes(Contexto &, const Camina &camina)
     QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("frmSettings");
+    const auto abre = [&v] {
+        if (!v.isVisible())
+            (void)MuestraVentana(&v);
+    };
     const auto caja
         = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
-              auto *w = v.findChild<QWidget *>(QLatin1String(nombre));
-              QVERIFY2(w, nombre);
-              Caja c;
-              c.nombre = QLatin1String(nombre);
-              c.widget = w;
-              c.tabla = &tabla;
-              c.escribe = [&v, w](const QString &texto, prueba::Tecleo modo) {
-                  if (!v.isVisible())
-                      (void)MuestraVentana(&v);
-                  prueba::Escribe(w, texto, modo);
-              };
-              c.confirma = [&v] { v.findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); };
-              c.valor = std::move(valor);
+              Caja c = CajaConOk(v, nombre, tabla, std::move(valor), abre);
+              QVERIFY2(c.widget, nombre);
               c.guardado = [control] {
                   const CalendarViewOptions &g = control->ViewOptions();
                   return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText;
