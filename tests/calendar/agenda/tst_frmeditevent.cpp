@@ -48,6 +48,15 @@ int filas(db::ClsBaseDatos &s)
         .Entero(QStringLiteral("N"));
 }
 
+// The editor on a new event, shown and active, as a user typing in it has it.
+bool abreNuevo(frmEditEvent &dlg)
+{
+    dlg.NewEvent();
+    dlg.show();
+    dlg.activateWindow();
+    return QTest::qWaitForWindowActive(&dlg);
+}
+
 // A calendar over the provider on one engine's database, on 5 March 2026.
 struct Calendario : prueba::CalendarioDePrueba
 {
@@ -851,10 +860,7 @@ void TstFrmEditEvent::fechasYHorasTecleadas()
         momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
     prueba::AvisosGuionados avisos;
     frmEditEvent dlg(&cal.control, nullptr, &s);
-    dlg.NewEvent();
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(abreNuevo(dlg));
     auto *lista = hijo<QComboBox>(dlg, qPrintable(caja));
     prueba::Escribe(lista, texto, prueba::Tecleo::Teclas);
     QCOMPARE(lista->currentText(), texto);
@@ -925,10 +931,7 @@ void TstFrmEditEvent::recordatorioTecleado()
         momento("2026-03-05T09:00:00"), momento("2026-03-05T10:00:00"), false);
     prueba::AvisosGuionados avisos;
     frmEditEvent dlg(&control);
-    dlg.NewEvent();
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    QVERIFY(abreNuevo(dlg));
     QTest::mouseClick(hijo<QCheckBox>(dlg, "chkReminder"), Qt::LeftButton, {},
         QPoint(8, hijo<QCheckBox>(dlg, "chkReminder")->height() / 2));
     auto *lista = hijo<QComboBox>(dlg, "cmbReminder");
