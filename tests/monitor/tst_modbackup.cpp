@@ -209,6 +209,8 @@ private:
         QStringList bases;
         const prueba::BaseDePrueba *b = nullptr;
         ~LoginAjeno();
+        // Connects `s` to `base` as this login.
+        bool conecta(ClsBaseDatos &s, const QString &base) const;
     };
     // Runs `sql` in a transaction of `sesion` (connected) that it leaves
     // open, or prepares as `gid` (the session then closed); `dice`, the
@@ -308,6 +310,15 @@ TstModBackup::LoginAjeno::~LoginAjeno()
     for (const QString &base : std::as_const(bases))
         administrador(*b, base)->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
     administrador(*b, b->base)->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
+}
+
+bool TstModBackup::LoginAjeno::conecta(ClsBaseDatos &s, const QString &base) const
+{
+    b->configura(s);
+    s.BaseDeDatos = base;
+    s.Usuario = nombre;
+    s.Clave = QStringLiteral("clave-ajena");
+    return s.Conectar(false);
 }
 
 bool TstModBackup::retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
@@ -1457,11 +1468,7 @@ void TstModBackup::copiaSoloDeLoPropio()
         QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));
     {
         ClsBaseDatos suya;
-        b.configura(suya);
-        suya.BaseDeDatos = donde;
-        suya.Usuario = ajeno.nombre;
-        suya.Clave = QStringLiteral("clave-ajena");
-        QVERIFY(suya.Conectar(false));
+        QVERIFY(ajeno.conecta(suya, donde));
         QStringList sentencias = siembra;
         if (!publico)
             sentencias = QStringList { "CREATE SCHEMA %1", "GRANT USAGE ON SCHEMA %1 TO PUBLIC" }
@@ -1656,11 +1663,7 @@ void TstModBackup::ajustesDeEstadisticaRetenidos()
             QVERIFY(admin->Ejecutar(sql.arg(gid, m_estadistica)));
     }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
-    b.configura(retiene);
-    retiene.BaseDeDatos = m_estadistica;
-    retiene.Usuario = gid;
-    retiene.Clave = QStringLiteral("clave-ajena");
-    QVERIFY(retiene.Conectar(false));
+    QVERIFY(otra.conecta(retiene, m_estadistica));
     QString dice;
     QVERIFY(TstModBackup::retiene(retiene,
         QStringLiteral("LOCK TABLE public.ta_configuracion"), preparada, gid, dice));
@@ -1708,11 +1711,7 @@ void TstModBackup::estadisticaSinUsoNoSeReabre()
     QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));
     {
         ClsBaseDatos suya;
-        b.configura(suya);
-        suya.BaseDeDatos = m_estadistica;
-        suya.Usuario = ajeno.nombre;
-        suya.Clave = QStringLiteral("clave-ajena");
-        QVERIFY(suya.Conectar(false));
+        QVERIFY(ajeno.conecta(suya, m_estadistica));
         QVERIFY(suya.Ejecutar(QStringLiteral("CREATE TABLE public.tst_ajena (x integer)")));
     }
     QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + ajeno.nombre));
