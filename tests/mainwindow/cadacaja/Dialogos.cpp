@@ -377,7 +377,7 @@ void AbreCambioEstado(Contexto &x, const Camina &camina)
                            "NROMOV DESC"),
             { x.ot });
     };
-    // The Part moves the caret on from a code it refuses; the code stays
+    // The window moves the caret on from a code it refuses; the code stays
     // in the box and "Guardar" refuses it again.
     c.focoSigue = true;
     r.cajas.push_back(c);
