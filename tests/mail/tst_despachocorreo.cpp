@@ -12,11 +12,11 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
 #include "support/FallaDeSentencia.h"
+#include "support/GuionDePrueba.h"
 #include "support/IdiomaDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
@@ -48,15 +48,6 @@ struct Corrida
     QString seleccion;
     QStringList subreportes;
 };
-
-bool script(const char *archivo)
-{
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/") + QLatin1String(archivo),
-        nullptr, QString(), acceso, false, nullptr, &completo);
-    return completo;
-}
 
 bool evento(const QString &nombre, const QString &codigos, bool baja = false)
 {
@@ -186,7 +177,7 @@ QString TstDespachoCorreo::carpetaEnvios() const
 // loopback server (no login: the plain connection is allowed).
 bool TstDespachoCorreo::prepara(prueba::BaseDePrueba &b, quint16 puerto)
 {
-    if (!prueba::AbreSesionGlobal(b) || !script("V_MA_EMAIL.sql") || !script("V_MA_EMAILMOV.sql"))
+    if (!prueba::AbreSesionGlobal(b) || !prueba::GuionDeActualizacion("V_MA_EMAIL.sql") || !prueba::GuionDeActualizacion("V_MA_EMAILMOV.sql"))
         return false;
     ModGlobal::CarpetaPrograma = m_programa.path() + QLatin1Char('/');
     ModGlobal::Reportes() = ClsReportes();

@@ -3,9 +3,9 @@
 #include "platform/database/Recordset.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/GuionDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QElapsedTimer>
@@ -24,11 +24,7 @@ namespace {
 // The send log's table, as the upgrade lays it out.
 bool creaRegistro()
 {
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
-    return completo && ModGlobal::BaseDatos().ExisteTabla(QStringLiteral("V_MA_EMAILMOV"));
+    return prueba::GuionDeActualizacion("V_MA_EMAILMOV.sql") && ModGlobal::BaseDatos().ExisteTabla(QStringLiteral("V_MA_EMAILMOV"));
 }
 
 QStringList filasRegistro()

@@ -15,8 +15,8 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "session/Stuff3.h"
 #include "support/BaseDePrueba.h"
+#include "support/GuionDePrueba.h"
 #include "support/LogDePrueba.h"
 #include "support/PartesDePrueba.h"
 #include "support/RecorridoDeFallas.h"
@@ -31,15 +31,6 @@ using namespace tarvisol;
 using namespace tarvisol::correo;
 
 namespace {
-
-bool script(const char *archivo)
-{
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/") + QLatin1String(archivo),
-        nullptr, QString(), acceso, false, nullptr, &completo);
-    return completo;
-}
 
 bool evento(const QString &nombre, const QString &codigos)
 {
@@ -126,7 +117,7 @@ void TstFallasCorreo::flujos()
     REQUIERE_SESION_GLOBAL(b);
     prueba::LogDePrueba log;
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
-    QVERIFY(script("V_MA_EMAIL.sql") && script("V_MA_EMAILMOV.sql"));
+    QVERIFY(prueba::GuionDeActualizacion("V_MA_EMAIL.sql") && prueba::GuionDeActualizacion("V_MA_EMAILMOV.sql"));
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     QVERIFY(s.Ejecutar(QStringLiteral(
         "INSERT INTO V_TA_CPTE (CODIGO, TALONARIO, DESCRIPCION, SISTEMA) VALUES "

@@ -10,10 +10,10 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "session/Stuff3.h"
 #include "shared/ConsultaLike.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/GuionDePrueba.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,10 +35,7 @@ namespace {
 
 bool preparaBase()
 {
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAIL.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
+    const bool completo = prueba::GuionDeActualizacion("V_MA_EMAIL.sql");
     tarvisol::db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     ModGlobal::GrabaDfg(QStringLiteral("email_de"), QStringLiteral("ventas@example.com"));
     ModGlobal::GrabaDfg(QStringLiteral("email_Asunto"), QStringLiteral("Su comprobante"));

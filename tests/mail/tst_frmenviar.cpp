@@ -9,10 +9,10 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
-#include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FallaDeSentencia.h"
+#include "support/GuionDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QDirIterator>
@@ -36,11 +36,7 @@ const QString Clave = QStringLiteral("Cl4ve-Secreta-9731");
 
 bool creaRegistro()
 {
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
-    return completo;
+    return prueba::GuionDeActualizacion("V_MA_EMAILMOV.sql");
 }
 
 int filasRegistro()

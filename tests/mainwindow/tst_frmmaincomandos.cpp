@@ -12,9 +12,9 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
-#include "session/Stuff3.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/GuionDePrueba.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/VentanaModal.h"
 
@@ -225,11 +225,7 @@ void TstFrmMainComandos::eventosDeCorreo()
     CreaMaestros(s, ModGlobal::UsuarioSesion);
     if (QTest::currentTestFailed())
         return;
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAIL.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
-    QVERIFY(completo);
+    QVERIFY(prueba::GuionDeActualizacion("V_MA_EMAIL.sql"));
     QTemporaryDir programas;
     ModGlobal::CarpetaPrograma = programas.path() + '/';
     prueba::AvisosGuionados avisos;
@@ -301,10 +297,7 @@ void TstFrmMainComandos::eventosDeCorreo()
 
     // The data sheet of the send log shows its date-and-time column with
     // the time.
-    completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
-    QVERIFY(completo);
+    QVERIFY(prueba::GuionDeActualizacion("V_MA_EMAILMOV.sql"));
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Para, FechaHora, Tipo) VALUES "
                                       "(?, ?, 'E')"),
         { QStringLiteral("juan@example.com"), QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)) }));

@@ -20,6 +20,7 @@
 #include "shared/FhOcx.h"
 #include "shared/FrmBuscar.h"
 #include "shared/Frm_LoginV.h"
+#include "support/GuionDePrueba.h"
 #include "support/VentanaModal.h"
 #include "tasks/lists/ComandosListaTareas.h"
 #include "vouchers/numbering/FrmConsComprobantes.h"
@@ -157,11 +158,7 @@ void AbreCorreo(Contexto &, const Camina &camina)
     if (QTest::currentTestFailed())
         return;
     // The mail events' table, as the schema's upgrade makes it.
-    bool acceso = true;
-    bool completo = false;
-    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAIL.sql"), nullptr,
-        QString(), acceso, false, nullptr, &completo);
-    QVERIFY(completo);
+    QVERIFY(prueba::GuionDeActualizacion("V_MA_EMAIL.sql"));
     correo::frmeMail v;
     // The event's name first: Enter on it opens its other boxes.
     Libres(QStringLiteral("frmeMail"), &v,
