@@ -15,7 +15,7 @@ paquetes=(
 )
 if [ "${1:-}" = "--pruebas" ]; then
     paquetes+=(postgresql postgresql-contrib mariadb-server poppler-utils xdotool trayer openssl faketime
-        iproute2)
+        iproute2 locales)
 fi
 faltan=()
 for p in "${paquetes[@]}"; do
@@ -26,4 +26,22 @@ if [ ${#faltan[@]} -gt 0 ]; then
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
     $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 update -qq
     DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get -o DPkg::Lock::Timeout=900 install -y -qq "${faltan[@]}"
+fi
+
+# The tests run where the users are: the C library and the database client in
+# Spanish (es_AR), a second locale with a decimal comma (de_DE) and Turkish for
+# its letter-case rules (a dotless i). A locale that is not generated yet is
+# generated here.
+if [ "${1:-}" = "--pruebas" ]; then
+    faltan_idiomas=()
+    for l in es_AR de_DE tr_TR en_US; do
+        locale -a 2>/dev/null | grep -qx "$l.utf8" || faltan_idiomas+=("$l")
+    done
+    if [ ${#faltan_idiomas[@]} -gt 0 ]; then
+        sudo_cmd=""
+        [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+        for l in "${faltan_idiomas[@]}"; do
+            $sudo_cmd localedef -i "$l" -c -f UTF-8 -A /usr/share/locale/locale.alias "$l.UTF-8"
+        done
+    fi
 fi

@@ -2,7 +2,10 @@
 # Starts a throw-away PostgreSQL server on 127.0.0.1 for the tests and prints
 # the environment that points the tests at it. Usage:
 #   eval "$(scripts/pg-prueba.sh start DIR)"   ...   scripts/pg-prueba.sh stop DIR
-# The server trades durability for speed (no fsync, no synchronous commit), as
+# The server is created in Spanish (es_AR.UTF-8: its sort order, letter case
+# and messages), as a server installed on an Argentine machine is;
+# TARVISOL_PG_LOCALE names another locale (C.UTF-8 for a server created
+# without one). The server trades durability for speed (no fsync, no synchronous commit), as
 # tests need; TARVISOL_PG_DURABLE=1 starts it with the server's defaults, as a
 # company's server runs, for the benchmarks that write.
 # It waits until the server answers (TARVISOL_ESPERA_SERVIDOR seconds at
@@ -38,7 +41,7 @@ start)
     clave="prueba$RANDOM$RANDOM"
     echo "$clave" > "$dir/.pw"; [ "$(id -u)" -eq 0 ] && chown postgres "$dir/.pw"
     ejecutar "$bin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/.pw" \
-        -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+        -E UTF8 --locale="${TARVISOL_PG_LOCALE:-es_AR.UTF-8}" >"$dir/initdb.log" 2>&1 \
         || no_arranca "pg-prueba: no se pudo preparar la carpeta del servidor PostgreSQL de prueba ($dir/data)" "$dir/initdb.log"
     rapido="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     # Prepared transactions are allowed, as a server that takes part in
