@@ -1289,7 +1289,7 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada)
         ErrorConexion error = ErrorDelMotor(m_motor, e.nativeErrorCode(), texto, Destino(), true);
         if (m_enTransaccion) {
             estadoDe(this).transaccionPerdida = true;
-            error.Description = TextoGuardadoPerdido(Destino());
+            error.Description = TextoGuardadoPerdido(error.Description);
         }
         m_conexion.Errors.Agregar(error);
         // Lost after the network's whole bound: the server is out of reach,
@@ -1682,7 +1682,7 @@ bool ClsBaseDatos::ConfirmarTransaccion()
             if (desenlace == DesenlaceGuardado::Guardado)
                 return true;
             error.Description = desenlace == DesenlaceGuardado::NoGuardado
-                ? TextoGuardadoPerdido(Destino())
+                ? TextoGuardadoPerdido(error.Description)
                 : TextoGuardadoIncierto(Destino());
             m_conexion.Errors.Agregar(error);
             return false;

@@ -1,13 +1,10 @@
 #include "platform/database/DesenlaceGuardado.h"
 
-#include "platform/database/ErroresMotor.h"
-
 namespace tarvisol::db {
 
-QString TextoGuardadoPerdido(const QString &destino)
+QString TextoGuardadoPerdido(const QString &motivo)
 {
-    return TextoDeFalla(FallaComun::ConexionPerdida, Motor::PostgreSQL, destino)
-        + QStringLiteral(" La operación en curso no se guardó.");
+    return motivo + QStringLiteral(" La operación en curso no se guardó.");
 }
 
 QString TextoGuardadoIncierto(const QString &destino)

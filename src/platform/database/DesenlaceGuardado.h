@@ -23,10 +23,10 @@ enum class DesenlaceGuardado {
 };
 DesenlaceGuardado DesenlaceUltimoGuardado(const ClsBaseDatos &s);
 
-// The words of changes lost with the connection to the server (`destino` as
-// ClsBaseDatos::Destino gives it): nothing was kept, and saving again is
-// safe.
-QString TextoGuardadoPerdido(const QString &destino);
+// The words of changes lost with the connection to the server: the lost
+// connection's words (`motivo`) and that nothing of them was kept, so that
+// saving again is safe.
+QString TextoGuardadoPerdido(const QString &motivo);
 // The words of changes whose COMMIT went and whose answer was lost, when the
 // server could not be asked what became of them: they may have been kept,
 // and what to look at before saving them again.
