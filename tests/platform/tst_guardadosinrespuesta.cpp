@@ -123,8 +123,8 @@ const QHash<QString, Flujo> &catalogo()
                     arma();
                     const auto r = tarvisol::solicitudes::GenerarOTDesdeSolicitud(
                         ModGlobal::BaseDatos(), NP, QStringLiteral("0"));
-                    return Resultado {
-                        r.estado == tarvisol::solicitudes::Generacion::Generada, r.mensaje };
+                    return Resultado { r.estado == tarvisol::solicitudes::Generacion::Generada,
+                        r.mensaje };
                 } } },
         { QStringLiteral("generación de un cronograma"),
             { [](ClsBaseDatos &s) {
@@ -132,16 +132,16 @@ const QHash<QString, Flujo> &catalogo()
                  o.numero = OT;
                  prueba::Libro libro;
                  libro.ultimo = 5;
-                 const QDateTime vencida
-                     = QDateTime(QDate::currentDate().addDays(-5), QTime(8, 30));
+                 // One repetition due five days ago by the server's clock.
                  return prueba::CreaOrden(s, o) && prueba::InsertaLibro(s, libro)
                      && s.Ejecutar(
                          QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
                                         "IdComprobanteOrigen, Principal, Frecuencia, Cada, "
                                         "Repeticiones, Total_Repeticiones, Fecha_Inicio, Cuenta) "
                                         "VALUES (?, NULL, 1, 'M', 1, 12, 0, ?, 'C0001'), "
-                                        "('0', ?, 0, 'M', 1, 12, 1, ?, 'C0001')"),
-                         { OT, o.inicio, OT, vencida });
+                                        "('0', ?, 0, 'M', 1, 12, 1, CURRENT_DATE - 5, "
+                                        "'C0001')"),
+                         { OT, o.inicio, OT });
              },
                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = "
                                "'000100000001X'"),
@@ -220,8 +220,8 @@ const QHash<QString, Flujo> &catalogo()
                     tarvisol::calendar::providerSQLServer agenda;
                     if (!agenda.OpenDB(prueba::ConexionCalendario))
                         return Resultado { false, QStringLiteral("agenda sin abrir") };
-                    const auto e = prueba::evento(
-                        "revisión", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+                    const auto e
+                        = prueba::evento("revisión", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
                     int id = 0;
                     arma();
                     return Resultado { agenda.CreateEvent(e, id), agenda.UltimoError() };
@@ -307,9 +307,11 @@ void TstGuardadoSinRespuesta::flujos()
     avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
         enTransaccion = enTransaccion || s.EnTransaccion();
     };
-    const Resultado r = f.corre(
-        [&] { relevo.cortaAlCommit(Corte(corte), sinVuelta); });
+    const Resultado r = f.corre([&] { relevo.cortaAlCommit(Corte(corte), sinVuelta); });
     QVERIFY2(relevo.cortado(), qPrintable(r.dicho));
+    // The session opened its connection again to ask, unless the server was
+    // out of reach.
+    QCOMPARE(relevo.conexiones(), sinVuelta ? 1 : 2);
     // What the user read: the flow's boxes, or what it hands its caller
     // when it shows none.
     QStringList textos;
@@ -334,7 +336,7 @@ void TstGuardadoSinRespuesta::flujos()
         return;
     // Not saved: the user saves again, and it is stored once.
     avisos.mostrados.clear();
-    const Resultado otra = f.corre([] { });
+    const Resultado otra = f.corre([] {});
     QVERIFY2(otra.ok, qPrintable(otra.dicho));
     QCOMPARE(cuantos(), 1LL);
 }

@@ -81,7 +81,7 @@ private:
     };
 
     // The driver's COMMIT: a simple query message ('Q', its length, the text).
-    static QByteArray commit() { return QByteArray("Q\0\0\0\x0b" "COMMIT\0", 12); }
+    static QByteArray commit() { return QByteArray("Q\0\0\0\013COMMIT\0", 12); }
 
     template <typename F> void enHilo(F f)
     {

@@ -17,9 +17,9 @@ class ClsBaseDatos;
 // (within the network's bound, in the same action) or cannot tell, is the
 // outcome unknown. SQLite always knows.
 enum class DesenlaceGuardado {
-    Guardado,   // kept: ConfirmarTransaccion returned true
+    Guardado, // kept: ConfirmarTransaccion returned true
     NoGuardado, // nothing of it stays: saving again stores it once
-    Incierto,   // it may have been kept: to be looked at before saving again
+    Incierto, // it may have been kept: to be looked at before saving again
 };
 DesenlaceGuardado DesenlaceUltimoGuardado(const ClsBaseDatos &s);
 
