@@ -6,7 +6,6 @@
 #include "session/ModGlobal.h"
 
 #include <QCryptographicHash>
-#include <QScopeGuard>
 #include <QStringList>
 
 using namespace tarvisol;
@@ -362,21 +361,13 @@ QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
-void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
+namespace {
+
+// The owner's pass over the group's rights, inside the caller's
+// transaction: false when a read or a statement failed (its reason
+// written in the error log), for the caller to undo what it did.
+bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
 {
-    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
-        return;
-    const QString grupo = GrupoUsuarios(s);
-    if (grupo.isEmpty())
-        return;
-    // The pass names every function and operator of pg_catalog, as the
-    // checks before it do, and the session gets its own path back after.
-    s.Ejecutar(kRutaDelCatalogo);
-    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
-    const auto rutaPropia = qScopeGuard([&s] {
-        s.Ejecutar(kRutaPropia);
-        anotaYLimpia(s, "ConcedeObjetosAlGrupo");
-    });
     // Asked of the catalogue alone (pg_policies would open the tables to
     // write out their policies, waiting for one another login holds), and
     // first, so that no start of another user fails a statement: only
@@ -436,9 +427,10 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
             grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo,
             grupo, grupo });
-    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+        return false;
     if (rs.Eof())
-        return;
+        return true;
     // A company moved to a group of its own is no longer reached by the
     // group every company shared before.
     bool compartidoEntra = false;
@@ -449,14 +441,14 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                            "THEN 1 ELSE 0 END"),
             { kGrupoCompartido, kGrupoCompartido });
         if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-            return;
+            return false;
         compartidoEntra = !c.Eof() && c.Valor(0).toInt() != 0;
     }
     const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
         && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && rs.Valor(6).toInt() != 0
         && rs.Valor(7).toInt() != 0 && rs.Valor(8).toInt() != 0 && !compartidoEntra;
     if (hecho)
-        return;
+        return true;
     QStringList sentencias {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"),
@@ -484,7 +476,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !q.Eof(); q.MoveNext())
         secuencias << q.Texto(0);
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-        return;
+        return false;
     const QString listaSecuencias = secuencias.join(QStringLiteral(", "));
     if (!secuencias.isEmpty())
         sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %6 TO %1");
@@ -498,7 +490,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !f.Eof(); f.MoveNext())
         funciones << f.Texto(0);
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-        return;
+        return false;
     const QString listaFunciones = funciones.join(QStringLiteral(", "));
     if (!funciones.isEmpty())
         sentencias << QStringLiteral("GRANT EXECUTE ON FUNCTION %5 TO %1");
@@ -518,7 +510,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !c.Eof(); c.MoveNext())
         columnas << CitaIdentificador(c.Texto(0));
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-        return;
+        return false;
     // The tables behind the login check are the owner's alone.
     sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
     // Which schema steps the database has made only the owner's start
@@ -587,29 +579,44 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         if (rs.Valor(1).toInt() != 0)
             sentencias << QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %4 FROM %3");
     }
-    // One transaction: every other session sees the group's rights as they
-    // were or as the pass leaves them, never as they stand between two of
-    // its statements (after the grant of every table and before the users'
-    // table's own REVOKE a login would read every password hash). A
-    // statement that fails undoes the pass; the next owner's start, which
-    // finds the rights not all there, runs it again.
-    if (!s.IniciarTransaccion()) {
-        anotaYLimpia(s, "ConcedeObjetosAlGrupo");
-        return;
-    }
     for (const QString &sql : std::as_const(sentencias)) {
         if (!s.Ejecutar(PoneNombres(sql,
                 { CitaIdentificador(grupo), kPolitica, kGrupoCompartido,
                     CitaIdentificador(rs.Texto(2)), listaFunciones, listaSecuencias }))) {
-            const db::ErroresConexion errores = s.Conexion().Errors;
-            s.DeshacerTransaccion();
-            s.Conexion().Errors = errores;
             anotaYLimpia(s, "ConcedeObjetosAlGrupo");
-            return;
+            return false;
         }
         s.Conexion().Errors.Clear();
     }
-    s.ConfirmarTransaccion();
+    return true;
+}
+
+} // namespace
+
+void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return;
+    const QString grupo = GrupoUsuarios(s);
+    if (grupo.isEmpty())
+        return;
+    // One transaction: every other session sees the group's rights as they
+    // were or as the pass leaves them, never as they stand between two of
+    // its statements (after the grant of every table and before the users'
+    // table's own REVOKE a login would read every password hash). A read
+    // or a statement that fails undoes the pass; the next owner's start,
+    // which finds the rights not all there, runs it again. Its names are
+    // resolved in pg_catalog, for the transaction only.
+    if (!s.IniciarTransaccion()) {
+        anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+        return;
+    }
+    const bool hecho = s.Ejecutar(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"))
+        && pasaDerechos(s, grupo);
+    if (hecho)
+        s.ConfirmarTransaccion();
+    else
+        s.DeshacerTransaccion();
     anotaYLimpia(s, "ConcedeObjetosAlGrupo");
 }
 

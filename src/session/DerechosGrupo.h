@@ -60,10 +60,10 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // hand each login only its own; the record of the schema steps made only
 // to read; the sequences only to read, and to draw from only those that
 // give a column's default (an identity column needs no right on its
-// sequence). The pass is one transaction, with the session's search path
-// pinned to pg_catalog: no other session sees the rights as they stand
-// between two of its statements. Does nothing on SQLite. A pass that fails
-// is undone and written in the error log, not shown: a start goes on.
+// sequence). The pass is one transaction, its names resolved in
+// pg_catalog: no other session sees the rights as they stand between two
+// of its statements. Does nothing on SQLite. A pass that fails is undone
+// and written in the error log, not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 
 // Who besides the database's owner may create objects in the schema

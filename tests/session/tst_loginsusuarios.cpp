@@ -2823,7 +2823,6 @@ void TstLoginsUsuarios::pasadaSinSecretos_data()
     QTest::newRow("primera pasada: el grupo sin derechos ni filtros todavía") << QStringList {
         "REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %GRUPO%",
         "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %GRUPO%",
-        "REVOKE ALL ON ALL FUNCTIONS IN SCHEMA public FROM %GRUPO%",
         "ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %GRUPO%",
         "ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %GRUPO%",
         "DROP POLICY usuarios_leen ON public.ta_usuarios",
