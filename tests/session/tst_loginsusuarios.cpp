@@ -2521,10 +2521,11 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla_data()
 
 // A read the owner's pass over the group's rights rests on that fails stops
 // it before any statement; a statement that fails stops it where it is,
-// and undoes what went before it. Either is logged with the server's
-// reason, and the next owner's start, which finds the rights not all in
-// place, runs the pass whole: the group reads the users' table again, and
-// a login of it starts.
+// and undoes what went before it (the users' table's REVOKE among them):
+// the group's rights are as the pass found them. Either is logged with the
+// server's reason, and the next owner's start, which finds the rights not
+// all in place, runs the pass whole: the group reads the users' table
+// again, and a login of it starts.
 void TstLoginsUsuarios::pasoDelGrupoQueFalla()
 {
     QFETCH(QString, patron);
@@ -2550,12 +2551,24 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
                                 .arg(ModGlobal::CitaIdentificador(grupo))));
     prueba::AvisosGuionados avisos;
     prueba::LogDePrueba log;
+    // The group's rights on the users' table, the table's and its columns'.
+    const auto derechosEnUsuarios = [&duena] {
+        return duena
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT COALESCE(c.relacl::text, '') || '#' || COALESCE((SELECT "
+                "string_agg(a.attname || ':' || a.attacl::text, ',' ORDER BY a.attnum) "
+                "FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attacl IS NOT NULL), '') "
+                "FROM pg_class c WHERE c.oid = 'public.ta_usuarios'::regclass"))
+            .Texto(0);
+    };
+    const QString antes = derechosEnUsuarios();
 
     prueba::FallaDeSentencia falla { QRegularExpression(patron) };
     QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
     const tarvisol::db::RecuentoDeFallas visto = falla.Fin();
     ModGlobal::ReiniciaProceso();
     QVERIFY(visto.fallo);
+    QCOMPARE(derechosEnUsuarios(), antes);
     QVERIFY2(log.Lee().contains(QStringLiteral("ConcedeObjetosAlGrupo"))
             && log.Lee().contains(QStringLiteral("tarvisol_falla_de_prueba")),
         qPrintable(log.Lee()));
@@ -2568,8 +2581,7 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
     QVERIFY(fallida >= 0);
     for (const QString &sentencia : visto.vistas.mid(fallida + 1))
         QVERIFY2(!delPaso.match(sentencia).hasMatch(), qPrintable(sentencia));
-    // A statement that failed undid the pass, the users' table's REVOKE
-    // before it too: the group's logins still start.
+    // And a login of the group still starts.
     QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"),
         qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
