@@ -48,7 +48,8 @@ public:
     {
         if (!m_hecho)
             return;
-        const std::unique_ptr<tarvisol::db::ClsBaseDatos> admin = SesionAdministrador(m_b, m_b.base);
+        const std::unique_ptr<tarvisol::db::ClsBaseDatos> admin
+            = SesionAdministrador(m_b, m_b.base);
         admin->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
         admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
     }

@@ -185,7 +185,8 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
     // is done; a prepared transaction never does by itself (any login may
     // take the turn in one): the start does not wait for it.
     const QList<db::Retencion> quien = quienTieneElTurno(s);
-    if (std::any_of(quien.begin(), quien.end(), [](const db::Retencion &r) { return r.preparada; })) {
+    if (std::any_of(
+            quien.begin(), quien.end(), [](const db::Retencion &r) { return r.preparada; })) {
         s.Conexion().Errors.Agregar({ db::NativeError::EsperaBloqueo,
             motivoTurno(s.BaseDeDatos, quien), QStringLiteral("55P03"), QString() });
         if (error)
