@@ -323,7 +323,8 @@ void TstDiaEjemplo::ordenesALaPlanillaYPorCorreo()
         const QString orden = f.at(0).trimmed();
         QVERIFY2(filaDe.contains(orden), qPrintable(orden));
         const auto celda = [&](int k) {
-            return celdas.value(columnaDe.value(titulos.at(k)) + QString::number(filaDe.value(orden)));
+            return celdas.value(
+                columnaDe.value(titulos.at(k)) + QString::number(filaDe.value(orden)));
         };
         if (!f.at(1).isEmpty()) {
             const QDateTime inicio = ModGlobal::LeeFechaTexto(f.at(1));
@@ -342,7 +343,8 @@ void TstDiaEjemplo::ordenesALaPlanillaYPorCorreo()
     QCOMPARE(importes, 1);
 
     // The workbook by mail, under a name of its own.
-    const QString adjunto = temporal.filePath(QStringLiteral("Órdenes de señalización año 2026.xlsx"));
+    const QString adjunto
+        = temporal.filePath(QStringLiteral("Órdenes de señalización año 2026.xlsx"));
     QVERIFY(QFile::copy(libro, adjunto));
     prueba::ServidorSmtp::Opciones o;
     o.sinLogin = true;
@@ -360,8 +362,8 @@ void TstDiaEjemplo::ordenesALaPlanillaYPorCorreo()
     envio.envioManual = true;
     envio.adjuntos = adjunto;
     const QDateTime enviado = QDateTime::currentDateTime();
-    const tarvisol::correo::ResultadoEnvios r = tarvisol::correo::EnviaATodos(
-        cuenta, envio, [](const QString &, const tarvisol::correo::ResultadoEnvio &) { return false; });
+    const tarvisol::correo::ResultadoEnvios r = tarvisol::correo::EnviaATodos(cuenta, envio,
+        [](const QString &, const tarvisol::correo::ResultadoEnvio &) { return false; });
     QVERIFY2(r.noEnviados.isEmpty(), qPrintable(r.noEnviados.join(QLatin1Char('\n'))));
     QTRY_COMPARE_WITH_TIMEOUT(servidor.sesiones().size(), 1, 60000);
     const QByteArray mensaje = servidor.sesiones().first().mensajes.value(0);

@@ -624,7 +624,8 @@ QByteArray contenidoComparable(const QString &archivo, int formato)
     }
     if (ExtensionDeFormato(formato) == QLatin1String("pdf")) {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), archivo, QStringLiteral("-") });
+        p.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-bbox"), archivo, QStringLiteral("-") });
         if (!p.waitForFinished(30000) || p.exitCode() != 0)
             return QByteArray();
         QByteArray paginas;

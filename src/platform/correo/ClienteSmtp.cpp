@@ -684,8 +684,9 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
         // Shown in the body, not listed as an attachment, under its name.
         encabezadosImagen.emplace_back();
         encabezadosImagen.back().agrega("Content-ID: <" + Direccion(i.contentId).toUtf8() + ">");
-        encabezadosImagen.back().agrega("Content-Disposition: "
-            + DisposicionDeArchivo("inline", Direccion(i.nombre).replace(QLatin1Char('"'), QLatin1Char('\''))));
+        const QString nombre = Direccion(i.nombre).replace(QLatin1Char('"'), QLatin1Char('\''));
+        encabezadosImagen.back().agrega(
+            "Content-Disposition: " + DisposicionDeArchivo("inline", nombre));
         curl_mime_headers(p, encabezadosImagen.back().lista, 0);
     }
     curl_mimepart *parteRelacionada = curl_mime_addpart(alternativa);
