@@ -33,9 +33,8 @@ QList<EntradaZip> EntradasDeZip(const QString &archivo)
         const quint16 banderas = u16(i + 6);
         const quint16 largoNombre = u16(i + 26);
         const quint16 largoExtra = u16(i + 28);
-        // Deflated with its sizes after the data (bit 3): found through the
-        // central directory instead; the test's files are small and stored
-        // sizes are then zero, so look for the next header.
+        // An entry whose sizes follow its data (bit 3) ends where the next
+        // header starts.
         r << EntradaZip { z.mid(i + 30, largoNombre), (banderas & 0x0800) != 0 };
         const qsizetype datos = i + 30 + largoNombre + largoExtra;
         const quint32 comprimido = u32(i + 18);
