@@ -25,4 +25,9 @@ int ComparaOrdenTexto(QStringView a, QStringView b);
 // as SQLite reads it when it converts a text (U+FFFD).
 int ComparaOrdenTextoUtf8(const char *a, int na, const char *b, int nb);
 
+// The schema step that rebuilt the embedded database's indexes of CI columns
+// in this order: a database or a copy that has not run it keeps them in the
+// former one (each text's characters case-folded and compared by their code).
+inline constexpr int kPasoIndicesOrdenTexto = 476;
+
 } // namespace tarvisol::db
