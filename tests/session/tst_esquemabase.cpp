@@ -1,6 +1,7 @@
 #include "SesionGlobal.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "platform/database/CopiaBase.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/OrdenTexto.h"
 #include "support/BaseDePrueba.h"
@@ -369,6 +370,13 @@ void TstEsquemaBase::indicesEnElOrdenNuevo()
         return rs.Eof() ? QString() : rs.Texto(0);
     };
     QVERIFY(revisa() != QLatin1String("ok"));
+    // A copy made now is sound: its check rebuilds the indexes first, as
+    // the program's first start with the copy does.
+    const QString copia = b.carpeta + QStringLiteral("/anterior.bak");
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia, 60);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    const db::ResultadoCopia revisada = db::VerificaCopia(s, copia, hecha, 60);
+    QVERIFY2(revisada.ok, qPrintable(revisada.motivo));
     QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
     QCOMPARE(revisa(), QStringLiteral("ok"));
     QStringList orden;
