@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObjetosAjenos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/database/Retenciones.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
@@ -18,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -343,8 +345,15 @@ int esperaBloqueo(const ClsBaseDatos &s)
 // copy's own limit. The server applies neither to a new connection.
 bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, QString &motivo)
 {
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.open()) {
-        motivo = db.lastError().text();
+        // Said as the session says it; the client library's words follow,
+        // for the log.
+        const ErrorConexion e
+            = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed());
+        motivo = e.Description + QStringLiteral(" (motor: ") + e.TextoMotor.simplified()
+            + QLatin1Char(')');
         return false;
     }
     QSqlQuery q(db);
