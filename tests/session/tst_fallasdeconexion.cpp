@@ -6,6 +6,7 @@
 // shows; the error log keeps the engine's words, on one line.
 
 #include "platform/database/OperacionesSesion.h"
+#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
 #include "shared/TraduccionesQt.h"
@@ -14,6 +15,7 @@
 #include "support/ProcesoDePrueba.h"
 #include "support/RedCortable.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -150,6 +152,8 @@ int arranque()
     db::setEsperaConexion(ModGlobal::BaseDatos(), 2);
     ModGlobal::setLineaComando(qEnvironmentVariable("TARVISOL_PRUEBA_PARAMETROS"));
 
+    // The program's own boxes, on screen (the tests' support answers them).
+    instalarAvisos(nullptr);
     QString titulo, texto;
     QTimer lector;
     QObject::connect(&lector, &QTimer::timeout, [&] {

@@ -348,12 +348,9 @@ bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, QString 
     QElapsedTimer reloj;
     reloj.start();
     if (!db.open()) {
-        // Said as the session says it; the client library's words follow,
-        // for the log.
-        const ErrorConexion e
-            = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed());
-        motivo = e.Description + QStringLiteral(" (motor: ") + e.TextoMotor.simplified()
-            + QLatin1Char(')');
+        // Said as the session says it: the reason may reach a box.
+        motivo = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed())
+                     .Description;
         return false;
     }
     QSqlQuery q(db);
