@@ -8,6 +8,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
+#include "shared/TraduccionesQt.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
@@ -122,6 +123,9 @@ class TstFallasDeBase : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's own texts in Spanish, as the program loads them: its driver's
+    // words are then in Spanish too.
+    void initTestCase() { tarvisol::CargaTraduccionesQt(qApp); }
     void init()
     {
         ModGlobal::ReiniciaProceso();
