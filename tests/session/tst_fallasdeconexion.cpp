@@ -334,6 +334,8 @@ void TstFallasDeConexion::mismaCajaEnCadaIdioma()
         QVERIFY2(log.contains(QString(esperado).replace(QLatin1Char('\n'), QLatin1Char(' ')))
                 && log.contains(QLatin1String(" (motor: ")),
             qPrintable(idioma + QStringLiteral(": ") + log));
+        // Asked again for the refusal's state, the password goes nowhere.
+        QVERIFY(!log.contains(clave) && !texto.contains(clave));
     }
 }
 
