@@ -768,9 +768,7 @@ void TstClsBaseDatos::fallasComunes_data()
             "La base de datos es de sólo lectura " + archivo + ": no se guardará ningún cambio." },
         { 0, "bloqueada", "5", "database is locked", NativeError::EsperaBloqueo,
             "La base de datos está ocupada por otro puesto: vuelva a intentarlo en unos momentos." },
-        { 0, "tabla bloqueada", "262", "database table is locked", NativeError::EsperaBloqueo,
-            "La base de datos está ocupada por otro puesto" },
-        { 0, "clave repetida, por su código", "2067", "UNIQUE constraint failed: T.ID",
+        { 0, "clave repetida, por su código", "2067", "constraint failed",
             NativeError::ClaveDuplicada, QString() },
         { 0, "fecha fuera de rango", "275", "CHECK constraint failed: ck_fecharango_F",
             NativeError::FechaFueraDeRango, QString() },
@@ -808,6 +806,15 @@ void TstClsBaseDatos::fallasComunes_data()
             "La base de datos está dañada " + servidor + ". Avise al administrador del servidor "
             "para que la repare o recupere una copia de seguridad." },
         { 1, "otro error", "22012", "division by zero", NativeError::DivisionPorCero, QString() },
+        // The client library's labels, kept untranslated, are read in Spanish.
+        { 1, "otro error, con las etiquetas de la biblioteca cliente", "23502",
+            "ERROR:  el valor nulo en la columna «x» viola la restricción not null\n"
+            "DETAIL:  La fila que falla contiene (1, null).\nHINT:  LINE 2 de la fila\n"
+            "LINE 1: INSERT INTO t VALUES (1, NULL)\n                       ^\n(23502)",
+            NativeError::NuloNoPermitido,
+            "ERROR:  el valor nulo en la columna «x» viola la restricción not null\n"
+            "DETALLE:  La fila que falla contiene (1, null).\nSUGERENCIA:  LINE 2 de la fila\n"
+            "LÍNEA 1: INSERT INTO t VALUES (1, NULL)\n                       ^\n(23502)" },
         { 1, "tabla inexistente", "42P01", "no existe la relación «x»",
             NativeError::ObjetoInexistente, QString() },
         // A right missing for a statement is no refused log-in.

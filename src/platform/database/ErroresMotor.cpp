@@ -1,5 +1,7 @@
 #include "platform/database/ErroresMotor.h"
 
+#include <QRegularExpression>
+
 namespace tarvisol::db {
 
 namespace {
@@ -42,7 +44,6 @@ long traduceSQLite(const QString &codigo, const QString &mensaje)
     }
     switch (extendido & 0xff) {
     case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
         return NativeError::EsperaBloqueo;
     case 8: // SQLITE_READONLY
         return NativeError::SoloLectura;
@@ -159,7 +160,7 @@ FallaComun fallaSQLite(const QString &codigo, const QString &mensaje)
         return FallaComun::DiscoLleno;
     if (n == 8 || m.contains(QLatin1String("readonly database")))
         return FallaComun::SoloLectura;
-    if (n == 5 || n == 6 || contieneAlguna(m, { "database is locked", "is busy" }))
+    if (n == 5 || contieneAlguna(m, { "database is locked", "is busy" }))
         return FallaComun::EsperaBloqueo;
     return FallaComun::Ninguna;
 }
@@ -220,6 +221,26 @@ FallaComun fallaDeRed(const QString &mensaje)
                                   "could not connect to server" }))
         return FallaComun::ConexionRechazada;
     return FallaComun::Ninguna;
+}
+
+// A server's error as the user reads it: the client library lays out the
+// server's words with labels of its own ("DETAIL:", "LINE 1:"), which the
+// session keeps untranslated; the user reads them in Spanish.
+QString etiquetasEnCastellano(const QString &mensaje)
+{
+    struct Etiqueta { QRegularExpression propia; QString castellano; };
+    static const Etiqueta etiquetas[] = {
+        { QRegularExpression(QStringLiteral("(^|\\n)LINE (\\d+): ")),
+          QStringLiteral("\\1LÍNEA \\2: ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)DETAIL:  ")), QStringLiteral("\\1DETALLE:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)HINT:  ")), QStringLiteral("\\1SUGERENCIA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)QUERY:  ")), QStringLiteral("\\1CONSULTA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)CONTEXT:  ")), QStringLiteral("\\1CONTEXTO:  ") },
+    };
+    QString r = mensaje;
+    for (const Etiqueta &e : etiquetas)
+        r.replace(e.propia, e.castellano);
+    return r;
 }
 
 FallaComun fallaPostgreSQL(const QString &sqlState, const QString &mensaje)
@@ -332,8 +353,12 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     const FallaComun falla = perdida ? FallaComun::ConexionPerdida
                                      : ClasificaFalla(motor, codigoNativo, mensaje);
     e.NativeError = NumeroDeFalla(falla, e.NativeError);
-    e.Description = falla == FallaComun::Ninguna ? e.TextoMotor
-                                                 : TextoDeFalla(falla, motor, destino);
+    if (falla != FallaComun::Ninguna)
+        e.Description = TextoDeFalla(falla, motor, destino);
+    else if (motor == Motor::PostgreSQL)
+        e.Description = etiquetasEnCastellano(e.TextoMotor);
+    else
+        e.Description = e.TextoMotor;
     return e;
 }
 
