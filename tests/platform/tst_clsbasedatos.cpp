@@ -858,7 +858,10 @@ void TstClsBaseDatos::fallasComunes_data()
             NativeError::FalloConexion, noAcepta },
     };
     for (const Caso &c : casos)
-        QTest::addRow("%s: %s", c.motor == 0 ? "sqlite" : c.motor == 1 ? "postgresql" : "al conectar",
+        QTest::addRow("%s: %s",
+            c.motor == 0       ? "sqlite"
+                : c.motor == 1 ? "postgresql"
+                               : "al conectar",
             c.nombre)
             << c.motor << QString::fromLatin1(c.codigo) << QString::fromUtf8(c.texto)
             << int(c.numero) << c.mensaje;

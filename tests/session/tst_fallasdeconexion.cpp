@@ -139,8 +139,8 @@ int arranque()
     const QString espacio = qEnvironmentVariable("TARVISOL_PRUEBA_ESPACIO_RED");
     if (!espacio.isEmpty()) {
         // On the program's side of the test's network.
-        const int ns = ::open(QFile::encodeName(QStringLiteral("/run/netns/") + espacio).constData(),
-            O_RDONLY | O_CLOEXEC);
+        const QByteArray ruta = QFile::encodeName(QStringLiteral("/run/netns/") + espacio);
+        const int ns = ::open(ruta.constData(), O_RDONLY | O_CLOEXEC);
         if (ns < 0 || ::setns(ns, CLONE_NEWNET) != 0)
             return 2;
         ::close(ns);
@@ -324,7 +324,8 @@ void TstFallasDeConexion::mismaCajaEnCadaIdioma()
         QVERIFY2(!r.value(QStringLiteral("arranco")).toBool(), qPrintable(idioma));
         const QString texto = r.value(QStringLiteral("texto")).toString();
         QVERIFY2(texto == esperado,
-            qPrintable(idioma + QStringLiteral(":\n") + texto + QStringLiteral("\n≠\n") + esperado));
+            qPrintable(idioma + QStringLiteral(":\n") + texto + QStringLiteral("\n≠\n")
+                + esperado));
         QCOMPARE(r.value(QStringLiteral("titulo")).toString(), QStringLiteral("Atención"));
         // The engine's words are the log's, on the box's one line.
         const QString log = r.value(QStringLiteral("log")).toString();

@@ -232,10 +232,14 @@ QString etiquetasEnCastellano(const QString &mensaje)
     static const Etiqueta etiquetas[] = {
         { QRegularExpression(QStringLiteral("(^|\\n)LINE (\\d+): ")),
           QStringLiteral("\\1LÍNEA \\2: ") },
-        { QRegularExpression(QStringLiteral("(^|\\n)DETAIL:  ")), QStringLiteral("\\1DETALLE:  ") },
-        { QRegularExpression(QStringLiteral("(^|\\n)HINT:  ")), QStringLiteral("\\1SUGERENCIA:  ") },
-        { QRegularExpression(QStringLiteral("(^|\\n)QUERY:  ")), QStringLiteral("\\1CONSULTA:  ") },
-        { QRegularExpression(QStringLiteral("(^|\\n)CONTEXT:  ")), QStringLiteral("\\1CONTEXTO:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)DETAIL:  ")),
+          QStringLiteral("\\1DETALLE:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)HINT:  ")),
+          QStringLiteral("\\1SUGERENCIA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)QUERY:  ")),
+          QStringLiteral("\\1CONSULTA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)CONTEXT:  ")),
+          QStringLiteral("\\1CONTEXTO:  ") },
     };
     QString r = mensaje;
     for (const Etiqueta &e : etiquetas)
