@@ -124,7 +124,9 @@ if [ "$motor" = sqlite ]; then
     chmod 600 "$destino"
     echo "Restaurada la copia $copia en $destino."
 else
-    command -v createdb >/dev/null 2>&1 || falla "falta createdb (paquete postgresql-client)"
+    for herramienta in createdb psql pg_isready; do
+        command -v $herramienta >/dev/null 2>&1 || falla "falta $herramienta (paquete postgresql-client)"
+    done
     case "$destino" in
     '' | *[!A-Za-z0-9_]*) falla "el nombre de la base nueva admite letras, números y _: $destino" ;;
     esac
@@ -138,43 +140,95 @@ else
             sed 's/^/    /' "$salida" >&2
         fi
     }
-    # The role a "does not exist" error of the server names.
-    rol_que_falta() {
-        sed -n 's/.*role "\([^"]*\)" does not exist.*/\1/p' "$salida" | head -n 1
+    # Why a tool failed is asked of the server, never read in the tools'
+    # words: they speak the desktop's language, the server's messages its
+    # own. pg_isready's status says whether the server answers; a question
+    # through psql (status 2: it could not connect) what it holds.
+    # pregunta SQL [-v nombre=valor ...]: the answer, in the maintenance
+    # database createdb would use.
+    pregunta() {
+        sql=$1
+        shift
+        for mantenimiento in postgres template1; do
+            r=0
+            respuesta=$(printf '%s\n' "$sql" | psql --no-psqlrc --no-password --quiet \
+                --tuples-only --no-align --dbname="$mantenimiento" -v ON_ERROR_STOP=1 "$@" \
+                2>/dev/null) || r=$?
+            [ "$r" -eq 0 ] && { printf '%s\n' "$respuesta"; return 0; }
+            [ "$r" -eq 2 ] || break
+        done
+        return "$r"
     }
-    # Why a tool failed, from what it wrote.
-    motivo() {
-        if grep -Eq 'password authentication failed|no password supplied' "$salida"; then
-            echo "el servidor rechazó el usuario o la clave (PGUSER, PGPASSWORD o ~/.pgpass)"
-        elif grep -Eq 'FATAL: +role "[^"]*" does not exist' "$salida"; then
-            # The login itself: the server refused the connection.
-            echo "el usuario $(rol_que_falta) no existe en el servidor"
-        elif grep -Eq 'role "[^"]*" does not exist' "$salida"; then
-            # A role the copy names (the owner of a policy, a grant) that
-            # this server lacks; the login exists, it connected.
-            echo "la copia nombra el rol $(rol_que_falta), que no existe en el servidor"
-        elif grep -Eq 'could not connect|Connection refused|could not translate host name' "$salida"; then
-            echo "no se pudo conectar con $servidor (PGHOST, PGPORT)"
-        elif [ "$1" = createdb ] && grep -q 'already exists' "$salida"; then
-            echo "ya existe una base llamada $destino en el servidor"
-        elif [ "$1" = createdb ] && grep -q 'permission denied' "$salida"; then
-            echo "el usuario del servidor no puede crear bases (le falta el permiso CREATEDB)"
-        elif [ "$1" = pg_restore ] && grep -q 'unsupported version' "$salida"; then
-            echo "la copia es de una versión de PostgreSQL más nueva que este pg_restore"
-        elif grep -q 'ERROR:' "$salida"; then
-            que="una orden"
-            [ "$1" = pg_restore ] && que="una sentencia de la copia"
-            echo "el servidor rechazó $que ($(grep -m1 'ERROR:' "$salida" | sed 's/.*ERROR: *//'))"
+    sin_conexion() {
+        atiende=0
+        pg_isready --quiet >/dev/null 2>&1 || atiende=$?
+        case $atiende in
+        0) return 1 ;;
+        1) echo "el servidor $servidor no acepta conexiones ahora (está arrancando o deteniéndose): vuelva a intentarlo en unos momentos" ;;
+        *) echo "no se pudo conectar con $servidor (PGHOST, PGPORT)" ;;
+        esac
+    }
+    # After a question that failed with status $1: the log-in refused, or
+    # the tool's failure as it stands.
+    sin_respuesta() {
+        if [ "$1" -eq 2 ]; then
+            echo "el servidor no aceptó el login ${PGUSER:-de este usuario} o su clave (PGUSER, PGPASSWORD o ~/.pgpass)"
         else
-            echo "$1 terminó con error"
+            echo "$2 terminó con error"
         fi
+    }
+    # The server's words for the statement it refused: the client library
+    # writes "<severity>:  <message>", two blanks after the colon, in any
+    # language.
+    palabras_del_servidor() {
+        sed -n 's/^.*[^ ]:  \(.*\)$/\1/p' "$salida" | head -n 1
+    }
+    motivo_createdb() {
+        sin_conexion && return
+        estado=$(pregunta "SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_database
+                                   WHERE datname = :'base'),
+                (SELECT rolcreatedb OR rolsuper FROM pg_catalog.pg_roles
+                 WHERE rolname = current_user);" -v base="$destino") \
+            || { sin_respuesta $? createdb; return; }
+        case $estado in
+        t\|*) echo "ya existe una base llamada $destino en el servidor" ;;
+        *\|f) echo "el usuario del servidor no puede crear bases (le falta el permiso CREATEDB)" ;;
+        *)
+            m=$(palabras_del_servidor)
+            if [ -n "$m" ]; then echo "el servidor rechazó una orden ($m)"; else echo "createdb terminó con error"; fi
+            ;;
+        esac
+    }
+    # A role the copy names (the roles of a policy, as pg_dump quotes them)
+    # that this server lacks: the restore keeps no owners or grants, which
+    # are the others.
+    rol_que_falta() {
+        grep -E '^[0-9]+; [0-9]+ [0-9]+ POLICY ' "$trabajo/lista" > "$trabajo/politicas" || return 0
+        roles=$(pg_restore --use-list="$trabajo/politicas" --file=- "$trabajo/copia" 2>/dev/null \
+            | sed -n 's/^CREATE POLICY //p' | sed 's/ USING (.*$//; s/ WITH CHECK (.*$//; s/;$//' \
+            | sed -n 's/^.* TO //p' | sed 's/, /\n/g')
+        [ -n "$roles" ] || return 0
+        pregunta "SELECT r FROM pg_catalog.unnest(pg_catalog.string_to_array(:'roles', E'\\n')) AS r
+                  WHERE NOT EXISTS (SELECT 1 FROM pg_catalog.pg_roles
+                                    WHERE pg_catalog.quote_ident(CAST(rolname AS text)) = r)
+                  LIMIT 1;" -v roles="$roles"
+    }
+    motivo_pg_restore() {
+        sin_conexion && return
+        falta=$(rol_que_falta) || { sin_respuesta $? pg_restore; return; }
+        if [ -n "$falta" ]; then
+            echo "la copia nombra el rol $falta, que no existe en el servidor"
+            return
+        fi
+        m=$(palabras_del_servidor)
+        if [ -n "$m" ]; then echo "el servidor rechazó una sentencia de la copia ($m)"; else echo "pg_restore terminó con error"; fi
     }
     # From template0 in UTF-8, as the backup's check loaded the copy:
     # template1 cannot be copied while any login sits in it, and may hold
     # what an administrator added there, which the copy does not.
     if ! createdb --no-password --template=template0 --encoding=UTF8 "$destino" >"$salida" 2>&1; then
         muestra_salida createdb
-        falla "falló el paso 1 de 2, crear la base nueva $destino en $servidor: $(motivo createdb). No se restauró nada: el servidor y sus bases quedaron como estaban."
+        falla "falló el paso 1 de 2, crear la base nueva $destino en $servidor: $(motivo_createdb). No se restauró nada: el servidor y sus bases quedaron como estaban."
     fi
     # The copy holds the schema public, which the new database has already:
     # every entry of its table of contents (read by the check above) but
@@ -184,7 +238,7 @@ else
     if ! pg_restore --no-password --no-owner --no-privileges --exit-on-error --single-transaction \
         --use-list="$trabajo/lista" --dbname="$destino" "$trabajo/copia" >"$salida" 2>&1; then
         muestra_salida pg_restore
-        razon=$(motivo pg_restore)
+        razon=$(motivo_pg_restore)
         if dropdb --no-password "$destino" >/dev/null 2>&1; then
             quedo="la carga se deshizo entera y la base nueva $destino se quitó; las demás bases del servidor quedaron como estaban"
         else

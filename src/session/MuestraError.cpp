@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <unistd.h>
@@ -102,14 +103,30 @@ bool AbreLogErrores(QFile &log)
     return propia != ruta && abreLogEn(log, propia);
 }
 
+namespace {
+
+// A text on one line of the log: each break of line (a server's "LINE 1:"
+// and its caret, the client library's indented advice, the program's own
+// CR LF), with the blanks around it, becomes one blank. Every other blank
+// is kept.
+QString enUnaLinea(const QString &texto)
+{
+    static const QRegularExpression saltos(QStringLiteral(
+        "[ \\t]*[\\r\\n\\v\\f\\x{85}\\x{2028}\\x{2029}][\\s\\x{85}\\x{2028}\\x{2029}]*"));
+    return QString(texto).replace(saltos, QStringLiteral(" "));
+}
+
+} // namespace
+
 QString LineaLogErrores(const QDateTime &cuando, const QString &rutina, const QString &mensaje,
                         int respuesta)
 {
     const QString parteRutina = rutina.isEmpty() ? QString() : QStringLiteral("- ") + rutina;
     return cuando.toString(QStringLiteral("MM-dd-yyyy")) + QLatin1Char(' ')
         + cuando.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Rutina: ")
-        + parteRutina.trimmed() + QStringLiteral(" Mensaje ") + mensaje.trimmed()
-        + QStringLiteral(" Respondió : ") + palabraRespuesta(respuesta);
+        + enUnaLinea(parteRutina.trimmed()) + QStringLiteral(" Mensaje ")
+        + enUnaLinea(mensaje.trimmed()) + QStringLiteral(" Respondió : ")
+        + palabraRespuesta(respuesta);
 }
 
 bool AnotaLog(const QString &rutina, const QString &mensaje, int respuesta)

@@ -163,11 +163,17 @@ void TstLecturasDanadas::lecturaFallidaNuncaCorta()
     REQUIERE_SESION_GLOBAL(b);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const bool lite = motor == QLatin1String("sqlite");
-    // The reason the user reads, and the engine's words the log keeps.
-    const QString motivo = lite ? QStringLiteral("La base de datos está dañada (archivo ")
-                                : QStringLiteral("division by zero");
-    const QString motivoDelMotor = lite ? QStringLiteral("malformed")
-                                        : QStringLiteral("division by zero");
+    // The reason the user reads, and the engine's words the log keeps: the
+    // server's own for the fault (a division by zero), in its language.
+    QString motivo = QStringLiteral("La base de datos está dañada (archivo ");
+    QString motivoDelMotor = QStringLiteral("malformed");
+    if (!lite) {
+        QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1 / (CASE WHEN 1 = 1 THEN 0 ELSE 1 END)"))
+                     .Abierto());
+        QCOMPARE(s.Errors().PrimerNumero(), long(db::NativeError::DivisionPorCero));
+        motivo = motivoDelMotor = s.Errors().PrimeraDescripcion();
+        s.Errors().Clear();
+    }
     auto leeAgenda = [&](calendar::providerSQLServer &p) {
         return p.RetrieveWindow(QDate(2026, 3, 1), QDate(2026, 3, 31)).Events.size();
     };
@@ -231,9 +237,9 @@ void TstLecturasDanadas::lecturaFallidaNuncaCorta()
         QVERIFY2(avisos.mostrados.first().texto.contains(motivo),
             qPrintable(avisos.mostrados.first().texto));
     }
-    const QString log = m_log->Lee();
-    QVERIFY2(log.contains(motivo), qPrintable(log));
-    QVERIFY2(log.contains(motivoDelMotor), qPrintable(log));
+    const QString log = m_log->Lee().simplified();
+    QVERIFY2(log.contains(motivo.simplified()), qPrintable(log));
+    QVERIFY2(log.contains(motivoDelMotor.simplified()), qPrintable(log));
 }
 
 QTEST_MAIN(TstLecturasDanadas)

@@ -818,6 +818,10 @@ void TstModBackup::restauracionRechazada_data()
         << "sin servidor"
         << QStringList { "paso 1 de 2", "no se pudo conectar",
                "el servidor y sus bases quedaron como estaban" };
+    QTest::newRow("el servidor no acepta la clave")
+        << "clave"
+        << QStringList { "paso 1 de 2", "el servidor no aceptó el login",
+               "el servidor y sus bases quedaron como estaban" };
     QTest::newRow("el servidor rechaza una sentencia de la copia")
         << "rechazada"
         << QStringList { "paso 2 de 2", "rechazó una sentencia de la copia", "t_cuenta",
@@ -895,12 +899,16 @@ void TstModBackup::restauracionRechazada()
     const QString destino = caso == QLatin1String("existe")
         ? b.base
         : QStringLiteral("tst_rechazada_%1").arg(QCoreApplication::applicationPid());
-    // A port nobody listens on.
+    // A port nobody listens on; a password the server refuses.
     const int puerto = b.puerto;
+    const QString clave = b.clave;
     if (caso == QLatin1String("sin servidor"))
         b.puerto = 1;
+    if (caso == QLatin1String("clave"))
+        b.clave = QStringLiteral("no-es-la-clave");
     const int codigo = restaura(b, { "restaura", copia, destino }, &salida);
     b.puerto = puerto;
+    b.clave = clave;
     QVERIFY2(codigo == 1, qPrintable(salida));
     const QString ultima = salida.trimmed().section(QLatin1Char('\n'), -1);
     QVERIFY2(ultima.startsWith(QStringLiteral("restaura-copia: falló el paso")),

@@ -630,7 +630,9 @@ void TstClsBaseDatos::conexionFallida()
                            "del servidor 127.0.0.1:1): el servidor no responde. Compruebe que el "
                            "servidor esté en marcha y que este equipo llegue a él por la red, y "
                            "vuelva a intentarlo."));
-        QVERIFY2(s.Errors().Item(0).TextoMotor.contains("refused", Qt::CaseInsensitive),
+        // The client library's words, not the driver's.
+        QVERIFY(!s.Errors().Item(0).TextoMotor.isEmpty());
+        QVERIFY2(!s.Errors().Item(0).TextoMotor.contains(QLatin1String("QPSQL")),
             qPrintable(s.Errors().Item(0).TextoMotor));
         QVERIFY(!s.Ejecutar("SELECT 1"));
     }
@@ -645,7 +647,10 @@ void TstClsBaseDatos::conexionFallida()
     QVERIFY2(s.Errors().Item(0).Description.startsWith(
                  "El servidor de la base de datos no aceptó el usuario o la contraseña ("),
         qPrintable(s.Errors().Item(0).Description));
-    QVERIFY2(s.Errors().Item(0).TextoMotor.contains("password authentication failed"),
+    // The server's refusal, known by its state, which the log keeps with
+    // the words.
+    QCOMPARE(s.Errors().Item(0).SqlState, QStringLiteral("28P01"));
+    QVERIFY2(s.Errors().Item(0).TextoMotor.endsWith(QLatin1String("(28P01)")),
         qPrintable(s.Errors().Item(0).TextoMotor));
     ClsBaseDatos sinUsuario;
     b.configura(sinUsuario);
@@ -689,7 +694,7 @@ void TstClsBaseDatos::lecturaCortadaFalla()
     } else {
         consulta = QStringLiteral("SELECT ID, 100 / (250 - ID) AS X FROM generate_series(1, 400) "
                                   "AS ID");
-        motivo = QStringLiteral("division by zero");
+        // The server's own words, in its language, are the reason.
         numero = NativeError::DivisionPorCero;
     }
     // The fault lies part-way: a plain read gets rows before it stops.
@@ -709,27 +714,46 @@ void TstClsBaseDatos::lecturaCortadaFalla()
     QCOMPARE(rs.RecordCount(), 0);
     QCOMPARE(s.Errors().Count(), 1);
     QCOMPARE(s.Errors().Item(0).NativeError, numero);
-    QVERIFY2(s.Errors().Item(0).Description.contains(motivo),
-        qPrintable(s.Errors().Item(0).Description));
     QVERIFY(!s.Errors().Item(0).TextoMotor.isEmpty());
+    if (motivo.isEmpty()) {
+        QCOMPARE(s.Errors().Item(0).SqlState, QStringLiteral("22012"));
+        QCOMPARE(s.Errors().Item(0).Description, s.Errors().Item(0).TextoMotor);
+    } else {
+        QVERIFY2(s.Errors().Item(0).Description.contains(motivo),
+            qPrintable(s.Errors().Item(0).Description));
+    }
     // A read that needs no damaged row still works.
     s.Errors().Clear();
     QVERIFY(!s.AbrirRecordset("SELECT 1").Eof());
     QCOMPARE(s.Errors().Count(), 0);
 }
 
-// The engines' common failures, as the engines word them, reach the user as
-// what happened and what to do, in Spanish; the engine's words are kept for
-// the log. Any other error keeps the engine's words.
+// The engines' common failures reach the user as what happened and what to
+// do, in Spanish, known by their state or code whatever the language of the
+// words; the words are kept for the log. Any other error of a statement
+// keeps the engine's words; a connection that could not be opened never
+// does. The client library's own words (the failures it finds itself, with
+// no state) are the untranslated ones the session keeps it to.
 void TstClsBaseDatos::fallasComunes_data()
 {
-    QTest::addColumn<int>("motor"); // 0 SQLite, 1 PostgreSQL
+    QTest::addColumn<int>("motor"); // 0 SQLite, 1 PostgreSQL, 2 PostgreSQL at the log-in
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("mensaje"); // its beginning; empty: the engine's words
     const QString archivo = QStringLiteral("(archivo /datos/tarvisol.db)");
     const QString servidor = QStringLiteral("(base \"erp\" del servidor srv:5432)");
+    const QString noResponde = "No se pudo conectar con el servidor de la base de datos "
+        + servidor + ": el servidor no responde. Compruebe que el servidor esté en marcha y que "
+        "este equipo llegue a él por la red, y vuelva a intentarlo.";
+    const QString noAcepta = "El servidor de la base de datos no aceptó la conexión " + servidor
+        + ". Vuelva a intentarlo en unos momentos; si sigue sin aceptarla, consulte al "
+          "administrador de la base de datos.";
+    const QString clave = "El servidor de la base de datos no aceptó el usuario o la contraseña "
+        + servidor + ". Revise el usuario y la contraseña con que se inicia el programa o "
+        "consulte al administrador de la base de datos.";
+    const QString sinPermiso = "El servidor no deja a este usuario conectarse a la base de datos "
+        + servidor + ": su login no es de los usuarios de esa base.";
     struct Caso { int motor; const char *nombre; const char *codigo; const char *texto; long numero; QString mensaje; };
     const Caso casos[] = {
         { 0, "disco lleno", "13", "database or disk is full", NativeError::DiscoLleno,
@@ -744,22 +768,16 @@ void TstClsBaseDatos::fallasComunes_data()
             "La base de datos es de sólo lectura " + archivo + ": no se guardará ningún cambio." },
         { 0, "bloqueada", "5", "database is locked", NativeError::EsperaBloqueo,
             "La base de datos está ocupada por otro puesto: vuelva a intentarlo en unos momentos." },
+        { 0, "clave repetida, por su código", "2067", "constraint failed",
+            NativeError::ClaveDuplicada, QString() },
+        { 0, "fecha fuera de rango", "275", "CHECK constraint failed: ck_fecharango_F",
+            NativeError::FechaFueraDeRango, QString() },
         { 0, "otro error", "1", "no such table: X", NativeError::ObjetoInexistente, QString() },
-        { 1, "servidor detenido", "",
-            "connection to server at \"srv\" (10.0.0.1), port 5432 failed: Connection refused\n"
-            "\tIs the server running on that host and accepting TCP/IP connections?\n"
-            "QPSQL: Unable to connect",
-            NativeError::FalloConexion,
-            "No se pudo conectar con el servidor de la base de datos " + servidor
-                + ": el servidor no responde. Compruebe que el servidor esté en marcha y que este "
-                  "equipo llegue a él por la red, y vuelva a intentarlo." },
-        { 1, "servidor inalcanzable", "", "could not translate host name \"srv\" to address: "
-            "Name or service not known", NativeError::FalloConexion,
-            "No se pudo conectar con el servidor de la base de datos " + servidor },
-        { 1, "servidor arrancando", "57P03", "the database system is starting up",
-            NativeError::FalloConexion, "No se pudo conectar con el servidor de la base de datos" },
+        { 1, "servidor arrancando", "57P03", "el sistema de base de datos está iniciándose",
+            NativeError::FalloConexion, noResponde },
         { 1, "conexión cortada por el servidor", "57P01",
-            "terminating connection due to administrator command", NativeError::FalloConexion,
+            "terminando la conexión debido a una orden del administrador",
+            NativeError::FalloConexion,
             "Se perdió la conexión con el servidor de la base de datos " + servidor
                 + ". Compruebe que el servidor esté en marcha y que la red funcione, y vuelva a "
                   "intentarlo." },
@@ -767,50 +785,84 @@ void TstClsBaseDatos::fallasComunes_data()
             "server closed the connection unexpectedly\n\tThis probably means the server "
             "terminated abnormally", NativeError::FalloConexion,
             "Se perdió la conexión con el servidor de la base de datos" },
-        { 1, "clave equivocada", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
-            "password authentication failed for user \"ana\"", NativeError::FalloConexion,
-            "El servidor de la base de datos no aceptó el usuario o la contraseña " + servidor
-                + ". Revise el usuario y la contraseña con que se inicia el programa o consulte "
-                  "al administrador de la base de datos." },
-        { 1, "usuario inexistente", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
-            "role \"nadie\" does not exist", NativeError::FalloConexion,
-            "El servidor de la base de datos no aceptó el usuario o la contraseña" },
-        { 1, "base inexistente", "", "connection to server at \"srv\", port 5432 failed: FATAL:  "
-            "database \"erp\" does not exist", NativeError::FalloConexion,
-            "El servidor no tiene la base de datos pedida " + servidor },
-        { 1, "base de otra empresa (CONNECT negado)", "", "connection to server at \"srv\", "
-            "port 5432 failed: FATAL:  permission denied for database \"erp\"\nDETAIL:  User does "
-            "not have CONNECT privilege.\nQPSQL: Unable to connect", NativeError::FalloConexion,
-            "El servidor no deja a este usuario conectarse a la base de datos " + servidor
-                + ": su login no es de los usuarios de esa base." },
-        { 1, "base de otra empresa, con su estado", "42501",
-            "permission denied for database \"erp\"", NativeError::FalloConexion,
-            "El servidor no deja a este usuario conectarse a la base de datos " + servidor },
-        { 1, "disco lleno", "53100", "could not extend file \"base/16384/16390\": No space left "
-            "on device", NativeError::DiscoLleno,
+        { 1, "disco lleno", "53100", "no se pudo extender el archivo «base/16384/16390»: "
+            "No queda espacio en el dispositivo", NativeError::DiscoLleno,
             "El disco del servidor de la base de datos está lleno " + servidor
                 + ": los cambios no se guardaron. Avise al administrador del servidor para que "
                   "libere espacio y vuelva a intentarlo." },
-        { 1, "sólo lectura", "25006", "cannot execute INSERT in a read-only transaction",
-            NativeError::SoloLectura,
+        { 1, "sólo lectura", "25006", "no se puede ejecutar INSERT en una transacción de sólo "
+            "lectura", NativeError::SoloLectura,
             "La base de datos es de sólo lectura " + servidor + ": no se guardará ningún cambio." },
-        { 1, "espera de bloqueo", "55P03", "canceling statement due to lock timeout",
-            NativeError::EsperaBloqueo, "La base de datos está ocupada por otro puesto" },
+        { 1, "espera de bloqueo", "55P03", "cancelando la sentencia debido a que se agotó el "
+            "tiempo de espera de candados", NativeError::EsperaBloqueo,
+            "La base de datos está ocupada por otro puesto" },
         { 1, "cruce de puestos", "40P01", "deadlock detected", NativeError::Bloqueo,
             "Otro puesto estaba modificando los mismos datos en ese momento: la operación se "
             "deshizo y no se guardó nada. Vuelva a intentarlo." },
         { 1, "serialización", "40001", "could not serialize access due to concurrent update",
             NativeError::Bloqueo, "Otro puesto estaba modificando los mismos datos" },
-        { 1, "página dañada", "XX001", "invalid page in block 7 of relation base/16384/16390",
-            NativeError::BaseDanada,
+        { 1, "página dañada", "XX001", "página no válida en el bloque 7 de la relación "
+            "base/16384/16390", NativeError::BaseDanada,
             "La base de datos está dañada " + servidor + ". Avise al administrador del servidor "
             "para que la repare o recupere una copia de seguridad." },
         { 1, "otro error", "22012", "division by zero", NativeError::DivisionPorCero, QString() },
-        { 1, "tabla inexistente", "42P01", "relation \"x\" does not exist",
+        // The client library's labels, kept untranslated, are read in Spanish.
+        { 1, "otro error, con las etiquetas de la biblioteca cliente", "23502",
+            "ERROR:  el valor nulo en la columna «x» viola la restricción not null\n"
+            "DETAIL:  La fila que falla contiene (1, null).\nHINT:  LINE 2 de la fila\n"
+            "LINE 1: INSERT INTO t VALUES (1, NULL)\n                       ^\n(23502)",
+            NativeError::NuloNoPermitido,
+            "ERROR:  el valor nulo en la columna «x» viola la restricción not null\n"
+            "DETALLE:  La fila que falla contiene (1, null).\nSUGERENCIA:  LINE 2 de la fila\n"
+            "LÍNEA 1: INSERT INTO t VALUES (1, NULL)\n                       ^\n(23502)" },
+        { 1, "tabla inexistente", "42P01", "no existe la relación «x»",
             NativeError::ObjetoInexistente, QString() },
+        // A right missing for a statement is no refused log-in.
+        { 1, "sin derecho en una sentencia", "42501", "permiso denegado a la base de datos erp",
+            NativeError::Desconocido, QString() },
+        // The server's words with no state are never taken for a refusal.
+        { 1, "palabras del servidor sin estado", "",
+            "FATAL:  password authentication failed for user \"ana\"",
+            NativeError::Desconocido, QString() },
+        { 2, "servidor detenido", "",
+            "connection to server at \"srv\" (10.0.0.1), port 5432 failed: Conexión rehusada\n"
+            "\tIs the server running on that host and accepting TCP/IP connections?",
+            NativeError::FalloConexion, noResponde },
+        { 2, "servidor inalcanzable", "", "could not translate host name \"srv\" to address: "
+            "Nombre o servicio desconocido", NativeError::FalloConexion, noResponde },
+        { 2, "sin respuesta a tiempo", "", "timeout expired", NativeError::FalloConexion,
+            noResponde },
+        { 2, "servidor caído durante el ingreso", "",
+            "connection to server at \"srv\" (10.0.0.1), port 5432 failed: server closed the "
+            "connection unexpectedly", NativeError::FalloConexion, noResponde },
+        { 2, "clave equivocada", "28P01", "connection to server at \"srv\", port 5432 failed: "
+            "FATAL:  la autentificación password falló para el usuario «ana»",
+            NativeError::FalloConexion, clave },
+        { 2, "usuario inexistente", "28000", "connection to server at \"srv\", port 5432 failed: "
+            "FATAL:  no existe el rol «nadie»", NativeError::FalloConexion, clave },
+        { 2, "base inexistente", "3D000", "connection to server at \"srv\", port 5432 failed: "
+            "FATAL:  Datenbank »erp« existiert nicht", NativeError::FalloConexion,
+            "El servidor no tiene la base de datos pedida " + servidor },
+        { 2, "base de otra empresa (CONNECT negado)", "42501", "connection to server at \"srv\", "
+            "port 5432 failed: FATAL:  permiso denegado a la base de datos erp",
+            NativeError::FalloConexion, sinPermiso },
+        { 2, "demasiadas conexiones", "53300", "connection to server at \"srv\", port 5432 "
+            "failed: FATAL:  lo siento, ya tenemos demasiados clientes",
+            NativeError::FalloConexion, noAcepta },
+        // The server's words, no state (the probe found none): the
+        // program's sentence all the same.
+        { 2, "rechazo sin estado", "", "falló la conexión al servidor en «srv», puerto 5432: "
+            "FATAL:  la autentificación password falló para el usuario «ana»",
+            NativeError::FalloConexion, noAcepta },
+        { 2, "cifrado exigido", "", "server does not support SSL, but SSL was required",
+            NativeError::FalloConexion, noAcepta },
     };
     for (const Caso &c : casos)
-        QTest::addRow("%s: %s", c.motor == 0 ? "sqlite" : "postgresql", c.nombre)
+        QTest::addRow("%s: %s",
+            c.motor == 0       ? "sqlite"
+                : c.motor == 1 ? "postgresql"
+                               : "al conectar",
+            c.nombre)
             << c.motor << QString::fromLatin1(c.codigo) << QString::fromUtf8(c.texto)
             << int(c.numero) << c.mensaje;
 }
@@ -823,11 +875,13 @@ void TstClsBaseDatos::fallasComunes()
     QFETCH(int, numero);
     QFETCH(QString, mensaje);
     const bool lite = motor == 0;
-    const ErrorConexion e = ErrorDelMotor(lite ? Motor::SQLite : Motor::PostgreSQL, codigo, texto,
-        lite ? QStringLiteral("archivo /datos/tarvisol.db")
-             : QStringLiteral("base \"erp\" del servidor srv:5432"));
+    const QString destino = lite ? QStringLiteral("archivo /datos/tarvisol.db")
+                                 : QStringLiteral("base \"erp\" del servidor srv:5432");
+    const ErrorConexion e = motor == 2
+        ? ErrorAlConectar(codigo, texto, destino)
+        : ErrorDelMotor(lite ? Motor::SQLite : Motor::PostgreSQL, codigo, texto, destino);
     QCOMPARE(e.NativeError, long(numero));
-    QCOMPARE(e.TextoMotor, texto.trimmed());
+    QVERIFY2(e.TextoMotor.startsWith(texto.trimmed()), qPrintable(e.TextoMotor));
     if (mensaje.isEmpty())
         QCOMPARE(e.Description, texto.trimmed());
     else

@@ -208,6 +208,7 @@ void TstSesionAparte::noEsperaAlServidor()
         QAtomicInt estado;
         QString conexion;
         QString error;
+        QString codigo;
     };
     auto larga = std::make_shared<Larga>();
     bool entregada = false, corta = false;
@@ -217,8 +218,10 @@ void TstSesionAparte::noEsperaAlServidor()
             larga->conexion = aparte.nombreConexion();
             larga->estado.storeRelease(1);
             aparte.AbrirRecordset(sinFin(motor));
-            if (aparte.Errors().Count() > 0)
+            if (aparte.Errors().Count() > 0) {
                 larga->error = aparte.Errors().Item(0).TextoMotor;
+                larga->codigo = aparte.Errors().Item(0).SqlState;
+            }
             larga->estado.storeRelease(2);
         },
         [&] { entregada = true; });
@@ -259,10 +262,11 @@ void TstSesionAparte::noEsperaAlServidor()
     QCoreApplication::processEvents();
     QVERIFY(!entregada);
     QVERIFY(!larga->error.isEmpty());
-    // The older read stopped by the server's cancellation; one whose reader
-    // went, by its connection cut before the reader was gone.
+    // The older read stopped by the server's cancellation (query_canceled);
+    // one whose reader went, by its connection cut before the reader was
+    // gone.
     if (postgres && !cierre)
-        QVERIFY2(larga->error.contains(QLatin1String("user request")), qPrintable(larga->error));
+        QVERIFY2(larga->codigo == QLatin1String("57014"), qPrintable(larga->error));
     QVERIFY(!leyendo);
     QVERIFY2(!listada, qPrintable(larga->conexion));
 }
@@ -282,6 +286,7 @@ void TstSesionAparte::lecturaNuevaDetieneLaAnterior()
     QAtomicInt empezada;
     bool larga = false, corta = false;
     QString errorLarga;
+    QString estadoLarga;
     QString conexionLarga;
     lector.Pide(
         s,
@@ -289,7 +294,10 @@ void TstSesionAparte::lecturaNuevaDetieneLaAnterior()
             conexionLarga = aparte.nombreConexion();
             empezada.storeRelease(1);
             aparte.AbrirRecordset(sinFin(motor));
-            errorLarga = aparte.Errors().Count() > 0 ? aparte.Errors().Item(0).TextoMotor : QString();
+            if (aparte.Errors().Count() > 0) {
+                errorLarga = aparte.Errors().Item(0).TextoMotor;
+                estadoLarga = aparte.Errors().Item(0).SqlState;
+            }
             empezada.storeRelease(2);
         },
         [&] { larga = true; });
@@ -315,8 +323,9 @@ void TstSesionAparte::lecturaNuevaDetieneLaAnterior()
     QVERIFY(!larga);
     QCOMPARE(empezada.loadAcquire(), 2);
     QVERIFY(!errorLarga.isEmpty());
+    // Stopped by the server's cancellation (query_canceled).
     if (motor == QLatin1String("postgresql"))
-        QVERIFY2(errorLarga.contains(QLatin1String("user request")), qPrintable(errorLarga));
+        QCOMPARE(estadoLarga, QStringLiteral("57014"));
     QCOMPARE(valor, 42);
     QVERIFY(hiloLectura && hiloLectura != QThread::currentThread());
     // The session of the first read serves the next.

@@ -8,6 +8,7 @@
 #include "platform/widgets/Avisos.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
+#include "shared/TraduccionesQt.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/LogDePrueba.h"
@@ -122,6 +123,9 @@ class TstFallasDeBase : public QObject
     Q_OBJECT
 
 private slots:
+    // Qt's own texts in Spanish, as the program loads them: its driver's
+    // words are then in Spanish too.
+    void initTestCase() { tarvisol::CargaTraduccionesQt(qApp); }
     void init()
     {
         ModGlobal::ReiniciaProceso();
@@ -144,18 +148,15 @@ void TstFallasDeBase::dialogoDeLaFalla_data()
     QTest::addColumn<QString>("motor");
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("texto"); // the dialog's, after the error number
-    QTest::addColumn<QString>("motivoDelMotor"); // in the log only
     QTest::newRow("postgresql: servidor detenido entre dos acciones")
         << "postgresql" << "detenido"
         << "No se pudo conectar con el servidor de la base de datos (base \"%1\" del servidor "
            "127.0.0.1:%2): el servidor no responde. Compruebe que el servidor esté en marcha y "
-           "que este equipo llegue a él por la red, y vuelva a intentarlo."
-        << "refused";
+           "que este equipo llegue a él por la red, y vuelva a intentarlo.";
     QTest::newRow("sqlite: disco lleno")
         << "sqlite" << "lleno"
         << "El disco de la base de datos está lleno (archivo %1): los cambios no se guardaron. "
-           "Libere espacio en ese disco y vuelva a intentarlo."
-        << "database or disk is full";
+           "Libere espacio en ese disco y vuelva a intentarlo.";
 }
 
 void TstFallasDeBase::dialogoDeLaFalla()
@@ -163,7 +164,6 @@ void TstFallasDeBase::dialogoDeLaFalla()
     QFETCH(QString, motor);
     QFETCH(QString, caso);
     QFETCH(QString, texto);
-    QFETCH(QString, motivoDelMotor);
     if (motor == QLatin1String("postgresql"))
         REQUIERE_POSTGRES();
     prueba::BaseDePrueba b(motor);
@@ -200,6 +200,9 @@ void TstFallasDeBase::dialogoDeLaFalla()
     // One failure, one reason: the list's first error and its last (which
     // some windows show) are the same.
     QCOMPARE(s.Errors().Count(), 1);
+    // The engine's words, in whatever language it speaks: the log's alone.
+    const QString motivoDelMotor = s.Errors().PrimerTextoMotor().simplified();
+    QVERIFY(!motivoDelMotor.isEmpty());
 
     // The common dialog on screen, photographed; the answer goes back.
     const QString captura = QDir(QStringLiteral(TARVISOL_CAPTURAS))
@@ -222,7 +225,8 @@ void TstFallasDeBase::dialogoDeLaFalla()
         const auto &m = avisos.mostrados.first();
         QCOMPARE(m.texto, QStringLiteral("Ha ocurrido el Siguiente Error (%1) ")
                               .arg(s.Errors().PrimerNumero()) + texto);
-        QVERIFY(!m.texto.contains(motivoDelMotor, Qt::CaseInsensitive));
+        QVERIFY(!m.texto.simplified().contains(motivoDelMotor));
+        QVERIFY2(!m.texto.contains(QLatin1String("QPSQL")), qPrintable(m.texto));
         QVERIFY(!m.titulo.trimmed().isEmpty());
         // A box that shows the error alone, with no title of its own, has
         // the program's.
@@ -235,8 +239,8 @@ void TstFallasDeBase::dialogoDeLaFalla()
     QCOMPARE(lineas.size(), 2);
     for (const QString &linea : lineas) {
         QVERIFY2(linea.contains(texto), qPrintable(linea));
-        QVERIFY2(linea.contains(QStringLiteral(" (motor: ")), qPrintable(linea));
-        QVERIFY2(linea.contains(motivoDelMotor, Qt::CaseInsensitive), qPrintable(linea));
+        QVERIFY2(linea.contains(QStringLiteral(" (motor: ") + motivoDelMotor + QLatin1Char(')')),
+            qPrintable(linea));
     }
 
     if (relevo) {

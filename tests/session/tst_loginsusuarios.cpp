@@ -1566,7 +1566,8 @@ void TstLoginsUsuarios::grupoDeOtraEmpresa()
     QFile log(ruta);
     QVERIFY(log.open(QIODevice::ReadOnly) && log.seek(desde));
     const QString lineas = QString::fromUtf8(log.readAll());
-    QVERIFY2(lineas.contains(QStringLiteral("permission denied"), Qt::CaseInsensitive)
+    // The server's refusal (insufficient_privilege), with its words.
+    QVERIFY2(lineas.contains(QStringLiteral("(42501)"))
             && lineas.contains(QStringLiteral("login dueño de la base")),
         qPrintable(lineas));
 
@@ -2429,8 +2430,9 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
     QVERIFY(admin->Ejecutar(QStringLiteral("SET search_path = pg_catalog, pg_temp")));
     QCOMPARE(admin->Ejecutar(QStringLiteral("DROP OWNED BY %1;").arg(suya)), !dependen);
     if (dependen) {
-        QVERIFY2(admin->Errors().PrimerTextoMotor().contains(
-                     QStringLiteral("other objects depend on them")),
+        // Objects of others depend on them (dependent_objects_still_exist).
+        QVERIFY(admin->Errors().Count() > 0);
+        QVERIFY2(admin->Errors().Item(0).SqlState == QLatin1String("2BP01"),
             qPrintable(admin->Errors().PrimerTextoMotor()));
         admin->Errors().Clear();
         QVERIFY(admin->Ejecutar(QStringLiteral("DROP OWNED BY %1 CASCADE;").arg(suya)));

@@ -23,6 +23,8 @@ private slots:
     void lineaDelLog();
     void dialogoYLog_data();
     void dialogoYLog();
+    void unaLineaPorEntrada_data();
+    void unaLineaPorEntrada();
     void errorCeroNoMuestraNada();
     void carpetaDelLog_data();
     void carpetaDelLog();
@@ -120,6 +122,57 @@ void TstMuestraError::dialogoYLog()
     avisos.respuestas.enqueue(5);
     ModGlobal::MuestraError(e, botones, rutina);
     QCOMPARE(leeLog().count("\r\n"), 2);
+}
+
+// Whatever breaks of line an error's text holds (a server's statement
+// error with its "LINE 1:" and caret, the client library's indented advice,
+// the program's own CR LF), its log entry is one line ended by CR LF, the
+// breaks each one blank; the box keeps the lines.
+void TstMuestraError::unaLineaPorEntrada_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("enElLog");
+    QTest::newRow("error de sentencia del servidor")
+        << "ERROR:  no existe la relación «x»\nLÍNEA 1: SELECT * FROM x\n"
+           "                      ^\n(42P01)"
+        << "ERROR:  no existe la relación «x» LÍNEA 1: SELECT * FROM x ^ (42P01)";
+    QTest::newRow("consejo de la biblioteca cliente")
+        << "connection to server at \"srv\", port 1 failed: Conexión rehusada\n"
+           "\tIs the server running on that host and accepting TCP/IP connections?\n"
+        << "connection to server at \"srv\", port 1 failed: Conexión rehusada Is the server "
+           "running on that host and accepting TCP/IP connections?";
+    QTest::newRow("líneas del programa") << "No se pudo abrir la base.\r\nMotivo: x\r\r\n y"
+                                         << "No se pudo abrir la base. Motivo: x y";
+    QTest::newRow("separadores de Unicode") << QString::fromUtf8("a\u2028b\u2029c\u0085d\ve\ff")
+                                            << "a b c d e f";
+}
+
+void TstMuestraError::unaLineaPorEntrada()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, enElLog);
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(5);
+    ModGlobal::MuestraError(ErrObject { 8134, texto, "Origen" }, 18, QStringLiteral("Rutina\nX"));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.at(0).texto,
+        QStringLiteral("Ha ocurrido el Siguiente Error (8134) ") + texto.trimmed());
+    QVERIFY(ModGlobal::AnotaLog(QStringLiteral("Otra"), texto));
+    const QString log = leeLog();
+    const QStringList lineas = log.split(QStringLiteral("\r\n"));
+    QCOMPARE(lineas.size(), 3);
+    QVERIFY(lineas.last().isEmpty());
+    for (const QString &linea : lineas) {
+        for (const QChar c : linea)
+            QVERIFY2(!QStringLiteral("\r\n\v\f\u0085\u2028\u2029").contains(c), qPrintable(log));
+    }
+    QVERIFY2(lineas.at(0).contains(QStringLiteral("Rutina: - Rutina X Mensaje Ha ocurrido el "
+                                                  "Siguiente Error (8134) ")
+                 + enElLog + QStringLiteral(" Respondió : Ignorar")),
+        qPrintable(log));
+    QVERIFY2(lineas.at(1).contains(QStringLiteral("Rutina: - Otra Mensaje ") + enElLog
+                 + QStringLiteral(" Respondió : ")),
+        qPrintable(log));
 }
 
 void TstMuestraError::errorCeroNoMuestraNada()

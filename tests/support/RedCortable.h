@@ -129,6 +129,9 @@ public:
     QString error() const { return m_error; }
     // Where the program reaches the server, from its own namespace.
     quint16 puerto() const { return m_puerto; }
+    // The program's network namespace (under /run/netns), for a process the
+    // test starts on the program's side.
+    QString espacioPrograma() const { return m_nsPrograma; }
     // Connections the program opened through the link so far.
     int conexiones() const { return m_conexiones.loadRelaxed(); }
     bool cortada() const { return m_cortada.loadRelaxed() != 0; }

@@ -655,6 +655,17 @@ ClsBaseDatos::~ClsBaseDatos()
         setObservadorSentencias(*this, {});
 }
 
+namespace {
+
+// A server's database as the session's messages name it.
+QString destinoServidor(const QString &base, const QString &servidor, int puerto)
+{
+    return QStringLiteral("base \"%1\" del servidor %2:%3")
+        .arg(base.trimmed(), servidor.trimmed(), QString::number(puerto ? puerto : 5432));
+}
+
+} // namespace
+
 bool ClsBaseDatos::EsServidorEmbebido(const QString &servidor)
 {
     const QString s = servidor.trimmed();
@@ -783,9 +794,17 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
                 .arg(qMax(1, red / 3)));
     }
 
+    if (m_motor == Motor::PostgreSQL)
+        MensajesLibpqSinTraducir();
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        registraError(e.nativeErrorCode(), e.text());
+        if (m_motor == Motor::PostgreSQL) {
+            m_conexion.Errors.Agregar(ErrorAlAbrirPostgres(*this, QString(), e, reloj.elapsed()));
+        } else {
+            registraError(e.nativeErrorCode(), e.text());
+        }
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_nombreConexion);
         return false;
@@ -870,6 +889,23 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
     return true;
 }
 
+ErrorConexion ErrorAlAbrirPostgres(const ClsBaseDatos &s, const QString &base, const QSqlError &e,
+                                   qint64 ms)
+{
+    const QString nombre = base.isEmpty() ? s.BaseDeDatos.trimmed() : base;
+    // The client library's words (Qt's own "unable to connect" adds
+    // nothing). Qt drops the state of the server's refusal: asked again,
+    // unless the server was not reached, which a second try would wait for
+    // as long again.
+    const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const int espera = estadoDe(&s).esperaConexion;
+    QString estado;
+    if (!SinLlegarAlServidor(texto) && !DuroTodaLaEspera(ms, espera))
+        estado = EstadoAlConectarPostgres({ s.Servidor, s.Puerto, nombre, s.Usuario, s.Clave,
+                                            espera });
+    return ErrorAlConectar(estado, texto, destinoServidor(nombre, s.Servidor, s.Puerto));
+}
+
 bool ClsBaseDatos::Conectado() const
 {
     return m_conectado && baseQt().isOpen();
@@ -892,8 +928,7 @@ QString ClsBaseDatos::Destino() const
         const QString archivo = m_rutaArchivo.isEmpty() ? BaseDeDatos : m_rutaArchivo;
         return QStringLiteral("archivo ") + archivo;
     }
-    return QStringLiteral("base \"%1\" del servidor %2:%3")
-        .arg(BaseDeDatos.trimmed(), Servidor.trimmed(), QString::number(Puerto ? Puerto : 5432));
+    return destinoServidor(BaseDeDatos, Servidor, Puerto);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObjetosAjenos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/database/Retenciones.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
@@ -20,6 +21,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -345,8 +347,12 @@ int esperaBloqueo(const ClsBaseDatos &s)
 // copy's own limit. The server applies neither to a new connection.
 bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, QString &motivo)
 {
+    QElapsedTimer reloj;
+    reloj.start();
     if (!db.open()) {
-        motivo = db.lastError().text();
+        // Said as the session says it: the reason may reach a box.
+        motivo = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed())
+                     .Description;
         return false;
     }
     QSqlQuery q(db);

@@ -1,24 +1,69 @@
 #include "platform/database/ErroresMotor.h"
 
+#include <QRegularExpression>
+
 namespace tarvisol::db {
 
 namespace {
 
-long traduceSQLite(const QString &mensaje)
+// SQLite's result code, primary (its low byte) and extended as the driver
+// gives it (extended codes are on); 0 when there is none.
+int codigoSQLite(const QString &codigo)
 {
+    return codigo.trimmed().toInt();
+}
+
+// SQLite speaks one language only: where its result code says no more than
+// "an error" (SQLITE_ERROR, SQLITE_CONSTRAINT without its kind) its words,
+// which no desktop's language changes, tell the kind apart.
+long traduceSQLite(const QString &codigo, const QString &mensaje)
+{
+    const int extendido = codigoSQLite(codigo);
     const QString m = mensaje.toLower();
-    // Date columns carry a check named "ck_fecha_<column>" because SQLite keeps
-    // dates as text and would otherwise take any text.
-    if (m.contains(QLatin1String("check constraint failed: ck_fecharango")))
+    // Date columns carry a check named "ck_fecha_<column>" because SQLite
+    // keeps dates as text and would otherwise take any text: the check's
+    // name is the program's own.
+    const bool chequeo = extendido == 275 // SQLITE_CONSTRAINT_CHECK
+        || m.contains(QLatin1String("check constraint failed"));
+    if (chequeo && m.contains(QLatin1String(": ck_fecharango")))
         return NativeError::FechaFueraDeRango;
-    if (m.contains(QLatin1String("check constraint failed: ck_fecha")))
+    if (chequeo && m.contains(QLatin1String(": ck_fecha")))
         return NativeError::FechaInvalida;
+    switch (extendido) {
+    case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
+    case 2067: // SQLITE_CONSTRAINT_UNIQUE
+    case 2579: // SQLITE_CONSTRAINT_ROWID
+        return NativeError::ClaveDuplicada;
+    case 787: // SQLITE_CONSTRAINT_FOREIGNKEY
+    case 275: // SQLITE_CONSTRAINT_CHECK
+        return NativeError::Referencia;
+    case 1299: // SQLITE_CONSTRAINT_NOTNULL
+        return NativeError::NuloNoPermitido;
+    default:
+        break;
+    }
+    switch (extendido & 0xff) {
+    case 5: // SQLITE_BUSY
+        return NativeError::EsperaBloqueo;
+    case 8: // SQLITE_READONLY
+        return NativeError::SoloLectura;
+    case 9: // SQLITE_INTERRUPT
+        return NativeError::TiempoAgotado;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return NativeError::BaseDanada;
+    case 13: // SQLITE_FULL
+        return NativeError::DiscoLleno;
+    case 14: // SQLITE_CANTOPEN
+        return NativeError::FalloConexion;
+    default:
+        break;
+    }
     if (m.contains(QLatin1String("unique constraint failed"))
         || m.contains(QLatin1String("primary key must be unique"))
         || m.contains(QLatin1String("is not unique")))
         return NativeError::ClaveDuplicada;
-    if (m.contains(QLatin1String("foreign key constraint failed"))
-        || m.contains(QLatin1String("check constraint failed")))
+    if (m.contains(QLatin1String("foreign key constraint failed")) || chequeo)
         return NativeError::Referencia;
     if (m.contains(QLatin1String("not null constraint failed")))
         return NativeError::NuloNoPermitido;
@@ -48,7 +93,9 @@ long traduceSQLite(const QString &mensaje)
     return NativeError::Desconocido;
 }
 
-long traducePostgreSQL(const QString &sqlState, const QString &mensaje)
+// A server's error is known by its SQLSTATE alone: its words are in the
+// server's language, whatever it is.
+long traducePostgreSQL(const QString &sqlState)
 {
     struct Par { const char *estado; long numero; };
     static const Par tabla[] = {
@@ -84,10 +131,8 @@ long traducePostgreSQL(const QString &sqlState, const QString &mensaje)
         if (sqlState == QLatin1String(p.estado))
             return p.numero;
     }
-    // Without a state (connection failures) fall back on the message.
-    const QString m = mensaje.toLower();
-    if (m.contains(QLatin1String("password")) || m.contains(QLatin1String("connection"))
-        || m.contains(QLatin1String("could not connect")))
+    // The connection's class (08): the server never reached or gone.
+    if (sqlState.startsWith(QLatin1String("08")))
         return NativeError::FalloConexion;
     return NativeError::Desconocido;
 }
@@ -105,8 +150,8 @@ FallaComun fallaSQLite(const QString &codigo, const QString &mensaje)
 {
     const QString m = mensaje.toLower();
     // The primary result code (the low byte of an extended one), when the
-    // driver gives it, else the words.
-    const int n = codigo.trimmed().toInt() & 0xff;
+    // driver gives it, else SQLite's words (it has no other language).
+    const int n = codigoSQLite(codigo) & 0xff;
     if (n == 11 || n == 26
         || contieneAlguna(m, { "disk image is malformed", "file is not a database",
                                "malformed database schema" }))
@@ -120,66 +165,93 @@ FallaComun fallaSQLite(const QString &codigo, const QString &mensaje)
     return FallaComun::Ninguna;
 }
 
+FallaComun fallaPorEstado(const QString &sqlState)
+{
+    struct Par { const char *estado; FallaComun falla; };
+    static const Par tabla[] = {
+        { "57P01", FallaComun::ConexionPerdida },   // administrator's shutdown
+        { "57P02", FallaComun::ConexionPerdida },   // crash of another server process
+        { "08003", FallaComun::ConexionPerdida },
+        { "08006", FallaComun::ConexionPerdida },
+        { "08007", FallaComun::ConexionPerdida },
+        { "57P03", FallaComun::ConexionRechazada }, // starting up or shutting down
+        { "08001", FallaComun::ConexionRechazada },
+        { "08004", FallaComun::ConexionRechazada },
+        { "28P01", FallaComun::Autenticacion },
+        { "28000", FallaComun::Autenticacion },
+        { "3D000", FallaComun::BaseInexistente },
+        { "53100", FallaComun::DiscoLleno },
+        { "25006", FallaComun::SoloLectura },
+        { "55P03", FallaComun::EsperaBloqueo },
+        { "40P01", FallaComun::CruceDePuestos },    // deadlock
+        { "40001", FallaComun::CruceDePuestos },    // serialization failure
+        { "XX001", FallaComun::BaseDanada },
+        { "XX002", FallaComun::BaseDanada },
+    };
+    for (const Par &p : tabla) {
+        if (sqlState == QLatin1String(p.estado))
+            return p.falla;
+    }
+    return FallaComun::Ninguna;
+}
+
+// What the PostgreSQL client library says of a failure of the network or of
+// the server's process, which comes with no state. Its own words only, which
+// the session keeps untranslated (MensajesLibpqSinTraducir): a server's words
+// always come with their state. The system's words it quotes (the reason of
+// a refused connection) are in the desktop's language and are never read.
+FallaComun fallaDeRed(const QString &mensaje)
+{
+    // A connection that was open and ended, or a log-in the server's
+    // process ended half-way.
+    if (contieneAlguna(mensaje, { "server closed the connection unexpectedly",
+                                  "no connection to the server",
+                                  "could not receive data from server",
+                                  "could not send data to server",
+                                  "SSL connection has been closed unexpectedly",
+                                  "SSL SYSCALL error:", "write to server failed",
+                                  "connection not open" }))
+        return FallaComun::ConexionPerdida;
+    // The server not reached: nothing listens at that address, the address
+    // is unknown, or no answer came in time. Every refused or unreachable
+    // connect() ends with the question of whether the server is running.
+    if (contieneAlguna(mensaje, { "Is the server running", "timeout expired",
+                                  "could not translate host name",
+                                  "could not translate Unix-domain socket path",
+                                  "could not connect to server" }))
+        return FallaComun::ConexionRechazada;
+    return FallaComun::Ninguna;
+}
+
+// A server's error as the user reads it: the client library lays out the
+// server's words with labels of its own ("DETAIL:", "LINE 1:"), which the
+// session keeps untranslated; the user reads them in Spanish.
+QString etiquetasEnCastellano(const QString &mensaje)
+{
+    struct Etiqueta { QRegularExpression propia; QString castellano; };
+    static const Etiqueta etiquetas[] = {
+        { QRegularExpression(QStringLiteral("(^|\\n)LINE (\\d+): ")),
+          QStringLiteral("\\1LÍNEA \\2: ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)DETAIL:  ")),
+          QStringLiteral("\\1DETALLE:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)HINT:  ")),
+          QStringLiteral("\\1SUGERENCIA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)QUERY:  ")),
+          QStringLiteral("\\1CONSULTA:  ") },
+        { QRegularExpression(QStringLiteral("(^|\\n)CONTEXT:  ")),
+          QStringLiteral("\\1CONTEXTO:  ") },
+    };
+    QString r = mensaje;
+    for (const Etiqueta &e : etiquetas)
+        r.replace(e.propia, e.castellano);
+    return r;
+}
+
 FallaComun fallaPostgreSQL(const QString &sqlState, const QString &mensaje)
 {
-    if (!sqlState.isEmpty()) {
-        struct Par { const char *estado; FallaComun falla; };
-        static const Par tabla[] = {
-            { "57P01", FallaComun::ConexionPerdida },   // administrator's shutdown
-            { "57P02", FallaComun::ConexionPerdida },   // crash of another server process
-            { "08003", FallaComun::ConexionPerdida },
-            { "08006", FallaComun::ConexionPerdida },
-            { "08007", FallaComun::ConexionPerdida },
-            { "57P03", FallaComun::ConexionRechazada }, // starting up or shutting down
-            { "08001", FallaComun::ConexionRechazada },
-            { "08004", FallaComun::ConexionRechazada },
-            { "28P01", FallaComun::Autenticacion },
-            { "28000", FallaComun::Autenticacion },
-            { "3D000", FallaComun::BaseInexistente },
-            { "53100", FallaComun::DiscoLleno },
-            { "25006", FallaComun::SoloLectura },
-            { "55P03", FallaComun::EsperaBloqueo },
-            { "40P01", FallaComun::CruceDePuestos },    // deadlock
-            { "40001", FallaComun::CruceDePuestos },    // serialization failure
-            { "XX001", FallaComun::BaseDanada },
-            { "XX002", FallaComun::BaseDanada },
-        };
-        for (const Par &p : tabla) {
-            if (sqlState == QLatin1String(p.estado))
-                return p.falla;
-        }
-    }
-    // A connection that fails before the server answers has no state: the
-    // client library's words tell what happened. The log-in and the
-    // database name come first: their refusals also begin "connection to
-    // server ... failed".
-    const QString m = mensaje.toLower();
-    if (contieneAlguna(m, { "password authentication failed", "authentication failed",
-                            "no pg_hba.conf entry", "password is required",
-                            "no password supplied" })
-        || (m.contains(QLatin1String("role \"")) && m.contains(QLatin1String("does not exist"))))
-        return FallaComun::Autenticacion;
-    if (m.contains(QLatin1String("database \"")) && m.contains(QLatin1String("does not exist")))
-        return FallaComun::BaseInexistente;
-    // The server took the log-in and refused the database (no CONNECT).
-    if (m.contains(QLatin1String("permission denied for database")))
-        return FallaComun::SinPermisoBase;
-    if (contieneAlguna(m, { "server closed the connection unexpectedly", "terminating connection",
-                            "no connection to the server", "could not receive data from server",
-                            "could not send data to server", "connection to server was lost",
-                            "ssl connection has been closed" }))
-        return FallaComun::ConexionPerdida;
-    if (contieneAlguna(m, { "connection refused", "could not connect", "unable to connect",
-                            "could not translate host name", "timeout expired",
-                            "no route to host", "network is unreachable",
-                            "the database system is starting up",
-                            "the database system is shutting down", "is the server running" }))
-        return FallaComun::ConexionRechazada;
-    if (contieneAlguna(m, { "no space left on device", "could not extend file" }))
-        return FallaComun::DiscoLleno;
-    if (contieneAlguna(m, { "invalid page in block", "could not read block" }))
-        return FallaComun::BaseDanada;
-    return FallaComun::Ninguna;
+    if (!sqlState.isEmpty())
+        return fallaPorEstado(sqlState);
+    return fallaDeRed(mensaje);
 }
 
 } // namespace
@@ -216,6 +288,10 @@ QString TextoDeFalla(FallaComun falla, Motor motor, const QString &destino)
     case FallaComun::BaseInexistente:
         return QStringLiteral("El servidor no tiene la base de datos pedida") + donde
             + QStringLiteral(". Revise el nombre de la base con que se inicia el programa o "
+                             "consulte al administrador de la base de datos.");
+    case FallaComun::ConexionNoAceptada:
+        return QStringLiteral("El servidor de la base de datos no aceptó la conexión") + donde
+            + QStringLiteral(". Vuelva a intentarlo en unos momentos; si sigue sin aceptarla, "
                              "consulte al administrador de la base de datos.");
     case FallaComun::SinPermisoBase:
         return QStringLiteral("El servidor no deja a este usuario conectarse a la base de datos")
@@ -259,6 +335,7 @@ long NumeroDeFalla(FallaComun falla, long otro)
     case FallaComun::Autenticacion:
     case FallaComun::BaseInexistente:
     case FallaComun::SinPermisoBase:
+    case FallaComun::ConexionNoAceptada:
         return NativeError::FalloConexion;
     case FallaComun::DiscoLleno: return NativeError::DiscoLleno;
     case FallaComun::SoloLectura: return NativeError::SoloLectura;
@@ -280,8 +357,12 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     const FallaComun falla = perdida ? FallaComun::ConexionPerdida
                                      : ClasificaFalla(motor, codigoNativo, mensaje);
     e.NativeError = NumeroDeFalla(falla, e.NativeError);
-    e.Description = falla == FallaComun::Ninguna ? e.TextoMotor
-                                                 : TextoDeFalla(falla, motor, destino);
+    if (falla != FallaComun::Ninguna)
+        e.Description = TextoDeFalla(falla, motor, destino);
+    else if (motor == Motor::PostgreSQL)
+        e.Description = etiquetasEnCastellano(e.TextoMotor);
+    else
+        e.Description = e.TextoMotor;
     return e;
 }
 
@@ -293,8 +374,50 @@ bool DuroTodaLaEspera(qint64 ms, int segundos)
 long TraduceError(Motor motor, const QString &codigoNativo, const QString &mensaje)
 {
     if (motor == Motor::SQLite)
-        return traduceSQLite(mensaje);
-    return traducePostgreSQL(codigoNativo.trimmed(), mensaje);
+        return traduceSQLite(codigoNativo, mensaje);
+    const QString estado = codigoNativo.trimmed();
+    if (estado.isEmpty() && fallaDeRed(mensaje) != FallaComun::Ninguna)
+        return NativeError::FalloConexion;
+    return traducePostgreSQL(estado);
+}
+
+bool SinLlegarAlServidor(const QString &mensaje)
+{
+    return fallaDeRed(mensaje) != FallaComun::Ninguna;
+}
+
+ErrorConexion ErrorAlConectar(const QString &estado, const QString &mensaje,
+                              const QString &destino)
+{
+    ErrorConexion e;
+    e.SqlState = estado.trimmed();
+    e.TextoMotor = mensaje.trimmed();
+    // The state the server gave with its refusal goes with its words, as
+    // a statement's does.
+    if (!e.SqlState.isEmpty() && !e.TextoMotor.endsWith(QLatin1Char(')')))
+        e.TextoMotor += QStringLiteral(" (") + e.SqlState + QLatin1Char(')');
+    FallaComun falla = FallaComun::Ninguna;
+    if (!e.SqlState.isEmpty()) {
+        // At the log-in the server refuses this database to this login by
+        // the state it gives any missing right.
+        falla = e.SqlState == QLatin1String("42501") ? FallaComun::SinPermisoBase
+                                                     : fallaPorEstado(e.SqlState);
+        // Too many connections, a server in recovery, an unknown option:
+        // refused all the same.
+        if (falla != FallaComun::ConexionRechazada && falla != FallaComun::Autenticacion
+            && falla != FallaComun::BaseInexistente && falla != FallaComun::SinPermisoBase)
+            falla = FallaComun::ConexionNoAceptada;
+    } else {
+        falla = fallaDeRed(mensaje);
+        // Lost while logging in is the server not reached either.
+        if (falla == FallaComun::ConexionPerdida)
+            falla = FallaComun::ConexionRechazada;
+        if (falla == FallaComun::Ninguna)
+            falla = FallaComun::ConexionNoAceptada;
+    }
+    e.NativeError = NumeroDeFalla(falla, NativeError::FalloConexion);
+    e.Description = TextoDeFalla(falla, Motor::PostgreSQL, destino);
+    return e;
 }
 
 } // namespace tarvisol::db

@@ -97,6 +97,7 @@ enum class FallaComun {
     Autenticacion,      // the server refused the user or the password
     BaseInexistente,    // the server has no database of that name
     SinPermisoBase,     // the login may not connect to that database
+    ConexionNoAceptada, // the server refused the connection for another reason
     DiscoLleno,
     SoloLectura,
     EsperaBloqueo,      // another workstation holds the lock too long
@@ -104,7 +105,9 @@ enum class FallaComun {
     BaseDanada,
 };
 
-// Which common failure an engine's error is (from its code and its words).
+// Which common failure an engine's error is: on PostgreSQL by its SQLSTATE,
+// or, without one, by the client library's own untranslated words; on
+// SQLite by its result code, or its words where the code tells no kind.
 FallaComun ClasificaFalla(Motor motor, const QString &codigoNativo, const QString &mensaje);
 
 // The Spanish text of a common failure: what happened, on which database
@@ -123,6 +126,20 @@ long NumeroDeFalla(FallaComun falla, long otro);
 // goes through here.
 ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QString &mensaje,
                             const QString &destino, bool perdida = false);
+
+// Whether the PostgreSQL client library's words for a failed connection say
+// that the server was not reached (nothing listens there, no answer in
+// time, an unknown name) or went while the log-in ran: no refusal of the
+// server's came. Its own words, kept untranslated (MensajesLibpqSinTraducir).
+bool SinLlegarAlServidor(const QString &mensaje);
+
+// A PostgreSQL connection that could not be opened, as the session keeps it:
+// what happened and what to do in Spanish, whatever the client library and
+// the server speak. `estado`: the SQLSTATE of the server's refusal
+// (EstadoAlConectarPostgres), empty when it gave none; `mensaje`: the client
+// library's words, for the error log only.
+ErrorConexion ErrorAlConectar(const QString &estado, const QString &mensaje,
+                              const QString &destino);
 
 // Whether a call to a server that took `ms` milliseconds waited all its
 // bound of `segundos` (the client library and the system give up at it,

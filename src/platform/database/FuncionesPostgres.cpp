@@ -1,11 +1,18 @@
 #include "platform/database/FuncionesPostgres.h"
 
+#include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
 
+#include <cerrno>
+#include <mutex>
+
 #include <dlfcn.h>
+#include <libintl.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace tarvisol::db {
 
@@ -37,6 +44,95 @@ PGconn *manejadorPg(const QSqlDatabase &db)
 }
 
 } // namespace
+
+void MensajesLibpqSinTraducir()
+{
+    static std::once_flag hecho;
+    std::call_once(hecho, [] {
+        const auto analiza = funcionLibpq<decltype(&PQconninfoParse)>("PQconninfoParse");
+        const auto libera = funcionLibpq<decltype(&PQfreemem)>("PQfreemem");
+        const auto version = funcionLibpq<decltype(&PQlibVersion)>("PQlibVersion");
+        if (!analiza || !libera || !version)
+            return;
+        // The library names its catalogue's folder to the C library the
+        // first time it translates a text, and never again: a text it
+        // translates now (a connection string it refuses) makes it do so,
+        // and the folder named after it holds no catalogue (no folder can be
+        // made inside a device) and stands. Nothing changes in the
+        // environment, which other threads read and children inherit.
+        char *error = nullptr;
+        PQconninfoOption *opciones = analiza("x", &error);
+        if (error)
+            libera(error);
+        const auto liberaOpciones = funcionLibpq<decltype(&PQconninfoFree)>("PQconninfoFree");
+        if (opciones && liberaOpciones)
+            liberaOpciones(opciones);
+        // Its domain is named after its major version (libpq5-15).
+        const QByteArray dominio = "libpq5-" + QByteArray::number(version() / 10000);
+        bindtextdomain(dominio.constData(), "/dev/null");
+    });
+}
+
+QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos)
+{
+    static const auto empieza
+        = funcionLibpq<decltype(&PQconnectStartParams)>("PQconnectStartParams");
+    static const auto verbosidad
+        = funcionLibpq<decltype(&PQsetErrorVerbosity)>("PQsetErrorVerbosity");
+    static const auto sondea = funcionLibpq<decltype(&PQconnectPoll)>("PQconnectPoll");
+    static const auto enchufe = funcionLibpq<decltype(&PQsocket)>("PQsocket");
+    static const auto mensaje = funcionLibpq<decltype(&PQerrorMessage)>("PQerrorMessage");
+    static const auto termina = funcionLibpq<decltype(&PQfinish)>("PQfinish");
+    if (!empieza || !verbosidad || !sondea || !enchufe || !mensaje || !termina)
+        return QString();
+    const int espera = qMax(2, datos.esperaSegundos);
+    QByteArray servidor = datos.servidor.trimmed().toUtf8();
+    QByteArray puerto = datos.puerto > 0 ? QByteArray::number(datos.puerto) : QByteArray();
+    QByteArray base = datos.base.trimmed().toUtf8();
+    QByteArray usuario = datos.usuario.trimmed().toUtf8();
+    QByteArray clave = datos.clave.toUtf8();
+    QByteArray limite = QByteArray::number(espera);
+    const char *claves[] = { "host", "port", "dbname", "user", "password", "connect_timeout",
+                             nullptr };
+    const char *valores[] = { servidor.constData(), puerto.constData(), base.constData(),
+                              usuario.constData(), clave.constData(), limite.constData(),
+                              nullptr };
+    PGconn *conexion = empieza(claves, valores, 0);
+    clave.fill('\0');
+    if (!conexion)
+        return QString();
+    // The server's refusal with its state alone in place of its words.
+    verbosidad(conexion, PQERRORS_SQLSTATE);
+    // Polled by hand, the log-in is bounded here: the library bounds only
+    // the connections it waits for itself.
+    const QDeadlineTimer plazo(qint64(espera) * 1000);
+    PostgresPollingStatusType paso = PGRES_POLLING_WRITING;
+    while (paso != PGRES_POLLING_OK && paso != PGRES_POLLING_FAILED && !plazo.hasExpired()) {
+        pollfd p { enchufe(conexion),
+                   short(paso == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0 };
+        // Without a socket (none made yet, or the last one closed) the
+        // library goes on, or fails, at once.
+        const int listo = p.fd < 0 ? 1 : ::poll(&p, 1, int(plazo.remainingTime()));
+        if (listo < 0 && errno != EINTR)
+            break;
+        if (listo > 0)
+            paso = sondea(conexion);
+    }
+    QString estado;
+    if (paso == PGRES_POLLING_FAILED) {
+        // "<severity>:  <SQLSTATE>" on the message's last line, after the
+        // library's own words naming the server; nothing of the kind when
+        // the server was not reached.
+        static const QRegularExpression conEstado(
+            QStringLiteral(":  ([0-9A-Z]{5})\\s*$"));
+        const QRegularExpressionMatch m
+            = conEstado.match(QString::fromUtf8(mensaje(conexion)).trimmed());
+        if (m.hasMatch())
+            estado = m.captured(1);
+    }
+    termina(conexion);
+    return estado;
+}
 
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)
 {

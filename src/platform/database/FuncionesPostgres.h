@@ -18,6 +18,33 @@ QString CifraClavePostgres(QSqlDatabase &db, const QString &clave, const QString
 // statement is sent on it.
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente = false);
 
+// Keeps the PostgreSQL client library's own texts (a refused connection, a
+// lost one, a time-out) untranslated, whatever the desktop's language, so
+// that they can be told apart where the library gives no state; the C
+// library, the desktop and the server keep their languages. Done once, before
+// the first connection to a server; loads the client library.
+void MensajesLibpqSinTraducir();
+
+// Where and as whom a connection to a PostgreSQL server is opened.
+struct DatosConexionPostgres
+{
+    QString servidor;
+    int puerto = 0; // 0: the client library's default
+    QString base;
+    QString usuario;
+    QString clave;
+    int esperaSegundos = 10; // the whole log-in, reaching the server included
+};
+
+// The SQLSTATE of the server's refusal of a log-in with `datos` (wrong user or
+// password, no such database, no right to connect, too many connections),
+// which the client library gives only with its words and Qt drops: asked
+// again through the client library itself. Empty when the server gave no
+// refusal of its own (not reached, or the log-in went through this time).
+// The password goes to the client library in memory only: never in an
+// argument list, the environment or a log.
+QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos);
+
 // What cancels the statement that a PostgreSQL connection runs, from any
 // thread: taken from the connection by the thread that uses it (null when
 // the connection is not a PostgreSQL one), used by another, and freed by the

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/database/ErroresMotor.h"
+
 #include <QString>
 #include <QVariantList>
 
 #include <functional>
 #include <memory>
+
+class QSqlError;
 
 namespace tarvisol::db {
 
@@ -38,6 +42,15 @@ AvisoReconexion avisoReconexion(const ClsBaseDatos &s);
 constexpr int EsperaConexionServidor = 10;
 void setEsperaConexion(ClsBaseDatos &s, int segundos);
 int esperaConexion(const ClsBaseDatos &s);
+
+// Why a connection of session `s`'s server and login to `base` (its own
+// database when empty) could not be opened, Qt's error `e` after `ms`
+// milliseconds of trying: the program's Spanish sentence, whatever the
+// language of the client library and the server; their words for the log.
+// The server's refusal of the log-in is asked again for its state, unless
+// the server was not reached. PostgreSQL only.
+ErrorConexion ErrorAlAbrirPostgres(const ClsBaseDatos &s, const QString &base, const QSqlError &e,
+                                   qint64 ms);
 
 // How long what a server connection sent may go without the server's machine
 // taking it before the connection is given up, in seconds (the network lost:
