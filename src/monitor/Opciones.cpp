@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
+
 using namespace tarvisol;
 
 namespace MonitorOpciones {
@@ -83,9 +85,12 @@ QString EntradaInicio(const QString &ejecutable, const QString &parametros, bool
 Opciones Lee()
 {
     Opciones o;
-    // No entry is start-up off; one that cannot be read is not known.
+    // No entry is start-up off; one that cannot be read is not known. A
+    // path through a file holds no entry: its write fails, and is told then.
     int error = 0;
     const QString t = QString::fromUtf8(tarvisol::sistema::LeeArchivo(RutaInicio(), &error));
+    if (error == ENOTDIR)
+        error = 0;
     if (error == 0) {
         o.Inicio = t.contains(QStringLiteral("\nExec=")) && !t.contains(QStringLiteral("\nHidden=true"));
     } else {

@@ -29,8 +29,10 @@ int ImprimeEntero(QPrinter &impresora, const std::function<int(QPrinter &)> &pin
         if (paginas > 0 && impresora.printerState() != QPrinter::Error)
             return paginas;
         if (motivo)
-            *motivo = QStringLiteral("No se pudo imprimir en ") + impresora.printerName()
-                + QStringLiteral(". Revise la impresora y vuelva a intentarlo.");
+            *motivo = impresora.printerName().isEmpty()
+                ? QStringLiteral("No se pudo imprimir: no hay ninguna impresora elegida.")
+                : QStringLiteral("No se pudo imprimir en ") + impresora.printerName()
+                    + QStringLiteral(". Revise la impresora y vuelva a intentarlo.");
         return 0;
     }
     const QString ruta = impresora.outputFileName();
