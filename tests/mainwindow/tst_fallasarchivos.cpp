@@ -246,6 +246,7 @@ private slots:
     void escritura();
     void causas_data();
     void causas();
+    void fuenteQueNoSeLee();
 };
 
 void TstFallasArchivos::escritura_data()
@@ -433,6 +434,30 @@ void TstFallasArchivos::causas()
     const Escrito tercero = e.escribe(carpeta, ruta, 1);
     QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
     QVERIFY(bytes(ruta) != antes);
+}
+
+// An archive whose source cannot be read (a folder in its place) is not
+// made, the cause said in Spanish, and the archive there stays as it was.
+void TstFallasArchivos::fuenteQueNoSeLee()
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("copia.zip"));
+    const QString fuente = dir.filePath(QStringLiteral("datos.txt"));
+    QFile f(fuente);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("datos");
+    f.close();
+    QString motivo;
+    QVERIFY2(Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo),
+        qPrintable(motivo));
+    const QByteArray antes = bytes(zip);
+    QVERIFY(QFile::remove(fuente));
+    QVERIFY(QDir().mkdir(fuente));
+    QVERIFY(!Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo));
+    QVERIFY2(motivo.contains(fuente) && motivo.contains(QStringLiteral("en su lugar hay una carpeta"))
+            && !motivo.contains(QLatin1String("directory"), Qt::CaseInsensitive),
+        qPrintable(motivo));
+    QCOMPARE(bytes(zip), antes);
 }
 
 QTEST_MAIN(TstFallasArchivos)
