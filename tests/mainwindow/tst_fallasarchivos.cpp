@@ -22,7 +22,9 @@
 #include "printing/reportes/SalidaReporte.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
+#include "platform/database/CopiaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
 #include "support/UsuarioAjeno.h"
 #include "tasks/editor/ExportarCorreo.h"
@@ -247,6 +249,7 @@ private slots:
     void causas_data();
     void causas();
     void fuenteQueNoSeLee();
+    void copiaDeLaBaseEnDiscoLleno();
 };
 
 void TstFallasArchivos::escritura_data()
@@ -458,6 +461,31 @@ void TstFallasArchivos::fuenteQueNoSeLee()
             && !motivo.contains(QLatin1String("directory"), Qt::CaseInsensitive),
         qPrintable(motivo));
     QCOMPARE(bytes(zip), antes);
+}
+
+// The database's copy on a full disk (written by the database library) says
+// so in Spanish, never in the library's English words.
+void TstFallasArchivos::copiaDeLaBaseEnDiscoLleno()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE relleno (texto TEXT)")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO relleno VALUES (?)"),
+            { QString(2000, QLatin1Char('a' + i)) }));
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath(QStringLiteral("copias"));
+    QVERIFY(QDir().mkpath(carpeta));
+    prueba::DiscoQueFalla disco(carpeta, FallaDeDisco::DiscoLleno);
+    if (!disco.Activa())
+        QSKIP(qPrintable(disco.Motivo()));
+    const db::ResultadoCopia r
+        = db::CopiaBaseDatos(s, QDir(carpeta).filePath(QStringLiteral("copia.db")));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.motivo.contains(QStringLiteral("el disco está lleno"))
+            && !r.motivo.contains(QLatin1String("full"), Qt::CaseInsensitive),
+        qPrintable(r.motivo));
 }
 
 QTEST_MAIN(TstFallasArchivos)
