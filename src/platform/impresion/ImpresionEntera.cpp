@@ -56,8 +56,8 @@ int ImprimeEntero(QPrinter &impresora, const std::function<int(QPrinter &)> &pin
     if (motivo) {
         *motivo = salida.Motivo();
         if (motivo->isEmpty())
-            *motivo = QStringLiteral("No se pudo imprimir en el archivo %1: la impresión no "
-                                     "pudo empezar. Vuelva a intentarlo.")
+            *motivo = QStringLiteral("No se pudo imprimir en el archivo %1: la impresión no se "
+                                     "completó. Vuelva a intentarlo.")
                           .arg(QDir::toNativeSeparators(ruta));
     }
     return 0;
