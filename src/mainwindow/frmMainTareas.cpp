@@ -697,9 +697,7 @@ void frmMain::ImprimirTarea()
         return;
     const auto *rtxt = m_panelTareas->findChild<QTextEdit *>(QStringLiteral("rtxtFields"));
     const QTextDocument vacio;
-    if (m_impresor->Imprimir(rtxt ? *rtxt->document() : vacio, impresora) == 0) {
-        tarvisol::MsgBox(QStringLiteral("No se pudo iniciar la impresión en ")
-                + impresora.printerName() + impresora.outputFileName(),
-            tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
-    }
+    QString motivo;
+    if (m_impresor->Imprimir(rtxt ? *rtxt->document() : vacio, impresora, &motivo) == 0)
+        tarvisol::MsgBox(motivo, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
 }

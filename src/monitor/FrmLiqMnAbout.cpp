@@ -86,6 +86,10 @@ FrmLiqMnAbout::FrmLiqMnAbout(QWidget *parent)
     // choice is stored over the kept one.
     m_sincroLeida = o.SincroLeida;
     connect(m_chkSincro, &QCheckBox::clicked, this, [this] { m_sincroLeida = true; });
+    m_inicioLeido = o.InicioLeido;
+    connect(m_chkInicio, &QCheckBox::clicked, this, [this] { m_inicioLeido = true; });
+    if (!o.InicioLeido)
+        MsgBox(o.MotivoInicio, vb::vbExclamation, QStringLiteral("Aviso al operador"));
 }
 
 void FrmLiqMnAbout::CmdAceptar_Click()
@@ -98,6 +102,7 @@ void FrmLiqMnAbout::CmdAceptar_Click()
     o.Update = m_chkUpdate->isChecked();
     o.Sincro = m_chkSincro->checkState() != Qt::Unchecked;
     o.SincroLeida = m_sincroLeida;
+    o.InicioLeido = m_inicioLeido;
     QString error;
     // A start-up entry that cannot be written goes to the error dialog:
     // Reintentar writes it again, Ignorar goes on, Abortar leaves the rest.

@@ -32,4 +32,5 @@ private:
     QCheckBox *m_chkUpdate;
     QCheckBox *m_chkSincro;
     bool m_sincroLeida = true;
+    bool m_inicioLeido = true;
 };

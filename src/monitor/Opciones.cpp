@@ -15,6 +15,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <cerrno>
+
 using namespace tarvisol;
 
 namespace MonitorOpciones {
@@ -83,10 +85,22 @@ QString EntradaInicio(const QString &ejecutable, const QString &parametros, bool
 Opciones Lee()
 {
     Opciones o;
-    QFile f(RutaInicio());
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString t = QString::fromUtf8(f.readAll());
+    // No entry is start-up off; one that cannot be read is not known. A
+    // path through a file holds no entry: its write fails, and is told then.
+    int error = 0;
+    const QString t = QString::fromUtf8(tarvisol::sistema::LeeArchivo(RutaInicio(), &error));
+    if (error == ENOTDIR)
+        error = 0;
+    if (error == 0) {
         o.Inicio = t.contains(QStringLiteral("\nExec=")) && !t.contains(QStringLiteral("\nHidden=true"));
+    } else {
+        o.InicioLeido = false;
+        o.MotivoInicio = QStringLiteral("No se pudo leer el inicio automático del monitor (%1): "
+                                        "%2. La opción se muestra sin marcar y Aceptar no cambia "
+                                        "ese archivo, salvo que usted marque o desmarque la "
+                                        "opción.")
+                             .arg(QDir::toNativeSeparators(RutaInicio()),
+                                 tarvisol::sistema::CausaDeLectura(error));
     }
     const QString update = ClsUtilidades::QuitaCaracter(
         ModGlobal::ArchivoIni().LeeValor(QLatin1String(ModGlobal::ArchivoIniPrograma), seccion(),
@@ -115,8 +129,9 @@ bool Graba(const Opciones &o, QString *error, const std::function<int(const QStr
                                     "comuniquese con  soporte tecnico!!!");
         return false;
     }
-    bool ok = false;
-    for (;;) {
+    // An entry that could not be read keeps whatever it holds.
+    bool ok = !o.InicioLeido;
+    while (o.InicioLeido) {
         QDir().mkpath(QFileInfo(RutaInicio()).absolutePath());
         QString causa;
         ok = tarvisol::sistema::GrabaArchivoEntero(RutaInicio(),

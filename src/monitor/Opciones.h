@@ -21,6 +21,10 @@ struct Opciones
     // The synchronisation option was read (or the user set it since): one
     // that was not is not stored over the kept one.
     bool SincroLeida = true;
+    // Likewise the start-up entry: one that is there and could not be read
+    // shows off and is not written over; MotivoInicio says why, in Spanish.
+    bool InicioLeido = true;
+    QString MotivoInicio;
 };
 
 // The user's autostart entry of the monitor.
@@ -36,7 +40,7 @@ QString SinClave(const QString &parametros);
 
 Opciones Lee();
 // Stores the synchronisation option (when read or set by the user), then
-// the start-up and update options.
+// the start-up option (likewise) and the update option.
 // False (storing only the synchronisation) when the monitor's executable is
 // not in the program folder; `error` says so. A start-up entry that cannot
 // be written is put to `alFallar` with the reason, whose answer acts as the

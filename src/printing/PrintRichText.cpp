@@ -1,5 +1,7 @@
 #include "printing/PrintRichText.h"
 
+#include "platform/impresion/ImpresionEntera.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
@@ -50,7 +52,14 @@ PrintRichText::Marco PrintRichText::MarcoDePagina(const QRectF &paginaTwips) con
     return m;
 }
 
-int PrintRichText::Imprimir(const QTextDocument &UnRichText, QPrinter &impresora) const
+int PrintRichText::Imprimir(
+    const QTextDocument &UnRichText, QPrinter &impresora, QString *motivo) const
+{
+    return tarvisol::impresion::ImprimeEntero(
+        impresora, [&](QPrinter &p) { return pinta(UnRichText, p); }, motivo);
+}
+
+int PrintRichText::pinta(const QTextDocument &UnRichText, QPrinter &impresora) const
 {
     // The printable area is the printer's page within its own margins;
     // positions are then measured from the paper's corner, as the margins are.
@@ -106,6 +115,5 @@ int PrintRichText::Imprimir(const QTextDocument &UnRichText, QPrinter &impresora
         escribe(p, courier(12, false), QStringLiteral("Página ") + QString::number(pagina),
             ancho, pie, imprimible.right());
     }
-    p.end();
-    return paginas;
+    return p.end() ? paginas : 0;
 }

@@ -34,8 +34,13 @@ public:
 
     // Prints `UnRichText` on `impresora` (a printer or a PDF file), laying
     // its lines out for the printer's width between the margins. Returns the
-    // number of pages, 0 when the printer could not start the job. A page
-    // that holds no more of the text (an object taller than the text area,
-    // margins larger than the page) ends the job rather than looping.
-    int Imprimir(const QTextDocument &UnRichText, QPrinter &impresora) const;
+    // number of pages; 0 when nothing was printed, with the reason in
+    // `motivo` (a file is written whole or not at all: ImprimeEntero). A
+    // page that holds no more of the text (an object taller than the text
+    // area, margins larger than the page) ends the job rather than looping.
+    int Imprimir(
+        const QTextDocument &UnRichText, QPrinter &impresora, QString *motivo = nullptr) const;
+
+private:
+    int pinta(const QTextDocument &UnRichText, QPrinter &impresora) const;
 };

@@ -9,8 +9,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
+#include <cerrno>
 #include <memory>
 
 namespace ModGlobal {
@@ -38,6 +40,16 @@ bool reintenta(const QString &descripcion, const char *rutina)
     return MuestraError(error, 18, QLatin1String(rutina)) == tarvisol::AccionError::Reintentar;
 }
 
+// Why a call on `archivo` failed, in Spanish, by the system's number (read
+// right after the call: the file's own text is in the system's words).
+QString causa(const QFile &archivo, int error)
+{
+    if (error == 0)
+        error = archivo.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    return tarvisol::sistema::CausaDeEscritura(
+        error, QFileInfo(archivo.fileName()).absolutePath());
+}
+
 QByteArray linea(const QString &texto, const QString &ruta)
 {
     // Lines outside the spreadsheet's files carry an extra CR before their
@@ -56,14 +68,20 @@ bool escribe(const QString &texto)
     // would come at the close, unseen); Retry writes what is still missing.
     qint64 hecho = 0;
     for (;;) {
+        int error = 0;
         if (e.archivo) {
+            errno = 0;
             const qint64 n = e.archivo->write(l.constData() + hecho, l.size() - hecho);
+            error = errno;
             hecho += qMax<qint64>(0, n);
         }
         if (e.archivo && hecho == l.size())
             return true;
-        const QString motivo = e.archivo ? e.archivo->errorString() : QStringLiteral("El archivo no está abierto");
-        if (!reintenta(motivo + QStringLiteral(": ") + e.datos.Ruta, "ManejaArchivoTemporal"))
+        const QString motivo = e.archivo
+            ? QStringLiteral("No se pudo escribir en el archivo ") + e.datos.Ruta
+                + QStringLiteral(": ") + causa(*e.archivo, error)
+            : QStringLiteral("El archivo no está abierto: ") + e.datos.Ruta;
+        if (!reintenta(motivo, "ManejaArchivoTemporal"))
             return false;
     }
 }
@@ -104,8 +122,13 @@ void ManejaArchivoTemporal(int Operacion, const QString &Texto, QString &Extensi
             : QDir(CarpetaTemporalExportacion())
                   .filePath(QTime::currentTime().toString(QStringLiteral("HHmmss")) + Extension);
         auto archivo = std::make_unique<QFile>(ruta);
-        while (!archivo->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            if (!reintenta(archivo->errorString() + QStringLiteral(": ") + ruta,
+        for (;;) {
+            errno = 0;
+            if (archivo->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+                break;
+            const int error = errno;
+            if (!reintenta(QStringLiteral("No se pudo crear el archivo ") + ruta
+                        + QStringLiteral(": ") + causa(*archivo, error),
                     "ManejaArchivoTemporal"))
                 return;
         }

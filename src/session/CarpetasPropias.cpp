@@ -3,9 +3,12 @@
 
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStringList>
 
 using namespace tarvisol;
@@ -28,6 +31,23 @@ void CierraCarpetasPropias()
             QStringLiteral("Otros usuarios pueden leer estos archivos del programa, que son "
                            "de otro dueño: ")
                 + ajenos.join(QStringLiteral(", ")));
+}
+
+void LimpiaTemporalesPropios()
+{
+    // The user's settings beside the program's own (the calendar's options).
+    const QString ajustes
+        = QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
+              .absolutePath();
+    QStringList hechas;
+    for (const QString &carpeta :
+        { db::ClsBaseDatos::CarpetaDatos(), ClsArchivoIni::Carpeta(), ajustes }) {
+        const QString ruta = QFileInfo(carpeta).absoluteFilePath();
+        if (carpeta.trimmed().isEmpty() || hechas.contains(ruta))
+            continue;
+        hechas << ruta;
+        sistema::LimpiaTemporales(ruta);
+    }
 }
 
 } // namespace ModGlobal

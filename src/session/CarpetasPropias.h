@@ -9,4 +9,9 @@ namespace ModGlobal {
 // log. Called at start, before the database is opened.
 void CierraCarpetasPropias();
 
+// Removes from the program's own folders (data, INI files, the user's
+// settings) the new files of writes killed half-way (ArchivoEntero), that
+// no write under way holds. Called at start.
+void LimpiaTemporalesPropios();
+
 } // namespace ModGlobal

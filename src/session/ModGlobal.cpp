@@ -513,6 +513,7 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
         const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();
         g_motivoSinSesion.clear();
         CierraCarpetasPropias();
+        LimpiaTemporalesPropios();
         base.Conectar(faltanDatos, TipoConexion, ConexionTexto, true, true);
 
         // 12: no session, no program.

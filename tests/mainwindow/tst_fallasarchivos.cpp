@@ -3,7 +3,9 @@
 // The second write is told (in a box or in what the writer hands its
 // caller, naming the file), the file the first one wrote stays whole, no
 // new file is left beside it, and once the folder takes files again the
-// same write is made.
+// same write is made. Likewise a file the user may not write, a folder in
+// its place and a folder the user may not write: each writer refuses them
+// alike, with the true cause in Spanish.
 
 #include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/OpcionesCalendario.h"
@@ -12,6 +14,7 @@
 #include "platform/calendar/CalendarMemoryProvider.h"
 #include "platform/calendar/CalendarResources.h"
 #include "platform/core/ClsArchivoIni.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/widgets/CatalogoConsultas.h"
 #include "printing/ExportarListas.h"
@@ -19,8 +22,11 @@
 #include "printing/reportes/SalidaReporte.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
+#include "platform/database/CopiaBase.h"
 #include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
+#include "support/UsuarioAjeno.h"
 #include "tasks/editor/ExportarCorreo.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
@@ -31,6 +37,9 @@
 
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvisol;
 using prueba::FallaDeDisco;
@@ -109,7 +118,10 @@ QList<Escritor> escritores()
             [](const QString &carpeta, const QString &ruta, int n) {
                 calendar::CalendarMemoryProvider p(
                     QStringLiteral("Provider=XML;Data Source='%1';").arg(ruta), carpeta);
-                if (!p.Open() && !p.Create())
+                // As the agenda opens it: a new file only where there is none.
+                if (!p.Open()
+                    && (p.Resultado() != calendar::CalendarMemoryProvider::Apertura::SinArchivo
+                        || !p.Create()))
                     return Escrito { false, p.ErrorText() };
                 for (int i = 0; i < 10 * (n + 1); ++i) {
                     calendar::CalendarEvent e;
@@ -234,6 +246,10 @@ class TstFallasArchivos : public QObject
 private slots:
     void escritura_data();
     void escritura();
+    void causas_data();
+    void causas();
+    void fuenteQueNoSeLee();
+    void copiaDeLaBaseEnDiscoLleno();
 };
 
 void TstFallasArchivos::escritura_data()
@@ -293,6 +309,183 @@ void TstFallasArchivos::escritura()
     const Escrito tercero = e.escribe(carpeta, ruta, 1);
     QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
     QVERIFY(bytes(ruta) != antes);
+}
+
+namespace {
+
+// What stands in the way of a write, other than the disk.
+enum class Estorbo { ArchivoSoloLectura, CarpetaEnSuLugar, ArchivoAjeno, CarpetaAjena };
+
+struct Causa
+{
+    Estorbo estorbo;
+    const char *nombre;
+    const char *dicha; // what the reason says of it
+};
+
+const Causa causasDeRechazo[] = {
+    { Estorbo::ArchivoSoloLectura, "archivo de solo lectura", "el archivo es de solo lectura" },
+    { Estorbo::CarpetaEnSuLugar, "carpeta en su lugar",
+        "hay una carpeta con ese nombre|en su lugar hay una carpeta" },
+    { Estorbo::ArchivoAjeno, "archivo que el usuario no puede escribir",
+        "no tiene permiso para escribir ese archivo" },
+    { Estorbo::CarpetaAjena, "carpeta en la que el usuario no puede escribir",
+        "no tiene permiso para escribir en la carpeta" },
+};
+
+} // namespace
+
+void TstFallasArchivos::causas_data()
+{
+    QTest::addColumn<int>("escritor");
+    QTest::addColumn<int>("causa");
+    const QList<Escritor> todos = escritores();
+    for (int i = 0; i < todos.size(); ++i) {
+        for (int c = 0; c < int(std::size(causasDeRechazo)); ++c)
+            QTest::addRow("%s, %s", todos.at(i).nombre, causasDeRechazo[c].nombre) << i << c;
+    }
+}
+
+// A file the user may not write (or marked read-only), a folder at its
+// name and a folder the user may not write: every writer refuses the
+// write, tells it once with the file's name and the true cause in Spanish
+// (never the system's English words), and leaves the file, or the folder,
+// as it was; once the cause is gone the write is made.
+void TstFallasArchivos::causas()
+{
+    QFETCH(int, escritor);
+    QFETCH(int, causa);
+    const Escritor e = escritores().at(escritor);
+    const Causa &c = causasDeRechazo[causa];
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+    const auto vuelve = qScopeGuard([] {
+        QSettings::setPath(
+            QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+        ClsArchivoIni::setCarpeta(QString());
+    });
+    const QString base = dir.filePath(QStringLiteral("config"));
+    const QString ruta = QDir(base).filePath(QLatin1String(e.archivo));
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    QVERIFY(QDir().mkpath(carpeta));
+
+    prueba::AvisosGuionados avisos;
+    const Escrito primero = e.escribe(carpeta, ruta, 0);
+    QVERIFY2(primero.hecho && avisos.mostrados.isEmpty(), qPrintable(primero.dicho));
+
+    const QByteArray rutaC = QFile::encodeName(ruta);
+    const QByteArray carpetaC = QFile::encodeName(carpeta);
+    const bool ajeno = c.estorbo == Estorbo::ArchivoAjeno || c.estorbo == Estorbo::CarpetaAjena;
+    if (ajeno && ::geteuid() != 0)
+        QSKIP("another user's rights are had only as root");
+    switch (c.estorbo) {
+    case Estorbo::ArchivoSoloLectura:
+        QCOMPARE(::chmod(rutaC.constData(), 0444), 0);
+        break;
+    case Estorbo::CarpetaEnSuLugar:
+        QVERIFY(QFile::remove(ruta));
+        QVERIFY(QDir().mkdir(ruta));
+        break;
+    case Estorbo::ArchivoAjeno:
+        // The folder takes anybody's files; the file is its owner's.
+        QCOMPARE(::chmod(carpetaC.constData(), 0777), 0);
+        QCOMPARE(::chmod(rutaC.constData(), 0644), 0);
+        break;
+    case Estorbo::CarpetaAjena:
+        // Anybody may write the file, only its owner may add to the folder.
+        QCOMPARE(::chmod(carpetaC.constData(), 0755), 0);
+        QCOMPARE(::chmod(rutaC.constData(), 0666), 0);
+        break;
+    }
+    const QByteArray antes = bytes(ruta);
+    const QStringList archivos = prueba::ArchivosEn(carpeta);
+
+    // The program's work folder is the user's own, as it is for whoever runs it.
+    const QByteArray trabajo = QFile::encodeName(ClsInfoSistema::CarpetaTemporalPrivada());
+    const auto devuelve = qScopeGuard([&] {
+        if (ajeno)
+            ::chown(trabajo.constData(), 0, 0);
+    });
+    std::optional<prueba::UsuarioAjeno> otro;
+    if (ajeno) {
+        QCOMPARE(
+            ::chown(trabajo.constData(), prueba::UsuarioAjeno::Uid, prueba::UsuarioAjeno::Uid), 0);
+        otro.emplace(carpeta);
+        QVERIFY(otro->Activo());
+    }
+    const Escrito segundo = e.escribe(carpeta, ruta, 1);
+    otro.reset();
+    QVERIFY(!segundo.hecho);
+    QStringList dicho { segundo.dicho };
+    for (const auto &m : std::as_const(avisos.mostrados))
+        dicho << m.texto;
+    const QString todo = dicho.join(QLatin1Char('\n'));
+    QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
+    QVERIFY2(todo.contains(QRegularExpression(QString::fromUtf8(c.dicha))), qPrintable(todo));
+    for (const char *ingles : { "denied", "directory", "disk is full", "Read-only", "such file" })
+        QVERIFY2(!todo.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(todo));
+    QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
+    QCOMPARE(QFileInfo(ruta).isDir(), c.estorbo == Estorbo::CarpetaEnSuLugar);
+    QCOMPARE(bytes(ruta), antes);
+    QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
+
+    // The same write, once the cause is gone.
+    if (c.estorbo == Estorbo::CarpetaEnSuLugar)
+        QVERIFY(QDir().rmdir(ruta));
+    else
+        QCOMPARE(::chmod(rutaC.constData(), 0644), 0);
+    const Escrito tercero = e.escribe(carpeta, ruta, 1);
+    QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
+    QVERIFY(bytes(ruta) != antes);
+}
+
+// An archive whose source cannot be read (a folder in its place) is not
+// made, the cause said in Spanish, and the archive there stays as it was.
+void TstFallasArchivos::fuenteQueNoSeLee()
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("copia.zip"));
+    const QString fuente = dir.filePath(QStringLiteral("datos.txt"));
+    QFile f(fuente);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("datos");
+    f.close();
+    QString motivo;
+    QVERIFY2(Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo),
+        qPrintable(motivo));
+    const QByteArray antes = bytes(zip);
+    QVERIFY(QFile::remove(fuente));
+    QVERIFY(QDir().mkdir(fuente));
+    QVERIFY(!Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo));
+    QVERIFY2(motivo.contains(fuente) && motivo.contains(QStringLiteral("en su lugar hay una carpeta"))
+            && !motivo.contains(QLatin1String("directory"), Qt::CaseInsensitive),
+        qPrintable(motivo));
+    QCOMPARE(bytes(zip), antes);
+}
+
+// The database's copy on a full disk (written by the database library) says
+// so in Spanish, never in the library's English words.
+void TstFallasArchivos::copiaDeLaBaseEnDiscoLleno()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE relleno (texto TEXT)")));
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO relleno VALUES (?)"),
+            { QString(2000, QLatin1Char('a' + i)) }));
+    QTemporaryDir dir;
+    const QString carpeta = dir.filePath(QStringLiteral("copias"));
+    QVERIFY(QDir().mkpath(carpeta));
+    prueba::DiscoQueFalla disco(carpeta, FallaDeDisco::DiscoLleno);
+    if (!disco.Activa())
+        QSKIP(qPrintable(disco.Motivo()));
+    const db::ResultadoCopia r
+        = db::CopiaBaseDatos(s, QDir(carpeta).filePath(QStringLiteral("copia.db")));
+    QVERIFY(!r.ok);
+    QVERIFY2(r.motivo.contains(QStringLiteral("el disco está lleno"))
+            && !r.motivo.contains(QLatin1String("full"), Qt::CaseInsensitive),
+        qPrintable(r.motivo));
 }
 
 QTEST_MAIN(TstFallasArchivos)

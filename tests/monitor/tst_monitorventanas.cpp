@@ -34,6 +34,8 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
 using namespace tarvisol;
 using tarvisol::db::ClsBaseDatos;
 
@@ -60,6 +62,8 @@ private slots:
     void cierreOpciones();
     void sincroIlegible_data();
     void sincroIlegible();
+    void inicioIlegible_data();
+    void inicioIlegible();
     void toastDejaEtiquetas();
     void toastSeDesliza();
     void baseDelPlanificador_data() { prueba::motores_data(); }
@@ -443,6 +447,72 @@ void TstMonitorVentanas::sincroIlegible()
     QVERIFY(!dialogo->isVisible());
     QCOMPARE(ModGlobal::CfgJX(clave), guardado);
     QCOMPARE(avisos.mostrados.size(), 1);
+}
+
+void TstMonitorVentanas::inicioIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("carpeta"); // a folder in the entry's place, else a file not readable
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, una carpeta en su lugar", qPrintable(m)) << m << true;
+        QTest::addRow("%s, un archivo que no puede leer", qPrintable(m)) << m << false;
+    }
+}
+
+// A start-up entry that is there and cannot be read: the dialog says so as
+// it opens, shows the option unticked, and "Aceptar" writes nothing over the
+// entry (while the other options are stored).
+void TstMonitorVentanas::inicioIlegible()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, carpeta);
+    if (!carpeta && ::geteuid() == 0)
+        QSKIP("root reads any file");
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    QTemporaryDir programa;
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
+    QVERIFY(exe.open(QIODevice::WriteOnly));
+    exe.close();
+    const QString entrada = MonitorOpciones::RutaInicio();
+    QVERIFY(QDir().mkpath(QFileInfo(entrada).absolutePath()));
+    const QByteArray guardada = "[Desktop Entry]\nType=Application\nExec=\"/otro/programa\"\n";
+    if (carpeta) {
+        QVERIFY(QDir().mkpath(entrada));
+    } else {
+        QFile f(entrada);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(guardada);
+        f.close();
+        QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+    }
+    prueba::AvisosGuionados avisos;
+    FrmLiqMnAbout dialogo;
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString aviso = avisos.mostrados.first().texto;
+    QVERIFY2(aviso.startsWith(QStringLiteral("No se pudo leer el inicio automático"))
+            && aviso.contains(entrada)
+            && aviso.contains(carpeta ? QStringLiteral("en su lugar hay una carpeta")
+                                      : QStringLiteral("no tiene permiso para leerlo")),
+        qPrintable(aviso));
+    QVERIFY(!dialogo.ChkInicio()->isChecked());
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    dialogo.ChkUpdate()->setChecked(false);
+    QTest::mouseClick(
+        dialogo.findChild<QPushButton *>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    QVERIFY(!dialogo.isVisible());
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(!MonitorOpciones::Lee().Update);
+    QCOMPARE(QFileInfo(entrada).isDir(), carpeta);
+    if (!carpeta) {
+        QVERIFY(QFile::setPermissions(entrada, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QFile f(entrada);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), guardada);
+    }
 }
 
 // A blank text leaves the toast's label as it was.

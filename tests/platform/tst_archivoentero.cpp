@@ -3,11 +3,15 @@
 
 #include "platform/sistema/ArchivoEntero.h"
 #include "support/DiscoQueFalla.h"
+#include "support/TextoDePdf.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using prueba::FallaDeDisco;
 using tarvisol::sistema::ArchivoEntero;
@@ -42,6 +46,8 @@ private slots:
     void fallaDejaElAnterior();
     void escritorExternoIncompleto_data();
     void escritorExternoIncompleto();
+    void escritorMatadoAMedias_data();
+    void escritorMatadoAMedias();
 };
 
 // A replaced file keeps its mode; a link leads to the file it names, which
@@ -158,6 +164,110 @@ void TstArchivoEntero::escritorExternoIncompleto()
     if (!completo)
         QVERIFY2(archivo.Motivo().contains(QStringLiteral("quedó incompleto")),
             qPrintable(archivo.Motivo()));
+}
+
+namespace {
+
+// Starts a writer of `ruta` that stops half-way; true once it says so.
+bool arrancaAMedias(QProcess &p, const QString &modo, const QString &ruta)
+{
+    p.start(QStringLiteral(AYUDANTE_ARCHIVO_ENTERO), { modo, ruta });
+    while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+        p.waitForReadyRead(1000);
+    return p.readLine().trimmed() == "a medias";
+}
+
+// The new files beside the files of `carpeta` (those a writer names).
+QStringList temporales(const QString &carpeta)
+{
+    return prueba::ArchivosEn(carpeta).filter(QStringLiteral(".tarvisol-"));
+}
+
+} // namespace
+
+void TstArchivoEntero::escritorMatadoAMedias_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<bool>("alIniciar");
+    for (const char *modo : { "bytes", "impresion" }) {
+        QTest::addRow("%s, la escritura siguiente", modo) << QString::fromLatin1(modo) << false;
+        QTest::addRow("%s, el inicio", modo) << QString::fromLatin1(modo) << true;
+    }
+}
+
+// A writer killed half-way (a print killed after its second page) leaves
+// the file that was there whole; the new file it left beside it is removed
+// by the next write of the file or by the start's clean-up, while another
+// writer's of the same file at that moment (another workstation's) stays
+// and lands whole, and no file the program did not name, or of another
+// user, is touched.
+void TstArchivoEntero::escritorMatadoAMedias()
+{
+    QFETCH(QString, modo);
+    QFETCH(bool, alIniciar);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("informe.pdf"));
+    const QByteArray antes = QByteArray("%PDF-1.4 anterior ").repeated(50) + "%%EOF\n";
+    QVERIFY(GrabaArchivoEntero(ruta, antes));
+    // Hidden files named alike: the user's own, and one of another user.
+    QStringList ajenos { QStringLiteral(".informe-abcd1234.pdf") };
+    if (::geteuid() == 0)
+        ajenos << QStringLiteral(".informe.tarvisol-abcd1234.pdf");
+    for (const QString &a : std::as_const(ajenos)) {
+        QFile f(dir.filePath(a));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("ajeno");
+    }
+    if (::geteuid() == 0)
+        QCOMPARE(
+            ::chown(QFile::encodeName(dir.filePath(ajenos.last())).constData(), 65534, 65534), 0);
+
+    // The new file a writer started now made.
+    const auto nuevo = [&dir](const QStringList &antes) {
+        QStringList r = temporales(dir.path());
+        for (const QString &t : antes)
+            r.removeAll(t);
+        return r;
+    };
+    QProcess muerto;
+    QVERIFY(arrancaAMedias(muerto, modo, ruta));
+    const QStringList delMuerto = nuevo(ajenos);
+    QCOMPARE(delMuerto.size(), 1);
+    QProcess vivo;
+    QVERIFY(arrancaAMedias(vivo, modo, ruta));
+    const QByteArray pid = QByteArray::number(vivo.processId());
+    const QStringList delVivo = nuevo(ajenos + delMuerto);
+    QCOMPARE(delVivo.size(), 1);
+    muerto.kill();
+    QVERIFY(muerto.waitForFinished(30000));
+    QCOMPARE(contenido(ruta), antes);
+
+    if (alIniciar) {
+        tarvisol::sistema::LimpiaTemporales(dir.path());
+    } else {
+        QString motivo;
+        QVERIFY2(GrabaArchivoEntero(ruta, "tercero", &motivo), qPrintable(motivo));
+        QCOMPARE(contenido(ruta), QByteArray("tercero"));
+    }
+    QStringList quedan = ajenos + delVivo + QStringList { QStringLiteral("informe.pdf") };
+    quedan.sort();
+    QCOMPARE(prueba::ArchivosEn(dir.path()), quedan);
+
+    vivo.write("\n");
+    vivo.closeWriteChannel();
+    QVERIFY(vivo.waitForFinished(30000));
+    QCOMPARE(vivo.readAll().trimmed(), QByteArray("hecho"));
+    if (modo == QLatin1String("bytes")) {
+        QCOMPARE(contenido(ruta), ("escrito por " + pid).repeated(4001));
+    } else if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        const QString texto = prueba::TextoDePdf(ruta, 3);
+        QVERIFY2(texto.contains(QStringLiteral("Página 3 del proceso ") + pid), qPrintable(texto));
+    }
+    for (const QString &a : std::as_const(ajenos))
+        QCOMPARE(contenido(dir.filePath(a)), QByteArray("ajeno"));
+    quedan = ajenos + QStringList { QStringLiteral("informe.pdf") };
+    quedan.sort();
+    QCOMPARE(prueba::ArchivosEn(dir.path()), quedan);
 }
 
 QTEST_GUILESS_MAIN(TstArchivoEntero)

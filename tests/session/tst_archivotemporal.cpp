@@ -143,8 +143,8 @@ void TstArchivoTemporal::abrirYBorrar()
     QVERIFY(!QFileInfo::exists(ruta));
 }
 
-// A file that cannot be created goes to the error dialog; Retry tries again,
-// any other answer leaves the caller's path as it was.
+// A file that cannot be created goes to the error dialog with its cause;
+// Retry tries again, any other answer leaves the caller's path as it was.
 void TstArchivoTemporal::sinPermiso()
 {
     QTemporaryDir dir;
@@ -156,6 +156,9 @@ void TstArchivoTemporal::sinPermiso()
     ModGlobal::ManejaArchivoTemporal(op::Crear, QStringLiteral("x"), extension, ruta);
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(avisos.mostrados.first().texto.contains(QStringLiteral("cuerpo.htm")));
+    // The cause in Spanish, by the system's number.
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("no existe")),
+        qPrintable(avisos.mostrados.first().texto));
     QCOMPARE(ruta, antes);
     QVERIFY(!ModGlobal::ArchivoExportacion().abierto);
 }

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -28,6 +29,7 @@ private slots:
     void segundaLlamadaNoReconecta_data() { prueba::motores_data(); }
     void segundaLlamadaNoReconecta();
     void lineaDeComandoVaciaUsaLaBaseEmbebida();
+    void quitaLoQueDejoUnaEscrituraMuerta();
     void claveDesdeElEntorno();
     void sinConexionNoHaySesion_data();
     void sinConexionNoHaySesion();
@@ -106,6 +108,33 @@ void TstIniciaSesion::lineaDeComandoVaciaUsaLaBaseEmbebida()
     QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
     QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), archivo);
     QVERIFY(ModGlobal::BaseDatos().ExisteTabla("QUEDA"));
+}
+
+// The start removes from the program's folders (data and INI files, the
+// user's settings) the new files of writes killed half-way, and nothing a
+// user named alike.
+void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
+{
+    const QString ajustes
+        = QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
+              .absolutePath();
+    QVERIFY(QDir().mkpath(ajustes));
+    const QStringList muertos { m_datos.filePath(QStringLiteral(".RO286da.tarvisol-k3x9q2ab.INI")),
+        QDir(ajustes).filePath(QStringLiteral(".OpcionesCalendario.tarvisol-0a1b2c3d.conf")) };
+    const QStringList delUsuario { m_datos.filePath(QStringLiteral(".RO286da-k3x9q2ab.INI")),
+        m_datos.filePath(QStringLiteral(".notas.tarvisol-corto.txt")) };
+    for (const QString &r : muertos + delUsuario) {
+        QFile f(r);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("a medias");
+    }
+    ModGlobal::setLineaComando(QString());
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    for (const QString &r : muertos)
+        QVERIFY2(!QFileInfo::exists(r), qPrintable(r));
+    for (const QString &r : delUsuario)
+        QVERIFY2(QFileInfo::exists(r), qPrintable(r));
 }
 
 // The password may come from the environment instead of the command line.

@@ -1,9 +1,27 @@
 #include "calendar/agenda/ImpresionCalendario.h"
 
 #include "platform/calendar/CalendarControl.h"
+#include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
 
+#include <QScopeGuard>
+
 namespace tarvisol::agenda {
+
+namespace {
+
+// A print that was not made is told while the command runs (the preview's
+// print button prints inside the modal preview).
+auto avisaFallas(calendar::CalendarControl *control)
+{
+    const QMetaObject::Connection c = QObject::connect(
+        control, &calendar::CalendarControl::PrintFailed, control, [](const QString &motivo) {
+            MsgBox(motivo, vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        });
+    return qScopeGuard([c] { QObject::disconnect(c); });
+}
+
+} // namespace
 
 void PreparaImpresion(
     calendar::CalendarPrintOptions &opciones, const QString &agenda, const QDateTime &ahora)
@@ -30,6 +48,7 @@ void mnuPrintCalendar_Click(
     if (!control)
         return;
     PreparaImpresion(control->PrintOptions(), agenda, ahora);
+    const auto aviso = avisaFallas(control);
     control->PrintCalendar(0);
 }
 
@@ -42,6 +61,7 @@ void mnuPrintPreview_Click(
     // included, not what the last print left.
     PreparaImpresion(control->PrintOptions(), agenda, ahora);
     control->PreviewOptions().Title = TituloVistaPrevia;
+    const auto aviso = avisaFallas(control);
     control->PrintPreview(true, 200, 200, 800, 600);
 }
 

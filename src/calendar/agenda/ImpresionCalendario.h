@@ -23,6 +23,7 @@ void PreparaImpresion(
 // Page set-up shows the control's page set-up; printing sets the header and
 // footer and prints through the print dialog; the preview sets the same
 // header and footer and its title, and opens modally at 200, 200, 800 by 600.
+// A print either makes that was not made is told in a box.
 void mnuPageSetup_Click(calendar::CalendarControl *control);
 void mnuPrintCalendar_Click(
     calendar::CalendarControl *control, const QString &agenda, const QDateTime &ahora);

@@ -9,6 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarvisol::Archivador {
 
 namespace {
@@ -46,10 +52,19 @@ bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *er
     for (const Entrada &e : entradas) {
         if (!ok)
             break;
-        QFile f(e.first);
-        if (!f.open(QIODevice::ReadOnly)) {
+        // Opened here to know why it could not be: by the system's number,
+        // said in Spanish.
+        const int fd = ::open(QFile::encodeName(e.first).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        const int error = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno
+            : S_ISDIR(st.st_mode)                              ? EISDIR
+                                                               : 0;
+        QFile f;
+        if (error != 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0 && !f.isOpen())
+                ::close(fd);
             motivo = QStringLiteral("No se puede leer ") + e.first + QStringLiteral(": ")
-                + f.errorString();
+                + sistema::CausaDeLectura(error != 0 ? error : EIO) + QLatin1Char('.');
             ok = false;
             break;
         }
@@ -66,7 +81,8 @@ bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *er
         while (ok && !f.atEnd()) {
             const QByteArray trozo = f.read(1 << 16);
             if (trozo.isEmpty() && f.error() != QFile::NoError) {
-                motivo = f.errorString();
+                motivo = QStringLiteral("No se puede leer ") + e.first + QStringLiteral(": ")
+                    + sistema::CausaDeLectura(EIO) + QLatin1Char('.');
                 ok = false;
             } else if (archive_write_data(a, trozo.constData(), size_t(trozo.size())) < 0) {
                 motivo = fallaDeEscritura(a, archivo);

@@ -108,7 +108,9 @@ public:
     // Printing of the view on show: the header, footer and range of the
     // print-out, the preview's title, the page set-up dialog, the print
     // dialog and the preview window. PrintTo draws the pages on a printer or
-    // a PDF writer without any dialog and returns how many it drew.
+    // a PDF writer without any dialog and returns how many it drew. A print
+    // from the dialogs to a file writes it whole or not at all; one that
+    // was not made is told by PrintFailed (PrintCalendar returns false).
     CalendarPrintOptions &PrintOptions() { return m_printOptions; }
     CalendarPreviewOptions &PreviewOptions() { return m_previewOptions; }
     void PageSetup();
@@ -253,6 +255,9 @@ signals:
     // signal the deletion is its business; otherwise the control removes the
     // event itself.
     void DeleteRequest(const tarvisol::calendar::ViewEvent &viewEvent);
+    // A print from the print dialog or the preview's was not made; the
+    // reason, in Spanish.
+    void PrintFailed(const QString &reason);
 
 private:
     // The steps of a series change, inside a group of changes of the

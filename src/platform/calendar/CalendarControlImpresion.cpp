@@ -4,6 +4,7 @@
 #include "platform/calendar/CalendarDayView.h"
 #include "platform/calendar/CalendarMonthView.h"
 #include "platform/calendar/CalendarPageSetup.h"
+#include "platform/impresion/ImpresionEntera.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -120,7 +121,13 @@ bool CalendarControl::PrintCalendar(int)
     d.setWindowTitle(QStringLiteral("Imprimir"));
     if (d.exec() != QDialog::Accepted)
         return false;
-    return PrintTo(printer()) > 0;
+    QString motivo;
+    if (impresion::ImprimeEntero(
+            printer(), [this](QPrinter &p) { return PrintTo(p); }, &motivo)
+        > 0)
+        return true;
+    emit PrintFailed(motivo);
+    return false;
 }
 
 void CalendarControl::PrintPreview(bool modal, int left, int top, int width, int height)
@@ -129,8 +136,19 @@ void CalendarControl::PrintPreview(bool modal, int left, int top, int width, int
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(m_previewOptions.Title);
     d->setGeometry(left, top, width, height);
-    connect(d, &QPrintPreviewDialog::paintRequested, this,
-        [this](QPrinter *destino) { PrintTo(*destino); });
+    // The same request draws the preview's pages and prints them from its
+    // print button.
+    connect(d, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *destino) {
+        if (impresion::EsVistaPrevia(*destino)) {
+            PrintTo(*destino);
+            return;
+        }
+        QString motivo;
+        if (impresion::ImprimeEntero(
+                *destino, [this](QPrinter &p) { return PrintTo(p); }, &motivo)
+            == 0)
+            emit PrintFailed(motivo);
+    });
     if (modal)
         d->exec();
     else

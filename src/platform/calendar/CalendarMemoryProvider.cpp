@@ -477,16 +477,10 @@ bool CalendarMemoryProvider::Save()
 
 bool CalendarMemoryProvider::lee(Datos &datos)
 {
-    QFile f(m_archivo);
-    if (!f.open(QIODevice::ReadOnly)) {
-        fallo(f.error() == QFileDevice::PermissionsError
-                ? QStringLiteral("no hay permiso para leerlo")
-                : QStringLiteral("no se puede abrir (%1)").arg(f.errorString()));
-        return false;
-    }
-    const QByteArray contenido = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        fallo(QStringLiteral("no se puede leer (%1)").arg(f.errorString()));
+    int error = 0;
+    const QByteArray contenido = sistema::LeeArchivo(m_archivo, &error);
+    if (error != 0) {
+        fallo(sistema::CausaDeLectura(error));
         return false;
     }
 

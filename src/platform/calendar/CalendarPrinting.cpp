@@ -371,8 +371,7 @@ int printPages(QPagedPaintDevice &device, const PrintJob &job)
         else
             pintaGrillaHoraria(p, h, cuerpo, job, pagina);
     }
-    p.end();
-    return total;
+    return p.end() ? total : 0;
 }
 
 } // namespace tarvisol::calendar::printing

@@ -64,40 +64,10 @@ QString decodifica(const QByteArray &bytes, bool *latin1)
     return QString::fromLatin1(bytes);
 }
 
-// The file's bytes; a file that is not there reads as an empty one, one
-// that is there and cannot be read (a folder in its place, a path through
-// a file, no permission, a failing disk) gives its error.
-QByteArray bytesDe(const QString &ruta, int *error)
-{
-    QByteArray datos;
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            *error = errno;
-        return datos;
-    }
-    char bloque[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, bloque, sizeof bloque);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = errno;
-            datos.clear();
-            break;
-        }
-        if (n == 0)
-            break;
-        datos.append(bloque, n);
-    }
-    ::close(fd);
-    return datos;
-}
-
 Contenido lee(const QString &ruta)
 {
     Contenido c;
-    const QByteArray datos = bytesDe(ruta, &c.errorLectura);
+    const QByteArray datos = sistema::LeeArchivo(ruta, &c.errorLectura);
     if (c.errorLectura != 0)
         return c;
     bool primerFin = true;
@@ -214,22 +184,6 @@ private:
 // change of its file to be kept, or one more.
 enum class Grabacion { Hecha, Fallida, Ilegible, SinTurno, Guardada };
 
-// Why the file there could not be read, in Spanish.
-QString causaDeLectura(int error)
-{
-    switch (error) {
-    case EISDIR:
-        return QStringLiteral("en su lugar hay una carpeta");
-    case ENOTDIR:
-        return QStringLiteral("una parte de su ruta no es una carpeta");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("no tiene permiso para leerlo");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 // What the user is told of a settings file the program cannot read or
 // write: once per file in the program's life, on the program's thread.
 std::mutex g_avisoMutex;
@@ -264,7 +218,7 @@ void avisaLectura(const QString &ruta, int error)
                        "con los valores por defecto y no graba cambios en ese archivo, para no "
                        "perder lo que guarda: revise que sea un archivo que usted pueda leer y "
                        "vuelva a iniciar el programa.")
-            .arg(QDir::toNativeSeparators(ruta), causaDeLectura(error)));
+            .arg(QDir::toNativeSeparators(ruta), sistema::CausaDeLectura(error)));
 }
 
 void avisaEscritura(const QString &ruta, const QString &motivo)
@@ -797,7 +751,8 @@ bool ClsArchivoIni::GrabaValorAhora(const QString &archivo, const QString &secci
         if (g == Grabacion::SinTurno)
             *motivo = QStringLiteral("otro programa lo tiene tomado");
         else if (g == Grabacion::Ilegible)
-            *motivo = QStringLiteral("no se pudo leer: ") + causaDeLectura(falla.errorLectura);
+            *motivo
+                = QStringLiteral("no se pudo leer: ") + sistema::CausaDeLectura(falla.errorLectura);
         else
             *motivo = falla.motivo;
     }
@@ -833,7 +788,7 @@ QString ClsArchivoIni::AvisoDeCambiosSinGrabar()
             continue;
         }
         const QString motivo = g == Grabacion::Ilegible
-            ? QStringLiteral("no se pudo leer (") + causaDeLectura(falla.errorLectura)
+            ? QStringLiteral("no se pudo leer (") + sistema::CausaDeLectura(falla.errorLectura)
                 + QLatin1Char(')')
             : QStringLiteral("otro programa lo tiene tomado");
         lineas << QStringLiteral("No se guardaron los cambios de la configuración en el archivo "

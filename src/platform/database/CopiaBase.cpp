@@ -7,6 +7,7 @@
 #include "platform/database/ObjetosAjenos.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/database/Retenciones.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,9 @@
 #include <cerrno>
 #include <csignal>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -53,7 +56,26 @@ QByteArray sumaArchivo(const QString &ruta)
 
 QString textoSqlite(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sin base de datos");
+    if (!db)
+        return QStringLiteral("sin base de datos");
+    // A failure of the disk or of the file's rights is said as every
+    // write's is, by its code: the library's own words are English.
+    const QString carpeta
+        = QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).absolutePath();
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_FULL:
+        return sistema::CausaDeEscritura(ENOSPC, carpeta);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        if (const int error = sqlite3_system_errno(db); error > 0)
+            return sistema::CausaDeEscritura(error, carpeta);
+        break;
+    default:
+        break;
+    }
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 // Adds one row's hash to a table's fingerprint: the first 64 bits of the
@@ -134,16 +156,16 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, Q
 bool creaPrivado(const QString &archivo, QString &motivo)
 {
     QFile::remove(archivo);
-    QFile f(archivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    const int fd = ::open(QFile::encodeName(archivo).constData(),
+        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
         motivo = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
-            + f.errorString();
+            + sistema::CausaDeEscritura(errno, QFileInfo(archivo).absolutePath());
         return false;
     }
-    f.close();
     // An existing file kept its mode.
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ::fchmod(fd, 0600);
+    ::close(fd);
     return true;
 }
 

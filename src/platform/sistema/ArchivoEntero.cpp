@@ -1,15 +1,20 @@
 #include "platform/sistema/ArchivoEntero.h"
 
+#include "platform/sistema/ArchivosPrivados.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +49,74 @@ QString sufijoAlAzar()
     return r;
 }
 
+// A new file's name is the file's own, hidden, with a mark of this writer
+// and eight letters of its own between the name and the suffix (some
+// writers choose their format by the suffix). The mark keeps the files a
+// user or another program names alike out of what is removed as left
+// behind.
+const QLatin1String MarcaTemporal(".tarvisol-");
+
+QString prefijoTemporal(const QFileInfo &destino)
+{
+    return QLatin1Char('.') + destino.completeBaseName() + MarcaTemporal;
+}
+
+QString finTemporal(const QFileInfo &destino)
+{
+    return destino.suffix().isEmpty() ? QString() : QLatin1Char('.') + destino.suffix();
+}
+
+bool esSufijoAlAzar(QStringView s)
+{
+    if (s.size() != 8)
+        return false;
+    for (const QChar c : s)
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return false;
+    return true;
+}
+
+bool mismoArchivo(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the new file `ruta` when a writer killed half-way left it: a
+// file of this user whose lock no writer holds. A writer that made it a
+// moment ago takes its lock before it writes, and cannot while this one
+// holds it.
+void quitaAbandonado(const QByteArray &ruta)
+{
+    struct stat visto {};
+    if (::lstat(ruta.constData(), &visto) != 0 || !S_ISREG(visto.st_mode)
+        || visto.st_uid != ::geteuid())
+        return;
+    const int fd = TomaCerrojo(QFile::decodeName(ruta), false);
+    if (fd < 0)
+        return;
+    ::unlink(ruta.constData());
+    ::close(fd);
+}
+
+// Walks the names of `carpeta`, removing the left-behind new files among
+// those `esTemporal` takes for new files.
+void limpia(const QString &carpeta, const std::function<bool(const QString &)> &esTemporal)
+{
+    DIR *d = ::opendir(QFile::encodeName(carpeta).constData());
+    if (!d)
+        return;
+    const QByteArray base = QFile::encodeName(carpeta) + '/';
+    while (const dirent *e = ::readdir(d)) {
+        if (e->d_name[0] != '.')
+            continue;
+        const QString nombre = QFile::decodeName(e->d_name);
+        if (nombre.contains(MarcaTemporal) && esTemporal(nombre))
+            quitaAbandonado(base + e->d_name);
+    }
+    ::closedir(d);
+}
+
 // The end of the file: its last `n` bytes at most.
 QByteArray cola(QFile &f, qint64 n)
 {
@@ -62,15 +135,18 @@ ArchivoEntero::ArchivoEntero(const QString &ruta, QFileDevice::Permissions permi
     const QFileInfo info(ruta);
     // A link is followed, as the programs that read the file follow it.
     m_destino = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    m_habia = QFileInfo::exists(m_destino);
+    // A folder at the name is refused; it is no file that was there.
+    const QFileInfo destino(m_destino);
+    m_habia = destino.exists() && !destino.isDir();
 }
 
 ArchivoEntero::~ArchivoEntero()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // Gone before its lock: no clean-up finds it unlocked.
     if (!m_hecho && !m_temporal.isEmpty())
         ::unlink(QFile::encodeName(m_temporal).constData());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void ArchivoEntero::falla(int error)
@@ -80,38 +156,78 @@ void ArchivoEntero::falla(int error)
     m_fallo = true;
 }
 
+// A file the user may not write is not replaced behind his back (its folder
+// would let the new file take its name), nor one marked read-only; nor is
+// a folder. Decided before a byte is written.
+bool ArchivoEntero::admite()
+{
+    struct stat st {};
+    const QByteArray destino = QFile::encodeName(m_destino);
+    if (::stat(destino.constData(), &st) != 0)
+        return true;
+    if (S_ISDIR(st.st_mode)) {
+        falla(EISDIR);
+        return false;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        m_rechazo = Rechazo::SoloLectura;
+        falla(EACCES);
+        return false;
+    }
+    if (::faccessat(AT_FDCWD, destino.constData(), W_OK, AT_EACCESS) != 0) {
+        // A read-only file system is its folder's cause.
+        if (errno == EACCES || errno == EPERM)
+            m_rechazo = Rechazo::SinPermiso;
+        falla(errno);
+        return false;
+    }
+    return true;
+}
+
 bool ArchivoEntero::abre()
 {
     if (m_fd >= 0 || !m_temporal.isEmpty())
         return !m_fallo;
-    if (m_fallo)
+    if (m_fallo || !admite())
         return false;
     const QFileInfo destino(m_destino);
-    const QString sufijo = destino.suffix();
+    const QString prefijo = prefijoTemporal(destino);
+    const QString fin = finTemporal(destino);
+    // What a writer of this file killed half-way left beside it.
+    limpia(destino.absolutePath(), [&](const QString &nombre) {
+        return nombre.startsWith(prefijo) && nombre.endsWith(fin)
+            && esSufijoAlAzar(QStringView(nombre).mid(
+                prefijo.size(), nombre.size() - prefijo.size() - fin.size()));
+    });
+    // A file replaced may be the user's own only: its new file is his alone
+    // until it takes the file's mode as it lands.
+    const mode_t inicial = m_permisos ? modo(m_permisos) : m_habia ? 0600 : 0666;
     for (int intento = 0; intento < 20; ++intento) {
-        // The new file keeps the suffix: some writers choose their format by it.
-        QString nombre
-            = QLatin1Char('.') + destino.completeBaseName() + QLatin1Char('-') + sufijoAlAzar();
-        if (!sufijo.isEmpty())
-            nombre += QLatin1Char('.') + sufijo;
-        const QString temporal = destino.absoluteDir().filePath(nombre);
-        const int fd = ::open(QFile::encodeName(temporal).constData(),
-            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo(m_permisos));
+        const QString temporal
+            = destino.absoluteDir().filePath(prefijo + sufijoAlAzar() + fin);
+        const QByteArray nombre = QFile::encodeName(temporal);
+        const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, inicial);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
             falla(errno);
             return false;
         }
+        // Its lock, held while this writer lives (the writer that reopens
+        // the name and closes it does not let it go), is taken before
+        // anything is written; and the file is still at the name once
+        // locked: another write's clean-up may have taken it in between. A
+        // file system without locks keeps it, and its clean-up takes none.
+        struct stat propio {};
+        struct stat enNombre {};
+        if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            || ::fstat(fd, &propio) != 0 || ::lstat(nombre.constData(), &enNombre) != 0
+            || !mismoArchivo(propio, enNombre)) {
+            ::close(fd);
+            continue;
+        }
         m_fd = fd;
         m_temporal = temporal;
-        // The file replaced keeps its mode, unless the caller gives one (the
-        // umask does not cut a mode given here: it was set on purpose).
-        struct stat st {};
-        if (m_permisos)
-            ::fchmod(m_fd, modo(m_permisos));
-        else if (m_habia && ::stat(QFile::encodeName(m_destino).constData(), &st) == 0)
-            ::fchmod(m_fd, st.st_mode & 07777);
         return true;
     }
     falla(EEXIST);
@@ -142,13 +258,11 @@ bool ArchivoEntero::Escribe(const QByteArray &datos)
 
 QString ArchivoEntero::Temporal()
 {
+    // The writer opens the name itself; this one keeps its own open, and
+    // with it the lock, and writes nothing through it.
     if (!abre())
         return QString();
-    // The writer opens the name itself.
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_externo = true;
     return m_temporal;
 }
 
@@ -160,24 +274,29 @@ bool ArchivoEntero::Termina(const std::function<bool(QFile &)> &completo)
         return false;
     const QByteArray temporal = QFile::encodeName(m_temporal);
     // The bytes on the disk, not in the system's memory: its last write may
-    // still fail there.
-    int fd = m_fd;
-    m_fd = -1;
-    if (fd < 0)
-        fd = ::open(temporal.constData(), O_RDONLY | O_CLOEXEC);
+    // still fail there. A writer that opened the name wrote through a file
+    // of its own: the name is opened again for it.
+    const int fd = m_externo ? ::open(temporal.constData(), O_RDONLY | O_CLOEXEC) : m_fd;
+    const auto cierra = [&] {
+        if (fd != m_fd)
+            ::close(fd);
+    };
     if (fd < 0) {
         falla(errno);
         return false;
     }
     if (::fsync(fd) != 0 && errno != EINVAL) {
         falla(errno);
-        ::close(fd);
+        cierra();
         return false;
     }
-    if (::close(fd) != 0) {
-        falla(errno);
-        return false;
-    }
+    // The mode the file is to have: the one given, or the replaced file's.
+    struct stat st {};
+    if (m_permisos)
+        ::fchmod(fd, modo(m_permisos));
+    else if (m_habia && ::stat(QFile::encodeName(m_destino).constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 07777);
+    cierra();
     if (completo) {
         QFile f(m_temporal);
         if (!f.open(QIODevice::ReadOnly) || !completo(f)) {
@@ -191,6 +310,9 @@ bool ArchivoEntero::Termina(const std::function<bool(QFile &)> &completo)
         return false;
     }
     m_hecho = true;
+    // The lock goes once the new file has the file's name.
+    ::close(m_fd);
+    m_fd = -1;
     // The new name on the disk too.
     const int carpeta = ::open(QFile::encodeName(QFileInfo(m_destino).absolutePath()).constData(),
         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -226,9 +348,27 @@ QString CausaDeEscritura(int error, const QString &carpeta)
     case EISDIR:
         return QStringLiteral("hay una carpeta con ese nombre. Elija otro nombre para el "
                               "archivo.");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error))
-            + QStringLiteral(". Revise el disco y vuelva a intentarlo.");
+    case ENAMETOOLONG:
+        return QStringLiteral("el nombre es demasiado largo. Elija un nombre o una carpeta más "
+                              "cortos.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("el sistema tiene demasiados archivos abiertos. Cierre otros "
+                              "programas y vuelva a intentarlo.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("otro programa lo está usando. Ciérrelo y vuelva a intentarlo.");
+    case EIO:
+        return QStringLiteral("el disco no respondió al escribir. Revise el disco y vuelva a "
+                              "intentarlo.");
+    default: {
+        // The system's name of the error, never its words (not in Spanish
+        // where its messages were not installed).
+        const char *nombreError = error > 0 ? strerrorname_np(error) : nullptr;
+        return QStringLiteral("el sistema no pudo escribirlo (error %1). Revise el disco y "
+                              "vuelva a intentarlo.")
+            .arg(nombreError ? QString::fromLatin1(nombreError) : QString::number(error));
+    }
     }
 }
 
@@ -236,10 +376,18 @@ QString ArchivoEntero::Motivo() const
 {
     if (!m_fallo)
         return QString();
-    const QString causa = m_incompleto
-        ? QStringLiteral("quedó incompleto (el disco puede estar lleno). Libere espacio en el "
-                         "disco y vuelva a intentarlo.")
-        : CausaDeEscritura(m_error, QFileInfo(m_destino).absolutePath());
+    QString causa;
+    if (m_incompleto)
+        causa = QStringLiteral("quedó incompleto (el disco puede estar lleno). Libere espacio en "
+                               "el disco y vuelva a intentarlo.");
+    else if (m_rechazo == Rechazo::SoloLectura)
+        causa = QStringLiteral("el archivo es de solo lectura. Grábelo con otro nombre, o quítele "
+                               "la marca de solo lectura y vuelva a intentarlo.");
+    else if (m_rechazo == Rechazo::SinPermiso)
+        causa = QStringLiteral("no tiene permiso para escribir ese archivo. Grábelo con otro "
+                               "nombre o pida que le permitan escribirlo.");
+    else
+        causa = CausaDeEscritura(m_error, QFileInfo(m_destino).absolutePath());
     QString texto = QStringLiteral("No se pudo grabar el archivo %1: %2")
                         .arg(QDir::toNativeSeparators(m_ruta), causa);
     if (m_habia)
@@ -260,6 +408,63 @@ bool ArchivoEntero::ZipCompleto(QFile &archivo)
     const QByteArray fin = cola(archivo, 22 + 65535);
     const qsizetype marca = fin.lastIndexOf(QByteArray("PK\x05\x06", 4));
     return marca >= 0 && fin.size() - marca >= 22;
+}
+
+QByteArray LeeArchivo(const QString &ruta, int *error)
+{
+    QByteArray datos;
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *error = errno;
+        return datos;
+    }
+    char bloque[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = errno;
+            datos.clear();
+            break;
+        }
+        if (n == 0)
+            break;
+        datos.append(bloque, n);
+    }
+    ::close(fd);
+    return datos;
+}
+
+QString CausaDeLectura(int error)
+{
+    switch (error) {
+    case EISDIR:
+        return QStringLiteral("en su lugar hay una carpeta");
+    case ENOTDIR:
+        return QStringLiteral("una parte de su ruta no es una carpeta");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("no tiene permiso para leerlo");
+    case EIO:
+        return QStringLiteral("el disco no respondió al leerlo");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("el sistema tiene demasiados archivos abiertos");
+    default: {
+        const char *nombreError = error > 0 ? strerrorname_np(error) : nullptr;
+        return QStringLiteral("el sistema no pudo leerlo (error %1)")
+            .arg(nombreError ? QString::fromLatin1(nombreError) : QString::number(error));
+    }
+    }
+}
+
+void LimpiaTemporales(const QString &carpeta)
+{
+    static const QRegularExpression temporal(
+        QStringLiteral("^\\..*\\.tarvisol-[a-z0-9]{8}(\\.[^.]*)?$"));
+    limpia(carpeta, [](const QString &nombre) { return temporal.match(nombre).hasMatch(); });
 }
 
 bool GrabaArchivoEntero(const QString &ruta, const QByteArray &datos, QString *motivo,

@@ -15,7 +15,13 @@ namespace tarvisol::sistema {
 // byte is on the disk: a full disk, a folder that takes no file, or a writer
 // that stops half-way leaves the file that was there as it was, and no cut
 // file is ever read as a whole one. A name that is a link writes the file
-// the link leads to.
+// the link leads to. A file the user may not write (or marked read-only)
+// and a folder at the name are refused before anything is written.
+//
+// The new file is locked while its writer lives: the new files a writer
+// killed half-way left beside the file (and only those, of this user) are
+// removed by the next write of the file, never one another process is
+// still writing.
 class ArchivoEntero
 {
 public:
@@ -52,6 +58,7 @@ public:
 
 private:
     bool abre();
+    bool admite();
     void falla(int error);
 
     QString m_ruta;       // as the caller named it
@@ -60,15 +67,34 @@ private:
     QFileDevice::Permissions m_permisos;
     int m_fd = -1;
     int m_error = 0;      // errno of the step that failed
+    enum class Rechazo { Ninguno, SoloLectura, SinPermiso };
+    Rechazo m_rechazo = Rechazo::Ninguno; // the file there may not be written
     bool m_incompleto = false;
     bool m_fallo = false;
     bool m_hecho = false;
+    bool m_externo = false; // an outside writer writes the new file by its name
     bool m_habia = false; // a file stood at the name before
 };
 
 // Why a write in `carpeta` failed with `error` (an errno) and what to do,
-// in Spanish: "el disco está lleno. Libere espacio ...".
+// in Spanish: "el disco está lleno. Libere espacio ...". Known by the
+// number alone: the system's own words may be in any language.
 QString CausaDeEscritura(int error, const QString &carpeta);
+
+// The bytes of the file at `ruta`. A file that is not there reads as an
+// empty one; one that is there and cannot be read (a folder in its place,
+// a path through a file, no permission, a failing disk) gives its errno in
+// `error` and no bytes.
+QByteArray LeeArchivo(const QString &ruta, int *error);
+
+// Why a file could not be read, by its errno, in Spanish: "no tiene
+// permiso para leerlo".
+QString CausaDeLectura(int error);
+
+// Removes from `carpeta` the new files a writer left behind when it was
+// killed half-way (of this user, that no living writer holds); for the
+// program's start, in the folders of its own files.
+void LimpiaTemporales(const QString &carpeta);
 
 // Writes `datos` as the whole file, or leaves the file as it was; false
 // with the reason (ArchivoEntero::Motivo) in `motivo`.

@@ -87,17 +87,14 @@ bool GeneraCatalogoConsultas(const QString &ruta, QString *motivo)
                 + QStringLiteral(": no se pudo crear su carpeta, o en su lugar hay un enlace.");
         return false;
     }
-    QByteArray datos;
-    QFile archivo(ruta);
-    if (archivo.exists()) {
-        if (!archivo.open(QIODevice::ReadOnly)) {
-            if (motivo)
-                *motivo = QStringLiteral("No se pudo leer el catálogo de consultas ") + ruta
-                    + QStringLiteral(": ") + archivo.errorString();
-            return false;
-        }
-        datos = archivo.readAll();
-        archivo.close();
+    int error = 0;
+    QByteArray datos = tarvisol::sistema::LeeArchivo(ruta, &error);
+    if (error != 0) {
+        if (motivo)
+            *motivo = QStringLiteral("No se pudo leer el catálogo de consultas ") + ruta
+                + QStringLiteral(": ") + tarvisol::sistema::CausaDeLectura(error)
+                + QLatin1Char('.');
+        return false;
     }
     // After the last complete record, so a torn tail is overwritten.
     datos.truncate(datos.size() / LargoRegistroConsulta * LargoRegistroConsulta);

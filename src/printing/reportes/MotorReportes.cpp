@@ -5,6 +5,8 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/impresion/ImpresionEntera.h"
+#include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -189,8 +191,7 @@ int Pinta(QPrinter &impresora, const PaginasReporte &reporte)
             p.restore();
         }
     }
-    p.end();
-    return paginas;
+    return p.end() ? paginas : 0;
 }
 
 namespace {
@@ -256,17 +257,34 @@ ResultadoReporte Ejecuta(const PeticionReporte &peticion)
     case PeticionReporte::Destino::Pantalla:
         break;
     }
+    VistaPrevia(Paginas(reporte));
+    return { true, 0, {} };
+}
+
+void VistaPrevia(const PaginasReporte &paginas)
+{
     QPrinter impresora(QPrinter::HighResolution);
-    preparaImpresora(impresora, reporte.definicion);
+    PreparaImpresora(impresora, paginas);
     QPrintPreviewDialog vista(&impresora);
-    vista.setWindowTitle(reporte.definicion.titulo.isEmpty()
+    vista.setWindowTitle(paginas.titulo.isEmpty()
             ? QStringLiteral("Vista previa")
-            : QStringLiteral("Vista previa - ") + reporte.definicion.titulo);
-    QObject::connect(&vista, &QPrintPreviewDialog::paintRequested, &vista,
-        [&reporte](QPrinter *destino) { Pinta(*destino, reporte); });
+            : QStringLiteral("Vista previa - ") + paginas.titulo);
+    // The same request draws the preview's pages and prints them from its
+    // print button, to a printer or a file.
+    QObject::connect(
+        &vista, &QPrintPreviewDialog::paintRequested, &vista, [&paginas](QPrinter *destino) {
+            if (impresion::EsVistaPrevia(*destino)) {
+                Pinta(*destino, paginas);
+                return;
+            }
+            QString motivo;
+            if (impresion::ImprimeEntero(
+                    *destino, [&paginas](QPrinter &p) { return Pinta(p, paginas); }, &motivo)
+                == 0)
+                MsgBox(motivo, vb::vbCritical, QStringLiteral("Aviso al Operador"));
+        });
     vista.resize(900, 700);
     vista.exec();
-    return { true, 0, {} };
 }
 
 void InstalaMotorReportes()

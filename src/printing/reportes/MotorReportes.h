@@ -38,11 +38,17 @@ PaginasReporte Paginas(const ReporteLleno &reporte);
 bool Llena(const PeticionReporte &peticion, ReporteLleno &reporte, QString *error);
 
 // Paints the report on `impresora` (already set up), page header and footer
-// on every page; the number of pages painted.
+// on every page; the number of pages painted, 0 when the printer could not
+// start or end the document.
 int Pinta(QPrinter &impresora, const ReporteLleno &reporte);
 int Pinta(QPrinter &impresora, const PaginasReporte &paginas);
 // Sets a printer's page as the report asks (A4, orientation, margins, name).
 void PreparaImpresora(QPrinter &impresora, const PaginasReporte &paginas);
+
+// Shows the pages in the print preview window, modal, from whose print
+// button they print; one printed to a file is written whole or not at all,
+// and a print that was not made is told in a box.
+void VistaPrevia(const PaginasReporte &paginas);
 
 // Runs a request to its destination.
 ResultadoReporte Ejecuta(const PeticionReporte &peticion);

@@ -1,5 +1,7 @@
 #include "tasks/analysis/GraficoTorta.h"
 
+#include "platform/impresion/ImpresionEntera.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -137,18 +139,16 @@ QImage DibujarTorta(
     return img;
 }
 
-bool ImprimirGrafico(QPrinter &impresora, const QVector<ValorGrafico> &valores,
-    const EncabezadoGrafico &encabezado, QString *error)
+namespace {
+
+// The pages drawn; 0 when the printer could not start or end the document.
+int pintaGrafico(
+    QPrinter &impresora, const QVector<ValorGrafico> &valores, const EncabezadoGrafico &encabezado)
 {
     QPainter p;
-    if (!p.begin(&impresora)) {
-        if (error) {
-            *error = QStringLiteral("No se pudo abrir la impresora ")
-                + (impresora.outputFileName().isEmpty() ? impresora.printerName()
-                                                        : impresora.outputFileName());
-        }
-        return false;
-    }
+    if (!p.begin(&impresora))
+        return 0;
+    int paginas = 1;
     // Everything is drawn for the printer at its resolution, inside its
     // printable area: a screen pixel is `u` dots, a twip resolution / 1440.
     const double puntos = impresora.resolution();
@@ -203,16 +203,23 @@ bool ImprimirGrafico(QPrinter &impresora, const QVector<ValorGrafico> &valores,
     const int porPaginaLlena = qMax(1, int(pagina.height() / paso) - 1);
     for (int desde = primeras; desde < valores.size(); desde += porPaginaLlena) {
         if (!impresora.newPage())
-            break;
+            return 0;
+        ++paginas;
         pintaLeyenda(p, valores, fuente, QPointF(0, 0), u, desde,
             qMin(int(valores.size()), desde + porPaginaLlena));
     }
-    if (!p.end()) {
-        if (error)
-            *error = QStringLiteral("La impresora no terminó el documento.");
-        return false;
-    }
-    return true;
+    return p.end() ? paginas : 0;
+}
+
+} // namespace
+
+bool ImprimirGrafico(QPrinter &impresora, const QVector<ValorGrafico> &valores,
+    const EncabezadoGrafico &encabezado, QString *error)
+{
+    return impresion::ImprimeEntero(
+               impresora,
+               [&](QPrinter &destino) { return pintaGrafico(destino, valores, encabezado); }, error)
+        > 0;
 }
 
 } // namespace tarvisol::tareas

@@ -48,7 +48,8 @@ struct EncabezadoGrafico
 // legend leaves no room), the pie, in the values' colours. Drawn for the
 // printer at its resolution inside its printable area, texts as text; a
 // legend longer than the page goes on on the next pages. False with the
-// reason when the printer fails.
+// reason (in Spanish) when the printer fails; a file is written whole or
+// not at all (ImprimeEntero).
 bool ImprimirGrafico(QPrinter &impresora, const QVector<ValorGrafico> &valores,
     const EncabezadoGrafico &encabezado, QString *error = nullptr);
 

@@ -412,6 +412,25 @@ void TstAnalisisTareas::ventana()
             QVERIFY2(texto.contains(e), qPrintable("falta \"" + e + "\" en\n" + texto));
         }
     }
+    // A print to a file that cannot be written goes to the "Printer Error!"
+    // box with the file and the cause, and leaves the file as it was.
+    {
+        const QByteArray impreso = [&pdf] {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(QFile::setPermissions(pdf, QFileDevice::ReadOwner));
+        prueba::AvisosGuionados avisos;
+        prueba::hijo<QPushButton>(v, "Command1")->click();
+        QCOMPARE(avisos.mostrados.size(), 1);
+        QCOMPARE(avisos.mostrados.first().titulo, QStringLiteral("Printer Error!"));
+        QVERIFY2(avisos.mostrados.first().texto.contains(pdf)
+                && avisos.mostrados.first().texto.contains(QStringLiteral("solo lectura")),
+            qPrintable(avisos.mostrados.first().texto));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), impreso);
+    }
 
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);
