@@ -2,7 +2,8 @@
 // task panel and on the task entry window ("Insertar Tareas"), on a
 // workstation of decimal comma and on one of decimal point: a time is stored
 // as the minutes typed, or refused in Spanish with the caret back in its box
-// and nothing stored. A pasted time is read whole.
+// and nothing stored. A pasted time is read whole; a caret moved after the
+// completion keeps its ":", and Ctrl+Z takes the completion back.
 #include "tasks/FixtureTareas.h"
 #include "support/SimbolosDePrueba.h"
 
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 using tarvisol::tareas::EditorTarea;
@@ -31,7 +33,9 @@ qlonglong entero(const QString &sql)
 }
 
 // Empties the box as the user does (its text selected and deleted), then
-// types the keys one by one, or pastes them whole.
+// types the keys one by one, or pastes them whole. Among the keys, "{End}"
+// and "{Home}" move the caret, "{Clic}" clicks after the text and
+// "{Deshacer}" is Ctrl+Z.
 void escribe(QLineEdit *caja, const QString &teclas, bool pega)
 {
     caja->setFocus();
@@ -41,8 +45,25 @@ void escribe(QLineEdit *caja, const QString &teclas, bool pega)
     if (pega) {
         QGuiApplication::clipboard()->setText(teclas);
         QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-    } else {
-        QTest::keyClicks(caja, teclas);
+        return;
+    }
+    static const QRegularExpression partes(QStringLiteral("\\{(\\w+)\\}|[^{]+"));
+    for (auto it = partes.globalMatch(teclas); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString accion = m.captured(1);
+        if (accion.isEmpty())
+            QTest::keyClicks(caja, m.captured(0));
+        else if (accion == QLatin1String("End"))
+            QTest::keyClick(caja, Qt::Key_End);
+        else if (accion == QLatin1String("Home"))
+            QTest::keyClick(caja, Qt::Key_Home);
+        else if (accion == QLatin1String("Clic"))
+            QTest::mouseClick(caja, Qt::LeftButton, {},
+                QPoint(caja->width() - 4, caja->height() / 2));
+        else if (accion == QLatin1String("Deshacer"))
+            QTest::keyClick(caja, Qt::Key_Z, Qt::ControlModifier);
+        else
+            QFAIL(qPrintable(accion));
     }
 }
 
@@ -97,6 +118,15 @@ void TstTiempoTecleado::tecleado_data()
             // Three parts are no hours and minutes: refused, never read as
             // seconds and dropped.
             fila(d, "1:0:30") << "1:0:30" << false << "1:0:30" << -1;
+            // A caret moved after the completion ends it: what is typed
+            // there stands, with the completion's ":" (it went, and "12",
+            // End, "45" was 120045 hours).
+            fila(d, "12, End, 45") << "12{End}45" << false << "12:0045" << 765;
+            fila(d, "12, End, 3") << "12{End}3" << false << "12:003" << 723;
+            fila(d, "12, clic al final, 45") << "12{Clic}45" << false << "12:0045" << 765;
+            // Ctrl+Z takes the completion back; the digit typed next goes on
+            // from the two typed.
+            fila(d, "12, Ctrl+Z, 3") << "12{Deshacer}3" << false << "123" << 7380;
         }
         // A thousand or one: a number only where the other sign is the
         // workstation's decimal one (it was 60 minutes everywhere).

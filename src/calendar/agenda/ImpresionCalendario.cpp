@@ -1,6 +1,7 @@
 #include "calendar/agenda/ImpresionCalendario.h"
 
 #include "platform/calendar/CalendarControl.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 namespace tarvisol::agenda {
@@ -18,10 +19,16 @@ void PreparaImpresion(
         = QStringLiteral("Hora: ") + ModGlobal::TextoHoraRegional(ahora.time());
 }
 
+calendar::CalendarDateTexts FechasDeCajas()
+{
+    return { [](const QDate &d) { return ModGlobal::TextoFechaCaja(d); },
+        [](const QString &t) { return ModGlobal::LeeFechaTexto(t).date(); } };
+}
+
 void mnuPageSetup_Click(calendar::CalendarControl *control)
 {
     if (control)
-        control->PageSetup();
+        control->PageSetup(FechasDeCajas());
 }
 
 void mnuPrintCalendar_Click(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarPrinting.h"
 #include "platform/calendar/CalendarRecurrencePattern.h"
 #include "platform/calendar/CalendarResources.h"
@@ -108,10 +109,11 @@ public:
     // Printing of the view on show: the header, footer and range of the
     // print-out, the preview's title, the page set-up dialog, the print
     // dialog and the preview window. PrintTo draws the pages on a printer or
-    // a PDF writer without any dialog and returns how many it drew.
+    // a PDF writer without any dialog and returns how many it drew. The page
+    // set-up's date boxes write and read dates as `fechas` says.
     CalendarPrintOptions &PrintOptions() { return m_printOptions; }
     CalendarPreviewOptions &PreviewOptions() { return m_previewOptions; }
-    void PageSetup();
+    void PageSetup(const CalendarDateTexts &fechas = {});
     bool PrintCalendar(int flags = 0);
     void PrintPreview(bool modal, int left, int top, int width, int height);
     int PrintTo(QPagedPaintDevice &device);
