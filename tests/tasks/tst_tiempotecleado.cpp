@@ -6,6 +6,7 @@
 // completion keeps its ":", and Ctrl+Z takes the completion back.
 #include "tasks/FixtureTareas.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QTest>
 
 using tarvisol::tareas::EditorTarea;
@@ -33,9 +33,8 @@ qlonglong entero(const QString &sql)
 }
 
 // Empties the box as the user does (its text selected and deleted), then
-// types the keys one by one, or pastes them whole. Among the keys, "{End}"
-// and "{Home}" move the caret, "{Clic}" clicks after the text and
-// "{Deshacer}" is Ctrl+Z.
+// types the keys one by one (prueba::Teclea: "{End}", "{Clic}" and
+// "{Deshacer}" among them), or pastes them whole.
 void escribe(QLineEdit *caja, const QString &teclas, bool pega)
 {
     caja->setFocus();
@@ -45,25 +44,8 @@ void escribe(QLineEdit *caja, const QString &teclas, bool pega)
     if (pega) {
         QGuiApplication::clipboard()->setText(teclas);
         QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
-        return;
-    }
-    static const QRegularExpression partes(QStringLiteral("\\{(\\w+)\\}|[^{]+"));
-    for (auto it = partes.globalMatch(teclas); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const QString accion = m.captured(1);
-        if (accion.isEmpty())
-            QTest::keyClicks(caja, m.captured(0));
-        else if (accion == QLatin1String("End"))
-            QTest::keyClick(caja, Qt::Key_End);
-        else if (accion == QLatin1String("Home"))
-            QTest::keyClick(caja, Qt::Key_Home);
-        else if (accion == QLatin1String("Clic"))
-            QTest::mouseClick(caja, Qt::LeftButton, {},
-                QPoint(caja->width() - 4, caja->height() / 2));
-        else if (accion == QLatin1String("Deshacer"))
-            QTest::keyClick(caja, Qt::Key_Z, Qt::ControlModifier);
-        else
-            QFAIL(qPrintable(accion));
+    } else {
+        prueba::Teclea(caja, teclas);
     }
 }
 
