@@ -253,7 +253,8 @@ void tst_FrmLotes::aceptarConElRaton()
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10) && prueba::existencia(s, "L2", QVariant(), 5));
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10)
+        && prueba::existencia(s, "L2", QVariant(), 5));
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = vb::vbYes; // adjust the request to what was given
     bool ok = false;

@@ -76,7 +76,8 @@ void CajaTiempo::reescribe(const QString &antes, const QString &despues)
     // Only what changes is rewritten, through the box's own editing, so
     // that its undo stack keeps it and Ctrl+Z takes the completion back.
     qsizetype inicio = 0;
-    while (inicio < antes.size() && inicio < despues.size() && antes.at(inicio) == despues.at(inicio))
+    while (inicio < antes.size() && inicio < despues.size()
+        && antes.at(inicio) == despues.at(inicio))
         ++inicio;
     qsizetype fin = 0;
     while (fin < antes.size() - inicio && fin < despues.size() - inicio

@@ -628,9 +628,10 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
 
 // A size put in the box by its host, typed key by key or pasted is read as
 // every typed number is: its thousands grouped, either decimal symbol; no
-// entry of the list completes it and no key is dropped on the way, so a fraction or a text that is no number is
-// refused with the caret back in the box, the pages as they were, never
-// read as the digits that were left of it.
+// entry of the list completes it and no key is dropped on the way, so a
+// fraction or a text that is no number is refused with the caret back in
+// the box, the pages as they were, never read as the digits that were left
+// of it.
 void TstJxDbGrid::filasPorPaginaComoSeEscriben()
 {
     QFETCH(QString, motor);

@@ -79,10 +79,12 @@ const TablaLectura Complemento = [] {
 // A whole count of an INTEGER column, its sign kept (the schedule's
 // interval); a blank is refused.
 const TablaLectura Entero = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "negativo", "-3", "-3" }, { "cero", "0", "0" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+    { "negativo", "-3", "-3" }, { "cero", "0", "0" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A count from zero up (the schedule's repetitions): a blank counts none.
 const TablaLectura EnteroNoNegativo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "cero", "0", "0" }, { "vacío", "0", "0" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+    { "cero", "0", "0" }, { "vacío", "0", "0" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A repetition's number in the schedule grid: a blank cell is refused.
 const TablaLectura CeldaNoNegativa = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
     { "cero", "0", "0" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };

@@ -54,17 +54,21 @@ const TablaLectura HoraDelDia = { { "cero", "00:00", "00:00" }, { "hora", "10:30
 // A duration typed in minutes, hours, days or weeks (the calendar's lists):
 // a whole number of minutes, not below zero.
 const TablaLectura Lapso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
-    { "con unidad", "180", "180" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A time of day that must be given, written as one: a bare number is none.
 const TablaLectura HoraEscrita = { { "hora", "10:30", "10:30" } };
 // A ticked reminder's lead time: the same, and it must be given.
 const TablaLectura Aviso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
-    { "con unidad", "180", "180" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A snooze: a minute or more.
 const TablaLectura Pospuesto = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "con unidad", "180", "180" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A series' interval or count: a whole number of 1 or more.
-const TablaLectura Intervalo = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
+const TablaLectura Intervalo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 
 // An event of the walk's own: from the start of 2000 to the end of 2099,
 // so that any day typed for its start or end keeps the other in order.
