@@ -86,8 +86,8 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
         return false; // the grid is no box: its focus and hiding are its own
     if (evento->type() == QEvent::FocusOut && objeto == m_editor) {
         // Only the grid taking the focus (a click on it or on another cell)
-        // writes the entry as typed. The focus gone to a button (OK, F2's
-        // toolbar), another control or another window (a message) leaves
+        // writes the entry as typed. The focus gone to a button (OK, the
+        // toolbar's), another control or another window (a message) leaves
         // the entry in its box, where OK checks it as Enter does: written
         // unchecked, a quantity Enter refuses went into the cell.
         QWidget *foco = QApplication::focusWidget();
