@@ -1,5 +1,6 @@
 #include "shared/Controles.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -132,6 +133,12 @@ void LimitaLargo(QPlainTextEdit *caja, int largo)
         cursor.setPosition(hasta - sobra);
         caja->setTextCursor(cursor);
     });
+}
+
+void ListaSinCompletar(QComboBox *lista)
+{
+    lista->setInsertPolicy(QComboBox::NoInsert);
+    lista->setCompleter(nullptr);
 }
 
 } // namespace tarvisol::controles

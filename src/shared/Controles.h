@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -42,6 +43,12 @@ void SeleccionaAlEntrar(QLineEdit *caja, int largo);
 // the limit is refused where it was put, the rest of the text and the caret
 // staying as they were; a longer text set whole keeps its first `largo`.
 void LimitaLargo(QPlainTextEdit *caja, int largo);
+
+// A list box the user may type in, keeping what is typed as typed: no entry
+// completes it ("3" stays 3, never the "30" of the list) and nothing typed
+// is added to the list; the window reads the text whole. Every editable
+// list box of the program is made so.
+void ListaSinCompletar(QComboBox *lista);
 
 // Twips, the unit stored for sizes, and pixels (15 twips to a pixel).
 inline int APixeles(int twips)

@@ -1,5 +1,6 @@
 #include "calendar/agenda/CalendarioAgenda.h"
 #include "calendar/agenda/FrmCompartirAgenda.h"
+#include "calendar/agenda/ImpresionCalendario.h"
 #include "calendar/agenda/frmAdvancedOptions.h"
 #include "calendar/agenda/frmCustomEventProperties.h"
 #include "calendar/agenda/frmEditEvent.h"
@@ -114,10 +115,12 @@ struct CajaInventariada
 };
 
 const CajaInventariada Inventario[] = {
-    { "CalendarPageSetup", "dtpDesde", "QDateEdit (Qt's own)",
-        "keeps: the control holds only a date" },
-    { "CalendarPageSetup", "dtpHasta", "QDateEdit (Qt's own)",
-        "keeps: the control holds only a date" },
+    { "CalendarPageSetup", "dtpDesde", "LeeFechaTexto (the agenda's FechasDeCajas)",
+        "keeps a date; Enter or Aceptar refuses in Spanish a blank, what is no date or an end "
+        "before the start, the caret back", "Calendario" },
+    { "CalendarPageSetup", "dtpHasta", "LeeFechaTexto (the agenda's FechasDeCajas)",
+        "keeps a date; Enter or Aceptar refuses in Spanish a blank, what is no date or an end "
+        "before the start, the caret back", "Calendario" },
     { "Consulta", "TxtFiltro", "filter text, matched as typed",
         "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmBuscar", "txtBuscar", "search text, matched as typed",
@@ -147,7 +150,7 @@ const CajaInventariada Inventario[] = {
     { "FrmEnviar", "txtAttach", "a path, as typed",
         "keeps (text as typed, up to its length)", "Compartidos" },
     { "FrmEtiquetas", "wndReportControl", "label name as typed; colour by its picker",
-        "keeps (text as typed, up to its length)" },
+        "keeps (text as typed); a blank adds no label", "Calendario" },
     { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
         "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)", "Ciclo" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
@@ -157,9 +160,11 @@ const CajaInventariada Inventario[] = {
         "no number or a lot with a separator, OK names the row (tst_frmlotes::teclasRehusadas "
         "key by key; tst_dialogoslotes)" },
     { "FrmMemo_Aviso", "txtfields_0", "LeeFechaTexto, key filter of digits and '/'",
-        "keeps a date, refuses in Spanish what is no date; letters never enter", "Compartidos" },
+        "keeps a date, refuses in Spanish what is no date; letters typed never enter, a paste "
+        "enters whole and is read whole", "Compartidos" },
     { "FrmMemo_Aviso", "txtfields_1", "LeeFechaTexto of date + time, key filter",
-        "keeps a time, refuses in Spanish what is no time; letters never enter", "Compartidos" },
+        "keeps a time, refuses in Spanish what is no time and a date without its time; letters "
+        "typed never enter, a paste enters whole and is read whole", "Compartidos" },
     { "FrmNovedades", "Txtfields_Fecha", "LeeFechaNovedad (LeeFechaTexto, a day alone)",
         "refuses in Spanish what is no date; letters never enter", "Notas" },
     { "FrmNovedades", "Txtfields_Hora", "LeeHoraNovedad (H[:mm[:ss]])",
@@ -426,9 +431,10 @@ const CajaInventariada Inventario[] = {
     { "InputBox", "Clave", "the access key, compared as typed",
         "refuses in Spanish every key that is not the access key; nothing is run", "Preguntas" },
     { "frmPlanillaDatos", "CboRegistros", "rows to show, from its list",
-        "keeps a whole number of rows from 1 to 2000, below or above the nearest with a "
-        "message that says so; refuses in Spanish what is no whole number (\"25,5\", "
-        "\"1.000\" on a point workstation), the caret back, the page kept", "Compartidos" },
+        "keeps a whole number of rows from 1 to 2000 as typed (no entry completes it: \"3\" "
+        "is 3), below or above the nearest with a message that says so; refuses in Spanish "
+        "what is no whole number (\"25,5\", \"1.000\" on a point workstation), the caret "
+        "back, the page kept", "Compartidos" },
     { "frmPlanillaDatos", "txtBuscar", "search text, matched as typed",
         "keeps (text as typed, up to its length)", "Compartidos" },
     { "frmPlanillaDatos", "txtEdit1", "JxDbGrid's cell reading (LeeDecimalTecleado for numbers)",
@@ -448,8 +454,9 @@ const CajaInventariada Inventario[] = {
     { "frmSettings", "cmbEndTime", "leeHora (time of day)",
         "keeps a time of day; OK refuses in Spanish what is no time (\"7,30\", \"abc\", a "
         "blank), the caret back, the hour in force kept", "Calendario" },
-    { "frmSettings", "cmbToolTipsMode", "the list's item",
-        "keeps: only the list's items are taken" },
+    { "frmSettings", "cmbToolTipsMode", "the list's item, read whole (no entry completes it)",
+        "keeps a mode of the list; OK refuses in Spanish any other text (\"Cust\" is none), "
+        "the caret back, the mode kept; a blank keeps the mode", "Calendario" },
     { "frmSettings", "txtOthAddNew", "text as typed",
         "keeps (text as typed, up to its length)", "Calendario" },
     { "frmTareaAdd", "txtFields_12", "LeeFechaTexto",
@@ -580,7 +587,8 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
             if (!c->isEditable())
                 continue;
-            clase = QStringLiteral("lista editable");
+            clase = c->completer() ? QStringLiteral("lista editable que completa")
+                                   : QStringLiteral("lista editable");
         } else if (auto *t = qobject_cast<QPlainTextEdit *>(w)) {
             clase = t->isReadOnly() ? QStringLiteral("texto de solo lectura")
                                     : QStringLiteral("texto de varias líneas");
@@ -728,7 +736,8 @@ void TstCadaCaja::inventario()
     dialogo("frmCalendarDataChooser", new calendar::frmCalendarDataChooser(0));
     QPrinter impresora;
     dialogo("CalendarPageSetup",
-        new calendar::CalendarPageSetup(&impresora, QDate::currentDate(), QDate::currentDate()));
+        new calendar::CalendarPageSetup(&impresora, QDate::currentDate(), QDate::currentDate(),
+            nullptr, agenda::FechasDeCajas()));
     dialogo("FrmCampos", new FrmCampos);
     dialogo("frmPlanillaDatos", new frmPlanillaDatos);
     dialogo("FrmEnviar", new correo::FrmEnviar);
@@ -833,6 +842,15 @@ void TstCadaCaja::inventario()
                 << "\n";
         }
     }
+    // No list box completes what is typed: a prefix of an entry stays what
+    // was typed (Qt's inline completion turned "3" into "30").
+    QStringList completan;
+    for (auto it = halladas.cbegin(); it != halladas.cend(); ++it)
+        for (const CajaHallada &h : it.value())
+            if (h.clase.endsWith(QLatin1String("que completa")))
+                completan << it.key() + QLatin1Char('|') + h.nombre;
+    QVERIFY2(completan.isEmpty(),
+        qPrintable(QStringLiteral("Listas que completan lo tecleado: ") + completan.join(", ")));
     QStringList sinCaja;
     for (const QString &n : std::as_const(nombradas))
         if (!vistas.contains(n))

@@ -80,6 +80,8 @@ private slots:
     void f2ConModificadores();
     void consultaTecleada_data() { prueba::motores_data(); }
     void consultaTecleada();
+    void aceptarConElRaton_data();
+    void aceptarConElRaton();
     void posicionesTecleadas_data() { prueba::motores_data(); }
     void posicionesTecleadas();
     void cancelarDevuelveLoAnterior_data() { prueba::motores_data(); }
@@ -223,6 +225,75 @@ void tst_FrmLotes::consultaTecleada()
     QCOMPARE(lotes, "|L1" + FF + "|L2" + FF + "|" + FF + "|");
     QCOMPARE(cantidad, 4.0);
     QVERIFY(avisos.mostrados.last().texto.startsWith(QStringLiteral("La suma de las cantidades Informadas, Es Menor")));
+}
+
+void tst_FrmLotes::aceptarConElRaton_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("rechazo"); // "" taken
+    for (const QString &m : prueba::motores()) {
+        QTest::newRow(qPrintable(m + ": una fracción"))
+            << m << "1.5" << "No Puede Informase Cantidades que no Sean Enteras";
+        QTest::newRow(qPrintable(m + ": más que el stock"))
+            << m << "9" << "La Cantidad supera a la cantidad disponible en Stock";
+        QTest::newRow(qPrintable(m + ": una cantidad")) << m << "3" << "";
+    }
+}
+
+// A quantity left in the box when OK is clicked (the focus goes to the
+// button first) is checked as Enter checks it: refused, it stays in its box
+// and the cell keeps what it had; taken, it counts.
+void tst_FrmLotes::aceptarConElRaton()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, rechazo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10)
+        && prueba::existencia(s, "L2", QVariant(), 5));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = vb::vbYes; // adjust the request to what was given
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        d.MSFlexGrid1->setCurrentCell(1, 3);
+        const QString antes = celda(d, 1, 3);
+        QLineEdit *caja = teclea(d, tecleado);
+        QVERIFY(caja);
+        // The press takes the focus to the button; the box's loss of focus
+        // is handled before the release clicks it.
+        const QPoint centro = d.CmdAceptar->rect().center();
+        QTest::mousePress(d.CmdAceptar, Qt::LeftButton, {}, centro);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseRelease(d.CmdAceptar, Qt::LeftButton, {}, centro);
+        if (!rechazo.isEmpty()) {
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto, rechazo);
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.Editor->caja(), caja);
+            QCOMPARE(caja->text(), tecleado);
+            QTRY_VERIFY(caja->hasFocus());
+            QCOMPARE(celda(d, 1, 3), antes);
+            QTest::keyClick(caja, Qt::Key_Escape);
+            d.CmdCancelar->click();
+        }
+        ok = true;
+    });
+    double cantidad = 12;
+    QString deposito = QStringLiteral("1");
+    QString lotes, cantidades;
+    comprobantes::ModeloGrilla g;
+    g.setRows(1);
+    g.setCols(23);
+    PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"),
+        QStringLiteral("Tornillo"), deposito, QString(), QString(), lotes, cantidades, g, true);
+    QVERIFY(ok);
+    if (rechazo.isEmpty())
+        QCOMPARE(cantidades.split(QLatin1Char('|')).value(2), tecleado);
 }
 
 // Positions typed into: above what a position has is refused, Down and

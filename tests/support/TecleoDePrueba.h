@@ -4,17 +4,51 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
 
 namespace prueba {
 
-// How a text reaches a box: typed key by key, or pasted whole.
-enum class Tecleo { Teclas, Pegado };
+// How a text reaches a box: typed key by key, pasted whole, or typed key by
+// key with the caret moved on the way ("{End}", "{Home}" in the text: Teclea).
+enum class Tecleo { Teclas, Pegado, MoviendoCursor };
 
 inline const char *NombreTecleo(Tecleo forma)
 {
-    return forma == Tecleo::Teclas ? "tecleado" : "pegado";
+    switch (forma) {
+    case Tecleo::Teclas:
+        return "tecleado";
+    case Tecleo::Pegado:
+        return "pegado";
+    case Tecleo::MoviendoCursor:
+        return "tecleado moviendo el cursor";
+    }
+    return "";
+}
+
+// Types `teclas` key by key into the widget that has them. Among them
+// "{End}" and "{Home}" move the caret as those keys do, "{Clic}" clicks
+// after the text and "{Deshacer}" is Ctrl+Z.
+inline void Teclea(QWidget *caja, const QString &teclas)
+{
+    static const QRegularExpression partes(
+        QStringLiteral("\\{(End|Home|Clic|Deshacer)\\}|[^{]+|\\{"));
+    for (auto it = partes.globalMatch(teclas); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString accion = m.captured(1);
+        if (accion == QLatin1String("End"))
+            QTest::keyClick(caja, Qt::Key_End);
+        else if (accion == QLatin1String("Home"))
+            QTest::keyClick(caja, Qt::Key_Home);
+        else if (accion == QLatin1String("Clic"))
+            QTest::mouseClick(
+                caja, Qt::LeftButton, {}, QPoint(caja->width() - 4, caja->height() / 2));
+        else if (accion == QLatin1String("Deshacer"))
+            QTest::keyClick(caja, Qt::Key_Z, Qt::ControlModifier);
+        else
+            QTest::keyClicks(caja, m.captured(0));
+    }
 }
 
 // The widget that takes the keys: a list that takes typed text gets it in
@@ -28,8 +62,9 @@ inline QWidget *ReceptorDeTeclas(QWidget *caja)
 
 // Replaces what a box holds as the user does: the tab that holds it brought
 // forward, the caret in it, everything selected, then the text typed key by
-// key or pasted over it; an empty text deletes it. Works on a line, a list
-// that takes typed text and a multi-line box.
+// key (moving the caret where it says: Teclea) or pasted over it; an empty
+// text deletes it. Works on a line, a list that takes typed text and a
+// multi-line box.
 inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
 {
     caja = ReceptorDeTeclas(caja);
@@ -51,6 +86,10 @@ inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
     }
     if (forma == Tecleo::Teclas) {
         QTest::keyClicks(caja, texto);
+        return;
+    }
+    if (forma == Tecleo::MoviendoCursor) {
+        Teclea(caja, texto);
         return;
     }
     QGuiApplication::clipboard()->setText(texto);

@@ -2,9 +2,11 @@
 // task panel and on the task entry window ("Insertar Tareas"), on a
 // workstation of decimal comma and on one of decimal point: a time is stored
 // as the minutes typed, or refused in Spanish with the caret back in its box
-// and nothing stored. A pasted time is read whole.
+// and nothing stored. A pasted time is read whole; a caret moved after the
+// completion keeps its ":", and Ctrl+Z takes the completion back.
 #include "tasks/FixtureTareas.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
@@ -31,7 +33,8 @@ qlonglong entero(const QString &sql)
 }
 
 // Empties the box as the user does (its text selected and deleted), then
-// types the keys one by one, or pastes them whole.
+// types the keys one by one (prueba::Teclea: "{End}", "{Clic}" and
+// "{Deshacer}" among them), or pastes them whole.
 void escribe(QLineEdit *caja, const QString &teclas, bool pega)
 {
     caja->setFocus();
@@ -42,7 +45,7 @@ void escribe(QLineEdit *caja, const QString &teclas, bool pega)
         QGuiApplication::clipboard()->setText(teclas);
         QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
     } else {
-        QTest::keyClicks(caja, teclas);
+        prueba::Teclea(caja, teclas);
     }
 }
 
@@ -97,6 +100,15 @@ void TstTiempoTecleado::tecleado_data()
             // Three parts are no hours and minutes: refused, never read as
             // seconds and dropped.
             fila(d, "1:0:30") << "1:0:30" << false << "1:0:30" << -1;
+            // A caret moved after the completion ends it: what is typed
+            // there stands, with the completion's ":" (it went, and "12",
+            // End, "45" was 120045 hours).
+            fila(d, "12, End, 45") << "12{End}45" << false << "12:0045" << 765;
+            fila(d, "12, End, 3") << "12{End}3" << false << "12:003" << 723;
+            fila(d, "12, clic al final, 45") << "12{Clic}45" << false << "12:0045" << 765;
+            // Ctrl+Z takes the completion back; the digit typed next goes on
+            // from the two typed.
+            fila(d, "12, Ctrl+Z, 3") << "12{Deshacer}3" << false << "123" << 7380;
         }
         // A thousand or one: a number only where the other sign is the
         // workstation's decimal one (it was 60 minutes everywhere).

@@ -2,6 +2,7 @@
 
 #include "platform/calendar/CalendarControl.h"
 #include "platform/widgets/Avisos.h"
+#include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
 #include <QScopeGuard>
@@ -36,10 +37,16 @@ void PreparaImpresion(
         = QStringLiteral("Hora: ") + ModGlobal::TextoHoraRegional(ahora.time());
 }
 
+calendar::CalendarDateTexts FechasDeCajas()
+{
+    return { [](const QDate &d) { return ModGlobal::TextoFechaCaja(d); },
+        [](const QString &t) { return ModGlobal::LeeFechaTexto(t).date(); } };
+}
+
 void mnuPageSetup_Click(calendar::CalendarControl *control)
 {
     if (control)
-        control->PageSetup();
+        control->PageSetup(FechasDeCajas());
 }
 
 void mnuPrintCalendar_Click(

@@ -5,6 +5,7 @@
 
 namespace tarvisol::calendar {
 class CalendarControl;
+struct CalendarDateTexts;
 struct CalendarPrintOptions;
 } // namespace tarvisol::calendar
 
@@ -19,8 +20,13 @@ inline const QString TituloVistaPrevia = QStringLiteral("Vista previa de la agen
 void PreparaImpresion(
     calendar::CalendarPrintOptions &opciones, const QString &agenda, const QDateTime &ahora);
 
+// The page set-up's date boxes as every date box of the program: the
+// workstation's short date with the four-digit year (TextoFechaCaja), read
+// back in its order (LeeFechaTexto).
+calendar::CalendarDateTexts FechasDeCajas();
+
 // The calendar menu's printing commands over the main window's calendar.
-// Page set-up shows the control's page set-up; printing sets the header and
+// Page set-up shows the control's page set-up (FechasDeCajas); printing sets the header and
 // footer and prints through the print dialog; the preview sets the same
 // header and footer and its title, and opens modally at 200, 200, 800 by 600.
 // A print either makes that was not made is told in a box.

@@ -10,6 +10,7 @@
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -57,10 +58,8 @@ frmEditEvent::frmEditEvent(
     // and kept as typed: no completion turns a typed "0" into 00:30 or "2"
     // into "2 Horas".
     for (QComboBox *c : { ui->cmbStartDate, ui->cmbStartTime, ui->cmbEndDate, ui->cmbEndTime,
-             ui->cmbReminder }) {
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->setCompleter(nullptr);
-    }
+             ui->cmbReminder })
+        controles::ListaSinCompletar(c);
 
     ui->cmbStartTime->addItems(HorasInicio());
     if (m_control) {

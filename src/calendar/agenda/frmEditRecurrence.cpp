@@ -5,6 +5,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarView.h"
 #include "platform/widgets/Avisos.h"
+#include "shared/Controles.h"
 
 #include <QFocusEvent>
 #include <QLayout>
@@ -39,8 +40,8 @@ frmEditRecurrence::frmEditRecurrence(calendar::CalendarControl *control, QWidget
     ui->cmbEventDuration->addItems(recurrencia::Duraciones());
     // What is typed is what is read: no completion turns a typed "1" into
     // "10 minutos" or 10:00.
-    ui->cmbEventStartTime->setCompleter(nullptr);
-    ui->cmbEventDuration->setCompleter(nullptr);
+    controles::ListaSinCompletar(ui->cmbEventStartTime);
+    controles::ListaSinCompletar(ui->cmbEventDuration);
 
     connect(ui->btnOK, &QPushButton::clicked, this, &frmEditRecurrence::btnOK_Click);
     connect(ui->btnCancel, &QPushButton::clicked, this, &frmEditRecurrence::btnCancel_Click);

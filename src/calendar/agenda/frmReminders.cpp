@@ -7,6 +7,7 @@
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
+#include "shared/Controles.h"
 
 #include <limits>
 
@@ -28,11 +29,9 @@ frmReminders::frmReminders(calendar::CalendarControl *control, QWidget *owner)
         | Qt::WindowCloseButtonHint);
     setFixedSize(sizeHint().expandedTo(size()));
     Utils::FillReminderCombo(ui->cmbSnooze, true);
-    // A typed time is used, not added to the list.
-    ui->cmbSnooze->setInsertPolicy(QComboBox::NoInsert);
     // What is typed is what is read: no completion turns a typed "1" into
-    // "10 minutos".
-    ui->cmbSnooze->setCompleter(nullptr);
+    // "10 minutos", and a typed time is not added to the list.
+    controles::ListaSinCompletar(ui->cmbSnooze);
     AbrirEvento = [this](const calendar::CalendarEvent &evento, QWidget *duenio) {
         frmEditEvent editor(m_control, duenio);
         editor.ModifyEvent(evento);

@@ -43,9 +43,9 @@ frmSettings::frmSettings(
 {
     ui->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // Typed texts are read, never added to the lists.
+    // Typed texts are read as typed, never completed nor added to the lists.
     for (QComboBox *c : { ui->cmbStartTime, ui->cmbEndTime, ui->cmbToolTipsMode })
-        c->setInsertPolicy(QComboBox::NoInsert);
+        controles::ListaSinCompletar(c);
     const calendar::CalendarViewOptions o
         = m_control ? m_control->ViewOptions() : calendar::CalendarViewOptions();
 

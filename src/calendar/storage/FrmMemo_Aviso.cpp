@@ -14,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -58,11 +57,6 @@ FrmMemo_Aviso::FrmMemo_Aviso(QWidget *parent, db::ClsBaseDatos *base)
     EligeFecha = calendarioMensual;
     FechaServidor = [] { return ModGlobal::ObtieneFechaServidor(); };
 
-    // Only what a date or a time is written with gets through.
-    ui->txtfields_0->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9/.-]{0,10}")), ui->txtfields_0));
-    ui->txtfields_1->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9:.]{0,5}")), ui->txtfields_1));
     for (QLineEdit *campo : { ui->txtfields_0, ui->txtfields_1 })
         campo->installEventFilter(this);
 
@@ -115,14 +109,25 @@ void FrmMemo_Aviso::CmdAceptar_Click()
 bool FrmMemo_Aviso::AlarmaLegible()
 {
     const QString fecha = ui->txtfields_0->text().trimmed();
+    const QString hora = ui->txtfields_1->text().trimmed();
+    // No date is no alarm: emptying the date is how an alarm is taken away.
     if (fecha.isEmpty())
-        return true; // no alarm
-    if (ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + ui->txtfields_1->text().trimmed())
-            .isValid())
         return true;
-    tarvisol::MsgBox(QStringLiteral("La fecha o la hora del aviso no es válida."));
-    // The caret back where the fault is: the time, when the date alone reads.
-    QLineEdit *caja = ModGlobal::LeeFechaTexto(fecha).isValid() ? ui->txtfields_1 : ui->txtfields_0;
+    QString mensaje;
+    QLineEdit *caja = nullptr;
+    // A date alone would ring at midnight, an hour nobody typed.
+    if (hora.isEmpty()) {
+        mensaje = QStringLiteral("Falta la hora del aviso.");
+        caja = ui->txtfields_1;
+    } else if (!ModGlobal::LeeFechaTexto(fecha + QLatin1Char(' ') + hora).isValid()) {
+        mensaje = QStringLiteral("La fecha o la hora del aviso no es válida.");
+        // The caret back where the fault is: the time, when the date alone
+        // reads.
+        caja = ModGlobal::LeeFechaTexto(fecha).isValid() ? ui->txtfields_1 : ui->txtfields_0;
+    } else {
+        return true;
+    }
+    tarvisol::MsgBox(mensaje);
     caja->setFocus();
     caja->selectAll();
     return false;
@@ -197,11 +202,21 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
         campo->setStyleSheet(QStringLiteral("background-color: white"));
         break;
     case QEvent::KeyPress: {
-        const int tecla = static_cast<QKeyEvent *>(evento)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
             focusNextChild();
             return true;
         }
+        // A key that writes nothing a date or a time is written with does
+        // not enter. A paste is not a key: it enters whole, and Aceptar
+        // reads it whole, refusing in Spanish what is no moment (a filter
+        // of the whole text dropped such a paste without a word).
+        const QString texto = tecla->text();
+        const QString admitidos = campo == ui->txtfields_0 ? QStringLiteral("0123456789/.-")
+                                                            : QStringLiteral("0123456789:.");
+        if (texto.size() == 1 && texto.at(0).unicode() >= 32 && texto.at(0).unicode() != 127
+            && !admitidos.contains(texto.at(0)))
+            return true;
         break;
     }
     default:

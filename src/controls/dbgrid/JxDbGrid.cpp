@@ -8,6 +8,7 @@
 #include "printing/ModExportarExcel.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -331,7 +332,7 @@ void JxDbGrid::construye()
     CboRegistros = new QComboBox(FrmFiltros);
     CboRegistros->setObjectName(QStringLiteral("CboRegistros"));
     CboRegistros->setEditable(true);
-    CboRegistros->setInsertPolicy(QComboBox::NoInsert);
+    tarvisol::controles::ListaSinCompletar(CboRegistros);
     CboRegistros->addItems({ "5", "10", "15", "20", "25", "30", "35", "40", "45", "50", "100",
         "500", "1000", "2000" });
     // No key is dropped as it is typed: a filter of digits turned "25,5"

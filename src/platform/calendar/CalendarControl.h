@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarPrinting.h"
 #include "platform/calendar/CalendarRecurrencePattern.h"
 #include "platform/calendar/CalendarResources.h"
@@ -111,9 +112,10 @@ public:
     // a PDF writer without any dialog and returns how many it drew. A print
     // from the dialogs to a file writes it whole or not at all; one that
     // was not made is told by PrintFailed (PrintCalendar returns false).
+    // The page set-up's date boxes write and read dates as `fechas` says.
     CalendarPrintOptions &PrintOptions() { return m_printOptions; }
     CalendarPreviewOptions &PreviewOptions() { return m_previewOptions; }
-    void PageSetup();
+    void PageSetup(const CalendarDateTexts &fechas = {});
     bool PrintCalendar(int flags = 0);
     void PrintPreview(bool modal, int left, int top, int width, int height);
     int PrintTo(QPagedPaintDevice &device);

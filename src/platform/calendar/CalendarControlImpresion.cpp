@@ -105,10 +105,10 @@ int CalendarControl::PrintTo(QPagedPaintDevice &device)
     return printing::printPages(device, job);
 }
 
-void CalendarControl::PageSetup()
+void CalendarControl::PageSetup(const CalendarDateTexts &fechas)
 {
     const auto [desde, hasta] = PrintRange();
-    CalendarPageSetup d(&printer(), desde, hasta, this);
+    CalendarPageSetup d(&printer(), desde, hasta, this, fechas);
     if (d.exec() == QDialog::Accepted) {
         m_printOptions.DateFrom = d.Desde();
         m_printOptions.DateTo = d.Hasta();

@@ -1,10 +1,13 @@
 #include "platform/calendar/CalendarPageSetup.h"
 
-#include <QDateEdit>
+#include "platform/widgets/Avisos.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -15,29 +18,34 @@ namespace tarvisol::calendar {
 
 namespace {
 
-QDateEdit *editorFecha(const QDate &valor, QWidget *parent)
-{
-    auto *e = new QDateEdit(valor, parent);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    return e;
-}
+const QString FormatoPropio = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
-CalendarPageSetup::CalendarPageSetup(
-    QPrinter *printer, const QDate &desde, const QDate &hasta, QWidget *parent)
+CalendarPageSetup::CalendarPageSetup(QPrinter *printer, const QDate &desde, const QDate &hasta,
+    QWidget *parent, CalendarDateTexts fechas)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_printer(printer)
-    , m_desde(editorFecha(desde, this))
-    , m_hasta(editorFecha(hasta, this))
+    , m_fechas(std::move(fechas))
+    , m_desde(new QLineEdit(this))
+    , m_hasta(new QLineEdit(this))
     , m_vertical(new QRadioButton(QStringLiteral("Vertical"), this))
     , m_apaisada(new QRadioButton(QStringLiteral("Apaisada"), this))
 {
+    if (!m_fechas.write)
+        m_fechas.write = [](const QDate &d) { return d.toString(FormatoPropio); };
+    if (!m_fechas.read)
+        m_fechas.read = [](const QString &t) {
+            return QDate::fromString(t.trimmed(), QStringLiteral("d/M/yyyy"));
+        };
     setObjectName(QStringLiteral("CalendarPageSetup"));
     setWindowTitle(QStringLiteral("Configurar página"));
     m_desde->setObjectName(QStringLiteral("dtpDesde"));
     m_hasta->setObjectName(QStringLiteral("dtpHasta"));
+    for (QLineEdit *caja : { m_desde, m_hasta }) {
+        caja->setText(m_fechas.write(caja == m_desde ? desde : hasta));
+        caja->installEventFilter(this);
+    }
     auto *lay = new QVBoxLayout(this);
 
     auto *dias = new QGroupBox(QStringLiteral("Días a imprimir"), this);
@@ -82,18 +90,61 @@ CalendarPageSetup::CalendarPageSetup(
     });
 }
 
+QDate CalendarPageSetup::lee(const QLineEdit *caja) const
+{
+    const QString texto = caja->text().trimmed();
+    return texto.isEmpty() ? QDate() : m_fechas.read(texto);
+}
+
 QDate CalendarPageSetup::Desde() const
 {
-    return qMin(m_desde->date(), m_hasta->date());
+    return lee(m_desde);
 }
 
 QDate CalendarPageSetup::Hasta() const
 {
-    return qMax(m_desde->date(), m_hasta->date());
+    return lee(m_hasta);
+}
+
+bool CalendarPageSetup::validaCaja(QLineEdit *caja)
+{
+    // The texts and the order rule of the date-range control's boxes: an end
+    // before the start is told, never swapped behind the user's back.
+    QString mensaje;
+    if (caja->text().trimmed().isEmpty())
+        mensaje = QStringLiteral("Debe ingresar una fecha!!!");
+    else if (!lee(caja).isValid())
+        mensaje = QStringLiteral("Debe ingresar un formato de fecha válido!!!");
+    else if (caja == m_hasta && Desde().isValid() && Hasta() < Desde())
+        mensaje = QStringLiteral("La fecha hasta no puede ser menor a la fecha desde");
+    if (mensaje.isEmpty())
+        return true;
+    tarvisol::MsgBox(mensaje, tarvisol::vb::vbCritical, QStringLiteral("Aviso al Operador"));
+    caja->setFocus();
+    caja->selectAll();
+    return false;
+}
+
+bool CalendarPageSetup::eventFilter(QObject *objeto, QEvent *evento)
+{
+    auto *caja = qobject_cast<QLineEdit *>(objeto);
+    if ((caja == m_desde || caja == m_hasta) && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        // Enter ends the box's entry, as in the program's other windows: it
+        // does not accept the whole dialog behind the user's back.
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (validaCaja(caja))
+                focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
 }
 
 void CalendarPageSetup::acepta()
 {
+    if (!validaCaja(m_desde) || !validaCaja(m_hasta))
+        return;
     if (m_printer)
         m_printer->setPageOrientation(
             m_apaisada->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);

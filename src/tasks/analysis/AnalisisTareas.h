@@ -61,9 +61,10 @@ struct TecnicoAnalisis
 // Every technician, by name; `leido` false when the database refused the read.
 QVector<TecnicoAnalisis> LeeTecnicosAnalisis(db::ClsBaseDatos &s, bool *leido = nullptr);
 
-// The lookup of the client box: the accounts by name, keyed by "Codigo".
+// The lookup of the client box: the customers (VT_CLIENTES, no supplier),
+// by name, keyed by "Codigo".
 inline constexpr char SqlCuentasAnalisis[]
-    = "SELECT Codigo, Descripcion FROM MA_CUENTAS ORDER BY Descripcion";
+    = "SELECT CODIGO, RAZON_SOCIAL FROM VT_CLIENTES ORDER BY RAZON_SOCIAL";
 
 // The name (trimmed) of account `codigo` (trimmed); false when there is none.
 // `leido` false when the database refused the read.

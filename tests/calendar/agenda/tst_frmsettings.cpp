@@ -194,6 +194,10 @@ void TstFrmSettings::tecleadoEnLasCajas_data()
         fila("modo que no es") << "cmbToolTipsMode" << "xyz" << ""
                                << "«xyz» no es un modo de ToolTips: elija Standard, Custom o "
                                   "Disabled.";
+        // The beginning of a mode is not completed to it (it was "Custom").
+        fila("comienzo de un modo") << "cmbToolTipsMode" << "Cust" << ""
+                                    << "«Cust» no es un modo de ToolTips: elija Standard, Custom "
+                                       "o Disabled.";
     }
 }
 

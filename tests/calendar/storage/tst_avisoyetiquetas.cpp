@@ -8,6 +8,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +61,8 @@ private slots:
     void notaDeHasta255();
     void fechaElegida_data();
     void fechaElegida();
+    void alarmaTecleadaOPegada_data();
+    void alarmaTecleadaOPegada();
     void modoEscritura_data();
     void modoEscritura();
     void etiquetas();
@@ -253,6 +256,63 @@ void TstAvisoYEtiquetas::fechaElegida()
     d.findChild<QToolButton *>(QStringLiteral("ImgConsulta"))->click();
     ModGlobal::Regional().FechaCorta = antes;
     QCOMPARE(d.txtfields(0)->text(), esperado);
+}
+
+void TstAvisoYEtiquetas::alarmaTecleadaOPegada_data()
+{
+    QTest::addColumn<QString>("fecha");
+    QTest::addColumn<QString>("hora");
+    QTest::addColumn<bool>("pega"); // pasted into the boxes, else typed
+    QTest::addColumn<QString>("mensaje"); // the refusal; "" accepted
+    QTest::addColumn<int>("enFoco"); // the box the caret ends in after a refusal
+    QTest::newRow("typed") << "13/03/2026" << "10:30" << false << "" << -1;
+    QTest::newRow("pasted") << "13/03/2026" << "10:30" << true << "" << -1;
+    QTest::newRow("letters typed do not enter") << "13/0a3/2026" << "1h0:30" << false << "" << -1;
+    // A paste the keys would not let through enters whole and is told.
+    QTest::newRow("pasted date that is none")
+        << "mañana" << "10:30" << true << "La fecha o la hora del aviso no es válida." << 0;
+    QTest::newRow("pasted time that is none")
+        << "13/03/2026" << "10 hs" << true << "La fecha o la hora del aviso no es válida." << 1;
+    // A date alone would ring at midnight, a time nobody typed.
+    QTest::newRow("date without a time")
+        << "13/03/2026" << "" << false << "Falta la hora del aviso." << 1;
+    // No date is no alarm: emptying it takes the alarm away.
+    QTest::newRow("time without a date") << "" << "10:30" << false << "" << -1;
+}
+
+// The alarm's boxes read what is typed or pasted whole: a text that is no
+// moment, or a date without its time, is refused in Spanish with the caret
+// back in its box, never dropped nor taken as midnight.
+void TstAvisoYEtiquetas::alarmaTecleadaOPegada()
+{
+    QFETCH(QString, fecha);
+    QFETCH(QString, hora);
+    QFETCH(bool, pega);
+    QFETCH(QString, mensaje);
+    QFETCH(int, enFoco);
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("dd/MM/yyyy"));
+    prueba::AvisosGuionados avisos;
+    FrmMemo_Aviso d;
+    d.DesdeAgenda = true;
+    d.FechaServidor = {};
+    d.TxtAvisos()->setPlainText(QStringLiteral("Renovar el seguro"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const auto modo = pega ? prueba::Tecleo::Pegado : prueba::Tecleo::Teclas;
+    prueba::Escribe(d.txtfields(0), fecha, modo);
+    prueba::Escribe(d.txtfields(1), hora, modo);
+    d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+    QCOMPARE(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto, mensaje);
+    QCOMPARE(d.Aceptar, mensaje.isEmpty());
+    QCOMPARE(d.isVisible(), !mensaje.isEmpty());
+    if (enFoco >= 0) {
+        QTRY_VERIFY(d.txtfields(enFoco)->hasFocus());
+        return;
+    }
+    // What the caller reads is what was typed, the letters left out.
+    const QString alarma = d.txtfields(0)->text() + QLatin1Char(' ') + d.txtfields(1)->text();
+    QCOMPARE(alarma.trimmed(),
+        fecha.isEmpty() ? QStringLiteral("10:30") : QStringLiteral("13/03/2026 10:30"));
 }
 
 void TstAvisoYEtiquetas::modoEscritura_data()

@@ -612,6 +612,11 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
             "El tamaño de la página en registos no puede ser menor a 1 por página." },
         { "punto: más de 2000", ".", "2500", 2000,
             "El tamaño de la página en registros no puede superar los 2000 por página." },
+        // The beginning of an entry of the list stays what was typed: no
+        // entry completes it (3 was 30 rows, 1 was 10, 200 was 2000).
+        { "coma: comienzo de 30", ",", "3", 3, "" },
+        { "punto: comienzo de 10", ".", "1", 1, "" },
+        { "punto: comienzo de 2000", ".", "200", 200, "" },
     };
     for (const QString &m : prueba::motores()) {
         for (const Caso &c : casos)
@@ -623,9 +628,10 @@ void TstJxDbGrid::filasPorPaginaComoSeEscriben_data()
 
 // A size put in the box by its host, typed key by key or pasted is read as
 // every typed number is: its thousands grouped, either decimal symbol; no
-// key is dropped on the way, so a fraction or a text that is no number is
-// refused with the caret back in the box, the pages as they were, never
-// read as the digits that were left of it.
+// entry of the list completes it and no key is dropped on the way, so a
+// fraction or a text that is no number is refused with the caret back in
+// the box, the pages as they were, never read as the digits that were left
+// of it.
 void TstJxDbGrid::filasPorPaginaComoSeEscriben()
 {
     QFETCH(QString, motor);

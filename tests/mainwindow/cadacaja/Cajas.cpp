@@ -15,6 +15,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <vector>
+
 namespace cadacaja {
 
 const Puesto Puestos[2] = { { "coma", ",", "dd/MM/yyyy" }, { "punto", ".", "M/d/yy" } };
@@ -43,6 +45,10 @@ const TextoTecleado Textos[] = {
     { "hora", "10:30" },
     { "hora que no es", "25:00" },
     { "100:30", "100:30" },
+    { "comienzo de 30", "3" },
+    { "comienzo de Custom", "Cust" },
+    // The caret moved after two digits, where the time boxes complete them.
+    { "12, End y 45", "1245", "12{End}45" },
 };
 const int CantidadTextos = int(sizeof(Textos) / sizeof(Textos[0]));
 
@@ -73,23 +79,25 @@ const TablaLectura Complemento = [] {
 // A whole count of an INTEGER column, its sign kept (the schedule's
 // interval); a blank is refused.
 const TablaLectura Entero = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "negativo", "-3", "-3" }, { "cero", "0", "0" } };
+    { "negativo", "-3", "-3" }, { "cero", "0", "0" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A count from zero up (the schedule's repetitions): a blank counts none.
-const TablaLectura EnteroNoNegativo
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" }, { "vacío", "0", "0" } };
+const TablaLectura EnteroNoNegativo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "cero", "0", "0" }, { "vacío", "0", "0" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A repetition's number in the schedule grid: a blank cell is refused.
-const TablaLectura CeldaNoNegativa
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" } };
+const TablaLectura CeldaNoNegativa = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "cero", "0", "0" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // The lists' row limit: a blank or 0 asks for none ("").
-const TablaLectura Top
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" }, { "vacío", "", "" } };
+const TablaLectura Top = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "", "" },
+    { "vacío", "", "" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // An amount of a NUMERIC(19,4) column.
 const TablaLectura Importe = { { "11 cifras", "99999999999", "99999999999" },
     { "14 cifras", "12345678901234", "12345678901234" },
     { "15 cifras", "123456789012345", "123456789012345" }, { "1,5", "1.5", "1.5" },
     { "1.5", "1.5", "1.5" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
     { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
-    { "vacío", "", "" } };
+    { "vacío", "", "" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A figure of a floating column (REAL): what a double tells apart, up to
 // fifteen whole digits.
 const TablaLectura Real = { { "11 cifras", "99999999999", "99999999999" },
@@ -97,13 +105,13 @@ const TablaLectura Real = { { "11 cifras", "99999999999", "99999999999" },
     { "15 cifras", "123456789012345", "123456789012345" }, { "1,5", "1.5", "1.5" },
     { "1.5", "1.5", "1.5" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
     { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
-    { "vacío", "", "" } };
+    { "vacío", "", "" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A quantity of a NUMERIC(18,4) column.
 const TablaLectura Cantidad = { { "11 cifras", "99999999999", "99999999999" },
     { "14 cifras", "12345678901234", "12345678901234" }, { "1,5", "1.5", "1.5" },
     { "1.5", "1.5", "1.5" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
     { "12.500", "x", "12.5" }, { "negativo", "-3", "-3" }, { "cero", "0", "0" },
-    { "vacío", "0", "0" } };
+    { "vacío", "0", "0" }, { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A date a list is filtered by: a blank filters nothing.
 const TablaLectura FechaFiltro
     = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
@@ -124,7 +132,10 @@ const TablaLectura Duracion = { { "11 cifras", "5999999999940", "5999999999940" 
     { "14 cifras", "740740734074040", "740740734074040" }, { "1,5", "90", "90" },
     { "1.5", "90", "90" }, { "1.000", "x", "60" }, { "1,000", "60", "x" }, { "12.500", "x", "750" },
     { "cero", "0", "0" }, { "vacío", "0", "0" }, { "hora", "630", "630" },
-    { "hora que no es", "1500", "1500" }, { "100:30", "6030", "6030" } };
+    { "hora que no es", "1500", "1500" }, { "100:30", "6030", "6030" },
+    { "comienzo de 30", "180", "180" },
+    // The caret moved after the completion of "12" keeps its ":": 12:0045.
+    { "12, End y 45", "765", "765" } };
 // A time of day that must be given.
 const TablaLectura HoraRequerida = { { "hora", "10:30", "10:30" } };
 // A time of day, "H:mm"; a blank is none.
@@ -285,8 +296,10 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
             ? caja.escribe
             : std::function<void(const QString &, prueba::Tecleo)>(
                 [w](const QString &t, prueba::Tecleo m) { prueba::Escribe(w, t, m); });
-        const auto valor
-            = caja.valor ? caja.valor : std::function<QString()>([w] { return TextoDeCaja(w); });
+        const auto muestra = caja.muestra
+            ? caja.muestra
+            : std::function<QString()>([w] { return TextoDeCaja(w); });
+        const auto valor = caja.valor ? caja.valor : muestra;
         const auto enFoco = caja.enFoco ? caja.enFoco : std::function<bool()>([w] {
             QWidget *r = prueba::ReceptorDeTeclas(w);
             return QTest::qWaitFor([r] { return r->hasFocus(); }, 500);
@@ -307,7 +320,12 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
             const QString cabe = caja.normaliza
                 ? caja.normaliza(largo >= 0 ? texto.left(largo) : texto)
                 : (largo >= 0 ? texto.left(largo) : texto);
-            for (const prueba::Tecleo modo : { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado }) {
+            const QString teclas
+                = Textos[i].teclas ? QString::fromUtf8(Textos[i].teclas) : texto;
+            const auto modos = Textos[i].teclas
+                ? std::vector<prueba::Tecleo> { prueba::Tecleo::MoviendoCursor }
+                : std::vector<prueba::Tecleo> { prueba::Tecleo::Teclas, prueba::Tecleo::Pegado };
+            for (const prueba::Tecleo modo : modos) {
                 // Each text is typed over what the box held, as a user
                 // types over a value already there.
                 PonTexto(w, original);
@@ -315,16 +333,16 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                 const QString caso
                     = QStringLiteral("%1 %2, %3, %4 «%5»: ")
                           .arg(r.ventana, caja.nombre, QLatin1String(c.puesto.nombre),
-                              QLatin1String(prueba::NombreTecleo(modo)), texto);
+                              QLatin1String(prueba::NombreTecleo(modo)), teclas);
                 ++cuenta.tecleados;
                 c.avisos.mostrados.clear();
                 const QString antes = caja.guardado ? caja.guardado() : QString();
-                escribe(texto, modo);
+                escribe(teclas, modo);
                 QCoreApplication::processEvents();
                 const bool depura = qEnvironmentVariable("TARVISOL_DEPURA_CAJAS") == caja.nombre;
                 if (depura)
                     qInfo().noquote()
-                        << caso << "escrito:" << TextoDeCaja(w) << "foco:"
+                        << caso << "escrito:" << muestra() << "foco:"
                         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                         : QString());
                 bool enTecla = false;
@@ -332,7 +350,7 @@ QStringList Recorre(const Recorrido &r, Contexto &c, Cuenta &cuenta)
                 bool foco = false;
                 QString tomado;
                 QString aviso;
-                if (!texto.isEmpty() && w->isVisible() && TextoDeCaja(w).isEmpty()) {
+                if (!texto.isEmpty() && w->isVisible() && muestra().isEmpty()) {
                     // None of its keys entered: refused where it was typed.
                     enTecla = true;
                     foco = prueba::ReceptorDeTeclas(w)->hasFocus();

@@ -35,12 +35,19 @@ extern const Puesto Puestos[2];
 // thousands groupings, a negative, zero, a blank, a unit, a date in the
 // workstation's order, in the box's own and the other way round, dates of
 // two-digit years in either order, a time of day, one that is none and a
-// duration past 100 hours. The running month's 13th tells day and month
-// apart in any order.
+// duration past 100 hours; the beginnings of entries of the lists ("3" of
+// 30 rows or "30 minutos", "Cust" of "Custom"), which no list completes;
+// and an edit with the caret moved on the way. The running month's 13th
+// tells day and month apart in any order.
 struct TextoTecleado
 {
     const char *nombre;
-    const char *texto; // "{corta}", "{caja}" and "{otro}" stand for the date
+    // What a box that completes nothing holds once it is typed. "{corta}",
+    // "{caja}" and "{otro}" stand for the date.
+    const char *texto;
+    // The keys, with the caret moved among them (prueba::Teclea), where they
+    // are not the text: typed so only, never pasted.
+    const char *teclas = nullptr;
 };
 extern const TextoTecleado Textos[];
 extern const int CantidadTextos;
@@ -105,6 +112,9 @@ struct Caja
     const TablaLectura *tabla = &Texto;
     // Defaults: the text typed or pasted into `widget`; nothing confirmed;
     // the value is what the box shows; the caret comes back to `widget`.
+    // What the box shows as it is typed, where `widget` is no box itself (a
+    // grid whose cells open a box of their own).
+    std::function<QString()> muestra;
     std::function<void(const QString &, prueba::Tecleo)> escribe;
     // What the user does once the text is typed (Enter, a button).
     std::function<void()> confirma;

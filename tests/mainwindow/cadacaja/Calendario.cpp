@@ -1,10 +1,12 @@
 // The calendar's boxes: the event editor on a stored event, the recurrence
-// editor on an event, the reminders' "Posponer", the settings, and the
-// calendar's small dialogs; the memo's alarm of the day notes.
+// editor on an event, the reminders' "Posponer", the settings, the page
+// set-up, the label editor and the calendar's small dialogs.
 
 #include "Cajas.h"
 #include "Ventanas.h"
 
+#include "calendar/agenda/CalendarioAgenda.h"
+#include "calendar/agenda/ImpresionCalendario.h"
 #include "calendar/agenda/frmCustomEventProperties.h"
 #include "calendar/agenda/frmEditEvent.h"
 #include "calendar/agenda/frmEditRecurrence.h"
@@ -14,9 +16,11 @@
 #include "calendar/agenda/frmTimeZone.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/FrmBuscarAg.h"
+#include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/FrmMemo_Aviso.h"
 #include "calendar/storage/frmCalendarDataChooser.h"
 #include "platform/calendar/CalendarControl.h"
+#include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarReminders.h"
 #include "platform/calendar/CalendarResources.h"
 #include "platform/calendar/ProveedorFalso.h"
@@ -24,10 +28,13 @@
 #include "session/ModGlobal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using namespace tarvisol::calendar;
@@ -42,21 +49,26 @@ QString HoraDe(const QDateTime &d)
 }
 
 // A time of day that must be given: a bare hour is that hour.
-const TablaLectura HoraDelDia = { { "cero", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+const TablaLectura HoraDelDia = { { "cero", "00:00", "00:00" }, { "hora", "10:30", "10:30" },
+    { "comienzo de 30", "03:00", "03:00" } };
 // A duration typed in minutes, hours, days or weeks (the calendar's lists):
 // a whole number of minutes, not below zero.
 const TablaLectura Lapso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
-    { "con unidad", "180", "180" } };
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A time of day that must be given, written as one: a bare number is none.
 const TablaLectura HoraEscrita = { { "hora", "10:30", "10:30" } };
 // A ticked reminder's lead time: the same, and it must be given.
 const TablaLectura Aviso = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "cero", "0", "0" },
-    { "con unidad", "180", "180" } };
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A snooze: a minute or more.
-const TablaLectura Pospuesto
-    = { { "1.000", "x", "1" }, { "1,000", "1", "x" }, { "con unidad", "180", "180" } };
+const TablaLectura Pospuesto = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "con unidad", "180", "180" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A series' interval or count: a whole number of 1 or more.
-const TablaLectura Intervalo = { { "1.000", "x", "1" }, { "1,000", "1", "x" } };
+const TablaLectura Intervalo = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 
 // An event of the walk's own: from the start of 2000 to the end of 2099,
 // so that any day typed for its start or end keeps the other in order.
@@ -299,7 +311,9 @@ void AbreAjustes(Contexto &, const Camina &camina)
     o.WorkDayEndTime = QTime(23, 0);
     control->SetViewOptions(o);
     const CalendarViewOptions inicial = control->ViewOptions();
-    tarvisol::agenda::frmSettings v(control, nullptr, nullptr);
+    tarvisol::agenda::CalendarioAgenda agenda;
+    agenda.setControl(control);
+    tarvisol::agenda::frmSettings v(control, &agenda, nullptr);
     QVERIFY(MuestraVentana(&v));
     Recorrido r;
     r.ventana = QStringLiteral("frmSettings");
@@ -311,11 +325,15 @@ void AbreAjustes(Contexto &, const Camina &camina)
         = [&](const char *nombre, const TablaLectura &tabla, std::function<QString()> valor) {
               Caja c = CajaConOk(v, nombre, tabla, std::move(valor), abre);
               QVERIFY2(c.widget, nombre);
-              c.guardado = [control] {
+              c.guardado = [control, &agenda] {
                   const CalendarViewOptions &g = control->ViewOptions();
-                  return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText;
+                  return g.WorkDayStartTime.toString() + g.WorkDayEndTime.toString() + g.AddNewText
+                      + QString::number(agenda.ToolTips_Mode());
               };
-              c.repone = [control, inicial] { control->SetViewOptions(inicial); };
+              c.repone = [control, inicial, &agenda] {
+                  control->SetViewOptions(inicial);
+                  agenda.setToolTips_Mode(0);
+              };
               r.cajas.push_back(c);
           };
     caja("cmbStartTime", HoraDelDia, [control] {
@@ -325,6 +343,93 @@ void AbreAjustes(Contexto &, const Camina &camina)
         return control->ViewOptions().WorkDayEndTime.toString(QStringLiteral("HH:mm"));
     });
     caja("txtOthAddNew", Texto, [control] { return control->ViewOptions().AddNewText; });
+    // No text of the list is a mode ("Cust" is not "Custom"); a blank box
+    // leaves the mode ("Standard") as it is.
+    static const TablaLectura Modo = { { "vacío", "0", "0" } };
+    caja("cmbToolTipsMode", Modo, [&agenda] { return QString::number(agenda.ToolTips_Mode()); });
+    camina(r);
+}
+
+// The calendar's page set-up: its days read as every date box of the
+// program (the agenda's rules), the other day far enough for any day typed
+// to keep the range in order; Aceptar takes them.
+void AbrePagina(Contexto &, const Camina &camina)
+{
+    QPrinter impresora;
+    const QDate primero(2000, 1, 1);
+    const QDate ultimo(2099, 12, 31);
+    CalendarPageSetup v(&impresora, primero, ultimo, nullptr, tarvisol::agenda::FechasDeCajas());
+    QVERIFY(MuestraVentana(&v));
+    Recorrido r;
+    r.ventana = QStringLiteral("CalendarPageSetup");
+    for (QLineEdit *l : { v.editorDesde(), v.editorHasta() }) {
+        const bool desde = l == v.editorDesde();
+        QLineEdit *otra = desde ? v.editorHasta() : v.editorDesde();
+        const QString otroDia = ModGlobal::TextoFechaCaja(desde ? ultimo : primero);
+        Caja c;
+        c.nombre = l->objectName();
+        c.widget = l;
+        c.tabla = &FechaRequerida;
+        c.escribe = [&v, l, otra, otroDia](const QString &texto, prueba::Tecleo modo) {
+            if (!v.isVisible()) {
+                v.setResult(QDialog::Rejected);
+                (void)MuestraVentana(&v);
+            }
+            otra->setText(otroDia);
+            prueba::Escribe(l, texto, modo);
+        };
+        c.confirma = [&v] {
+            for (QPushButton *b : v.findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Aceptar"))
+                    b->click();
+        };
+        c.valor = [&v, desde] {
+            if (v.result() != QDialog::Accepted)
+                return QStringLiteral("(no aceptó)");
+            return DiaISO((desde ? v.Desde() : v.Hasta()).startOfDay());
+        };
+        r.cajas.push_back(c);
+    }
+    camina(r);
+}
+
+// The label editor's cell: a name typed on its add row and Enter adds a
+// label of that name (nothing for a blank).
+void AbreEtiquetas(Contexto &, const Camina &camina)
+{
+    QWidget duenio;
+    auto *control = new CalendarControl(&duenio);
+    FrmEtiquetas v(nullptr, control);
+    QVERIFY(MuestraVentana(&v));
+    QTableWidget *g = v.wndReportControl();
+    const auto editor = [g]() -> QLineEdit * {
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return e && g->isAncestorOf(e) ? e : nullptr;
+    };
+    int antes = 0;
+    Recorrido r;
+    r.ventana = QStringLiteral("FrmEtiquetas");
+    Caja c;
+    c.nombre = g->objectName();
+    c.widget = g;
+    c.escribe = [&v, &antes, g, editor](const QString &texto, prueba::Tecleo modo) {
+        antes = v.CantidadEtiquetas();
+        g->setCurrentCell(0, 0);
+        g->editItem(g->item(0, 0));
+        if (QLineEdit *e = editor())
+            prueba::Escribe(e, texto, modo);
+    };
+    c.muestra = [editor] { return editor() ? editor()->text() : QString(); };
+    c.confirma = [editor] {
+        if (QLineEdit *e = editor())
+            QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the grid ends the edit after the key
+    };
+    // The new label, last of the list.
+    c.valor = [&v, &antes, g] {
+        return v.CantidadEtiquetas() > antes ? g->item(g->rowCount() - 1, 0)->text() : QString();
+    };
+    r.cajas.push_back(c);
     camina(r);
 }
 
@@ -368,7 +473,8 @@ void AbreDialogosCalendario(Contexto &, const Camina &camina)
 void AbreCalendario(Contexto &x, const Camina &camina)
 {
     AbreEnOrden(x, camina,
-        { AbreEvento, AbreRecurrencia, AbrePosponer, AbreAjustes, AbreDialogosCalendario });
+        { AbreEvento, AbreRecurrencia, AbrePosponer, AbreAjustes, AbrePagina, AbreEtiquetas,
+            AbreDialogosCalendario });
 }
 
 } // namespace cadacaja

@@ -195,9 +195,9 @@ void AbreMemoAviso(Contexto &x, const Camina &camina)
             = { { "vacío", "", "" }, { "fecha en el orden del puesto", "{fecha}", "{fecha}" },
                   { "fecha como la escribe la caja", "{fecha}", "{fecha}" },
                   { "31/3/21", "{31/3/21}", "x" }, { "3/4/31", "{3/4/31}", "{4/3/31}" } };
-        // A time written as one; none is the day's start.
-        static const TablaLectura Hora
-            = { { "vacío", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+        // A time written as one, which a date's alarm must have (none would
+        // ring at the day's start, a time nobody typed).
+        static const TablaLectura Hora = { { "hora", "10:30", "10:30" } };
         Caja c;
         c.nombre = l->objectName();
         c.widget = l;
@@ -263,7 +263,9 @@ void AbrePlanilla(Contexto &x, const Camina &camina)
     static const TablaLectura Filas = { { "11 cifras", "2000!", "2000!" },
         { "14 cifras", "2000!", "2000!" }, { "15 cifras", "2000!", "2000!" },
         { "18 cifras", "2000!", "2000!" }, { "1.000", "x", "1" }, { "1,000", "1", "x" },
-        { "negativo", "1!", "1!" }, { "cero", "1!", "1!" }, { "vacío", "1!", "1!" } };
+        { "negativo", "1!", "1!" }, { "cero", "1!", "1!" }, { "vacío", "1!", "1!" },
+        // The beginning of an entry ("30") is the rows typed, never the entry.
+        { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
     Caja c;
     c.nombre = QStringLiteral("CboRegistros");
     c.widget = g->CboRegistros;

@@ -150,17 +150,27 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         const QString id = g->item(0, 0)->text();
         const QString repeticion = g->item(0, 3)->text();
         Caja c = Linea(QStringLiteral("TxtEdit"), l, CeldaNoNegativa);
+        // The grid lists the repetitions by date and number: a number
+        // stored moves its row among those the rebuild made anew.
+        const auto filaDe = [g, id] {
+            for (int f = 0; f < g->rowCount(); ++f)
+                if (g->item(f, 0) && g->item(f, 0)->text() == id)
+                    return f;
+            return 0;
+        };
         // Enter on the cell opens its box; Enter in the box puts the text
         // into the cell; "Cargar" stores the schedule.
-        c.escribe = [g, l](const QString &texto, prueba::Tecleo modo) {
+        c.escribe = [g, l, filaDe](const QString &texto, prueba::Tecleo modo) {
             g->setFocus();
-            g->setCurrentCell(0, 3);
+            g->setCurrentCell(filaDe(), 3);
             QTest::keyClick(g, Qt::Key_Return);
             prueba::Escribe(l, texto, modo);
             QTest::keyClick(l, Qt::Key_Return);
         };
         c.confirma = cargar;
-        c.enFoco = [g] { return g->hasFocus() && g->currentRow() == 0 && g->currentColumn() == 3; };
+        c.enFoco = [g, filaDe] {
+            return g->hasFocus() && g->currentRow() == filaDe() && g->currentColumn() == 3;
+        };
         c.valor = [&x, id] {
             return Leido(x.s,
                 QStringLiteral("SELECT Total_Repeticiones FROM V_MV_CRONOGRAMA WHERE ID = ?"),
@@ -168,10 +178,10 @@ void AbreCronograma(Contexto &x, const Camina &camina)
         };
         // Each text typed over the cell's own: what a refused text left in
         // the grid goes.
-        c.repone = [g, l, repeticion] {
+        c.repone = [g, l, repeticion, filaDe] {
             if (l->isVisible())
                 QTest::keyClick(l, Qt::Key_Escape);
-            g->item(0, 3)->setText(repeticion);
+            g->item(filaDe(), 3)->setText(repeticion);
         };
         r.cajas.push_back(c);
         // The start of a repetition that has no order yet, found by its id
@@ -303,10 +313,10 @@ void AbreCronoAuto(Contexto &x, const Camina &camina)
             g->setCurrentCell(0, 2);
             if (texto.isEmpty())
                 return;
-            if (modo == prueba::Tecleo::Teclas) {
+            if (modo != prueba::Tecleo::Pegado) {
                 QTest::keyClicks(g, texto.left(1));
                 if (e->isVisible())
-                    QTest::keyClicks(e, texto.mid(1));
+                    prueba::Teclea(e, texto.mid(1));
             } else {
                 QTest::keyClick(g, Qt::Key_Return);
                 if (e->isVisible())

@@ -23,10 +23,11 @@ namespace {
 
 // An hours counter of an INTEGER column; a blank stores none.
 const TablaLectura HorasEnteras = { { "1.000", "x", "1" }, { "1,000", "1", "x" },
-    { "negativo", "-3", "-3" }, { "cero", "0", "0" }, { "vacío", "", "" } };
+    { "negativo", "-3", "-3" }, { "cero", "0", "0" }, { "vacío", "", "" },
+    { "comienzo de 30", "3", "3" }, { "12, End y 45", "1245", "1245" } };
 // A time of the day the notice is for: a blank is the day's start.
-const TablaLectura HoraDelDia
-    = { { "vacío", "00:00", "00:00" }, { "cero", "00:00", "00:00" }, { "hora", "10:30", "10:30" } };
+const TablaLectura HoraDelDia = { { "vacío", "00:00", "00:00" }, { "cero", "00:00", "00:00" },
+    { "hora", "10:30", "10:30" }, { "comienzo de 30", "03:00", "03:00" } };
 // A notice's text: it must be given.
 const TablaLectura Detalle = [] {
     TablaLectura t = Texto;

@@ -3,10 +3,12 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/calendar/CalendarPageSetup.h"
 #include "platform/calendar/CalendarPrinting.h"
+#include "support/AvisosGuionados.h"
+#include "support/TecleoDePrueba.h"
 #include "support/TextoDePdf.h"
 
-#include <QDateEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -42,6 +44,8 @@ private slots:
     void pdfDeVariasPaginas_data();
     void pdfDeVariasPaginas();
     void configurarPagina();
+    void fechasDePagina_data();
+    void fechasDePagina();
     void vistaPrevia();
 
 private:
@@ -247,8 +251,9 @@ void TstCalendarPrinting::configurarPagina()
     QCOMPARE(impresora.pageLayout().orientation(), QPageLayout::Landscape);
 
     CalendarPageSetup dialogo(&impresora, d(2026, 12, 14), d(2026, 12, 18));
-    dialogo.editorDesde()->setDate(d(2027, 1, 20));
-    dialogo.editorHasta()->setDate(d(2027, 1, 4));
+    QCOMPARE(dialogo.editorDesde()->text(), QStringLiteral("14/12/2026"));
+    dialogo.editorDesde()->setText(QStringLiteral("04/01/2027"));
+    dialogo.editorHasta()->setText(QStringLiteral("20/01/2027"));
     for (QRadioButton *r : dialogo.findChildren<QRadioButton *>())
         if (r->text() == QStringLiteral("Vertical"))
             r->setChecked(true);
@@ -261,6 +266,92 @@ void TstCalendarPrinting::configurarPagina()
     QCOMPARE(dialogo.Desde(), d(2027, 1, 4));
     QCOMPARE(dialogo.Hasta(), d(2027, 1, 20));
     QCOMPARE(impresora.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+void TstCalendarPrinting::fechasDePagina_data()
+{
+    QTest::addColumn<QString>("desde");
+    QTest::addColumn<QString>("hasta");
+    QTest::addColumn<bool>("pega"); // pasted into the boxes, else typed
+    QTest::addColumn<bool>("conEnter"); // Enter in each box, else Aceptar
+    QTest::addColumn<QString>("mensaje"); // the refusal; "" none
+    QTest::addColumn<QString>("enFoco"); // the box the caret ends in; "" none
+    QTest::addColumn<QDate>("tomadoDesde"); // invalid: nothing accepted
+    QTest::addColumn<QDate>("tomadoHasta");
+    // The host's rules: month first, a two-digit year in this century.
+    const QDate nada;
+    QTest::newRow("en orden, por el anfitrion")
+        << "1/4/27" << "1/20/27" << false << false << "" << "" << d(2027, 1, 4) << d(2027, 1, 20);
+    QTest::newRow("pegadas enteras")
+        << "1/4/27" << "1/20/27" << true << false << "" << "" << d(2027, 1, 4) << d(2027, 1, 20);
+    QTest::newRow("un solo dia") << "1/4/27" << "1/4/27" << false << false << "" << ""
+                                 << d(2027, 1, 4) << d(2027, 1, 4);
+    // An end before the start is told, never swapped.
+    QTest::newRow("al reves") << "1/20/27" << "1/4/27" << false << false
+                              << "La fecha hasta no puede ser menor a la fecha desde"
+                              << "dtpHasta" << nada << nada;
+    QTest::newRow("al reves con Enter")
+        << "1/20/27" << "1/4/27" << false << true
+        << "La fecha hasta no puede ser menor a la fecha desde" << "dtpHasta" << nada << nada;
+    // Read in the host's order: day first is no date here.
+    QTest::newRow("en otro orden") << "20/1/27" << "1/21/27" << false << false
+                                   << "Debe ingresar un formato de fecha válido!!!" << "dtpDesde"
+                                   << nada << nada;
+    QTest::newRow("pegado lo que no es fecha")
+        << "1/4/27" << "hasta el lunes" << true << false
+        << "Debe ingresar un formato de fecha válido!!!" << "dtpHasta" << nada << nada;
+    QTest::newRow("en blanco") << "" << "1/4/27" << false << false << "Debe ingresar una fecha!!!"
+                               << "dtpDesde" << nada << nada;
+    // Enter ends each box's entry and goes on; it accepts nothing.
+    QTest::newRow("Enter en las dos")
+        << "1/4/27" << "1/20/27" << false << true << "" << "" << nada << nada;
+}
+
+// The page set-up's days are read with the host's rules, typed or pasted;
+// what is no date, a blank or an end before the start is refused in
+// Spanish with the caret back in its box; Enter in a box checks it and goes
+// on without closing the dialog.
+void TstCalendarPrinting::fechasDePagina()
+{
+    QFETCH(QString, desde);
+    QFETCH(QString, hasta);
+    QFETCH(bool, pega);
+    QFETCH(bool, conEnter);
+    QFETCH(QString, mensaje);
+    QFETCH(QString, enFoco);
+    QFETCH(QDate, tomadoDesde);
+    QFETCH(QDate, tomadoHasta);
+    prueba::AvisosGuionados avisos;
+    QPrinter impresora;
+    const CalendarDateTexts mesPrimero { [](const QDate &f) { return f.toString("M/d/yyyy"); },
+        [](const QString &t) { return QDate::fromString(t, "M/d/yy").addYears(100); } };
+    CalendarPageSetup dialogo(&impresora, d(2026, 12, 14), d(2026, 12, 18), nullptr, mesPrimero);
+    QCOMPARE(dialogo.editorDesde()->text(), QStringLiteral("12/14/2026"));
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    const auto modo = pega ? prueba::Tecleo::Pegado : prueba::Tecleo::Teclas;
+    for (QLineEdit *caja : { dialogo.editorDesde(), dialogo.editorHasta() }) {
+        prueba::Escribe(caja, caja == dialogo.editorDesde() ? desde : hasta, modo);
+        if (conEnter && avisos.mostrados.isEmpty())
+            QTest::keyClick(caja, Qt::Key_Return);
+    }
+    if (!conEnter)
+        for (QPushButton *b : dialogo.findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Aceptar"))
+                b->click();
+    QCOMPARE(avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto, mensaje);
+    QCOMPARE(avisos.mostrados.size(), mensaje.isEmpty() ? 0 : 1);
+    if (!enFoco.isEmpty()) {
+        QLineEdit *caja = dialogo.findChild<QLineEdit *>(enFoco);
+        QTRY_VERIFY(caja->hasFocus());
+        QCOMPARE(caja->selectedText(), caja->text());
+    }
+    QCOMPARE(dialogo.result() == QDialog::Accepted, tomadoDesde.isValid());
+    QCOMPARE(dialogo.isVisible(), !tomadoDesde.isValid());
+    if (tomadoDesde.isValid()) {
+        QCOMPARE(dialogo.Desde(), tomadoDesde);
+        QCOMPARE(dialogo.Hasta(), tomadoHasta);
+    }
 }
 
 // The preview window takes the title and place given and draws the pages.

@@ -1,10 +1,12 @@
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/ClsConsultas.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "support/ControlesDePrueba.h"
 #include "support/TextoDePdf.h"
+#include "support/VentanaModal.h"
 #include "tasks/analysis/AnalisisTareas.h"
 #include "tasks/analysis/FrmTareasFinalizadas.h"
 #include "shared/FhOcx.h"
@@ -12,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,6 +144,8 @@ private slots:
     void grafico();
     void ventana_data() { prueba::motores_data(); }
     void ventana();
+    void consultaDeClientes_data() { prueba::motores_data(); }
+    void consultaDeClientes();
     void periodoQueNoEsFecha_data();
     void periodoQueNoEsFecha();
 };
@@ -435,6 +440,39 @@ void TstAnalisisTareas::ventana()
     const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
     QDir().mkpath(dir);
     QVERIFY(v.grab().save(dir + "/FrmTareasFinalizadas-" + motor + ".png"));
+}
+
+// F5 in the client box lists the customers by name, no supplier among them;
+// the one picked fills the box and its name the label beside it.
+void TstAnalisisTareas::consultaDeClientes()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(siembra(s));
+    QVERIFY(s.Ejecutar("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TIPOVISTA) VALUES "
+                       "('P1', 'Acero Proveedor', 'P')"));
+    ModGlobal::Consultas().Sesion = &s; // as the start leaves it
+
+    FrmTareasFinalizadas v;
+    v.show();
+    v.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&v));
+    auto *cliente = prueba::hijo<QLineEdit>(v, "Txtfields_0");
+    cliente->setFocus();
+    QTRY_VERIFY(cliente->hasFocus());
+    QStringList listadas;
+    prueba::alAparecer<QDialog>([&](QDialog *d) {
+        const QAbstractItemModel *m = d->findChild<QAbstractItemView *>("LvwConsulta")->model();
+        for (int f = 0; f < m->rowCount(); ++f)
+            listadas << m->index(f, 0).data().toString().trimmed();
+        d->accept();
+    });
+    QTest::keyClick(cliente, Qt::Key_F5);
+    QCOMPARE(listadas, (QStringList { "C2", "C1" }));
+    QCOMPARE(cliente->text().trimmed(), QStringLiteral("C2"));
+    QCOMPARE(prueba::hijo<QLabel>(v, "lbldesc")->text(), QStringLiteral("Cliente Dos"));
 }
 
 void TstAnalisisTareas::periodoQueNoEsFecha_data()

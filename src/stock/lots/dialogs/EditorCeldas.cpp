@@ -1,5 +1,6 @@
 #include "stock/lots/dialogs/EditorCeldas.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -83,6 +84,18 @@ bool EditorCeldas::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (objeto == m_tabla && evento->type() != QEvent::KeyPress)
         return false; // the grid is no box: its focus and hiding are its own
+    if (evento->type() == QEvent::FocusOut && objeto == m_editor) {
+        // Only the grid taking the focus (a click on it or on another cell)
+        // writes the entry as typed. The focus gone to a button (OK, the
+        // toolbar's), another control or another window (a message) leaves
+        // the entry in its box, where OK checks it as Enter does: written
+        // unchecked, a quantity Enter refuses went into the cell.
+        QWidget *foco = QApplication::focusWidget();
+        const bool aLaGrilla
+            = foco && foco != m_editor && (foco == m_tabla || m_tabla->isAncestorOf(foco));
+        if (!aLaGrilla)
+            return false;
+    }
     if (evento->type() != QEvent::KeyPress)
         return QStyledItemDelegate::eventFilter(objeto, evento);
     const auto *teclaPulsada = static_cast<QKeyEvent *>(evento);

@@ -15,7 +15,9 @@ namespace tarvisol::stock {
 // blank keep it, caret at the end). Enter, Up and Down confirm the entry
 // through the dialog's check, which may refuse it and keep the box open;
 // then Enter moves as the dialog says, Up and Down one row. Escape closes
-// the box without writing. Leaving the cell writes it as typed. The box
+// the box without writing. Leaving the cell for another cell or the grid
+// writes it as typed; the focus gone anywhere else leaves it in the box for
+// OK (confirmaPendiente) to check. The box
 // takes every key: what the cell cannot hold is refused by the check, whole,
 // never cut to the characters a filter would have let through.
 class EditorCeldas : public QStyledItemDelegate
