@@ -1,0 +1,187 @@
+// A workstation cut off from its server inside a transaction, the server's
+// end of the connection left open as a real cut leaves it (a server of the
+// test's own on the far side of the link: support/ServidorEnRed.h): the
+// server ends that session within the network's bound, so that the locks
+// of the lost transaction stop no other workstation once the network is
+// back. PostgreSQL only: the embedded database has no network.
+
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
+#include "platform/database/OperacionesSesion.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/ControlesDePrueba.h"
+#include "support/ServidorEnRed.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/FixtureCiclo.h"
+#include "workorders/lifecycle/FrmStatusChange.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+using prueba::hijo;
+using prueba::RedCortable;
+using tarvisol::db::ClsBaseDatos;
+
+namespace {
+
+const QString A = QStringLiteral("000100000001X");
+const QString B = QStringLiteral("000100000002X");
+const QString Perdida = QStringLiteral("Se perdió la conexión con el servidor de la base de datos");
+// The sessions' network bound for the test, in seconds.
+constexpr int Cota = 2;
+
+} // namespace
+
+class TstSesionCortada : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::UsuarioSesion = QStringLiteral("ana");
+        ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    }
+    void cleanup()
+    {
+        tarvisol::db::setObservadorSentencias(ModGlobal::BaseDatos(), {});
+        ModGlobal::ReiniciaProceso();
+        if (m_servidor && m_servidor->valido())
+            m_servidor->red().repone();
+    }
+
+    void bloqueosSueltos_data();
+    void bloqueosSueltos();
+
+private:
+    prueba::ServidorEnRed *m_servidor = nullptr;
+};
+
+void TstSesionCortada::initTestCase()
+{
+    // Required where it can be made: as root on a test run that requires
+    // the server.
+    if (const QString razon = prueba::ServidorEnRed::RazonParaOmitir(); !razon.isEmpty()) {
+        if (::geteuid() == 0 && prueba::requierePostgres())
+            QFAIL(qPrintable(razon));
+        QSKIP(qPrintable(razon));
+    }
+    m_servidor = &prueba::ServidorEnRed::DelPrograma(QStringLiteral(TARVISOL_PG_PRUEBA));
+    QVERIFY2(m_servidor->valido(), qPrintable(m_servidor->error()));
+}
+
+// The link goes down as the status change sends its movement: the
+// transaction holds the unit's numbering on the server. The workstation is
+// told within its bound; another workstation then records a status of the
+// same unit, waiting for the numbering no longer than that bound again,
+// where the server's end, left to the system, held it for two hours. The
+// network comes back as the workstation is told (the server's side of the
+// link was down, or the workstation's, the server's interface staying up:
+// what it sends is lost on the way), or stays down.
+void TstSesionCortada::bloqueosSueltos_data()
+{
+    QTest::addColumn<int>("lado");
+    QTest::addColumn<bool>("vuelve");
+    QTest::newRow("cae el enlace del servidor y vuelve") << int(RedCortable::Lado::Servidor) << true;
+    QTest::newRow("cae el enlace del puesto y vuelve") << int(RedCortable::Lado::Programa) << true;
+    QTest::newRow("el enlace sigue caído") << int(RedCortable::Lado::Servidor) << false;
+}
+
+void TstSesionCortada::bloqueosSueltos()
+{
+    QFETCH(int, lado);
+    QFETCH(bool, vuelve);
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY(prueba::SiembraEstados(directa));
+    for (const QString &numero : { A, B }) {
+        prueba::Orden o;
+        o.numero = numero;
+        QVERIFY(prueba::CreaOrden(directa, o));
+    }
+    RedCortable &red = m_servidor->red();
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+    QElapsedTimer reloj;
+    qint64 dicho = -1;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        if (dicho >= 0)
+            return;
+        dicho = reloj.elapsed();
+        if (vuelve)
+            red.repone();
+    };
+    {
+        const RedCortable::EnPrograma enPrograma(red);
+        QVERIFY(enPrograma.dentro());
+        b.configura(s);
+        s.Servidor = m_servidor->servidor();
+        s.Puerto = m_servidor->puerto();
+        tarvisol::db::setEsperaRed(s, Cota);
+        QVERIFY(s.Conectar(false));
+        bool cortada = false;
+        tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+            if (cortada || !sql.startsWith(QLatin1String("INSERT INTO V_MV_STATUS")))
+                return;
+            cortada = true;
+            // A moment after the last answer was taken (its acknowledgement
+            // on its way back): the server then has nothing on the link, as
+            // a session waiting for its program's next statement has not.
+            QThread::msleep(300);
+            red.corta(RedCortable::Lado(lado));
+            reloj.start();
+        });
+        tarvisol::ciclo::FrmStatusChange v;
+        v.pOT = A;
+        v.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&v));
+        hijo<QLineEdit>(v, "txtIdStatus")->setText(QStringLiteral("2"));
+        hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText(QStringLiteral("visto en planta"));
+        hijo<QPushButton>(v, "cmdGuardar")->click();
+        tarvisol::db::setObservadorSentencias(s, {});
+        QVERIFY(cortada);
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(Perdida),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY2(dicho >= 0 && dicho < 3 * Cota * 1000,
+        qPrintable(QStringLiteral("avisado a los %1 ms").arg(dicho)));
+
+    // Another workstation, which waits for the unit's numbering no longer
+    // than that bound.
+    s.Desconectar();
+    b.configura(s);
+    s.Conexion().setLockTimeout(3 * Cota);
+    QVERIFY(s.Conectar(false));
+    QElapsedTimer otro;
+    otro.start();
+    double nroMov = 0;
+    QString observaciones = QStringLiteral("desde otro puesto");
+    QString fecha;
+    QString motivo;
+    const ABM_Varios::Registro r = ABM_Varios::RegistrarEstado(nroMov, B, QString(),
+        QStringLiteral("2"), QString(), observaciones, QStringLiteral("OT"), 0, fecha, &motivo,
+        false);
+    QVERIFY2(r == ABM_Varios::Registro::Registrado,
+        qPrintable(QStringLiteral("%1 (a los %2 ms)").arg(motivo).arg(otro.elapsed())));
+    qInfo("el otro puesto registró el estado a los %lld ms", static_cast<long long>(otro.elapsed()));
+    // Nothing of the change that was cut stays.
+    QCOMPARE(prueba::LeeEntero(
+                 directa, "SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { A }),
+        qlonglong(0));
+}
+
+QTEST_MAIN(TstSesionCortada)
+#include "tst_sesioncortada.moc"
