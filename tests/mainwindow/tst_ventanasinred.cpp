@@ -61,8 +61,9 @@ private:
 void TstVentanaSinRed::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    // Required where it can be made: as root on a test run that requires
-    // the server.
+    // A run without PostgreSQL leaves it out; one that requires it, as
+    // root, has it (its own server beyond the link).
+    REQUIERE_POSTGRES();
     if (const QString razon = prueba::ServidorEnRed::RazonParaOmitir(); !razon.isEmpty()) {
         if (::geteuid() == 0 && prueba::requierePostgres())
             QFAIL(qPrintable(razon));

@@ -10,10 +10,12 @@
 #include "platform/database/OperacionesSesion.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/AccionDelUsuario.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
 #include "support/ServidorEnRed.h"
+#include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/FixtureCiclo.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
@@ -62,6 +64,7 @@ private slots:
 
     void bloqueosSueltos_data();
     void bloqueosSueltos();
+    void finalizarSinRed();
 
 private:
     prueba::ServidorEnRed *m_servidor = nullptr;
@@ -69,8 +72,9 @@ private:
 
 void TstSesionCortada::initTestCase()
 {
-    // Required where it can be made: as root on a test run that requires
-    // the server.
+    // A run without PostgreSQL leaves it out; one that requires it, as
+    // root, has it (its own server beyond the link).
+    REQUIERE_POSTGRES();
     if (const QString razon = prueba::ServidorEnRed::RazonParaOmitir(); !razon.isEmpty()) {
         if (::geteuid() == 0 && prueba::requierePostgres())
             QFAIL(qPrintable(razon));
@@ -180,6 +184,70 @@ void TstSesionCortada::bloqueosSueltos()
     // Nothing of the change that was cut stays.
     QCOMPARE(prueba::LeeEntero(
                  directa, "SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { A }),
+        qlonglong(0));
+}
+
+// Finishing two ticked orders, the link going down inside the first one's
+// finishing: the run waits for the server once, whatever loop the first
+// order's box runs; that box and both orders' rows in the run's last box
+// say the connection was lost, the run ends with errors, and nothing of
+// either order stays.
+void TstSesionCortada::finalizarSinRed()
+{
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY(prueba::SiembraEstados(directa));
+    for (const QString &numero : { A, B }) {
+        prueba::Orden o;
+        o.numero = numero;
+        QVERIFY(prueba::CreaOrden(directa, o));
+        QVERIFY(prueba::CreaTarea(directa, numero, QStringLiteral("   1")) > 0);
+    }
+    RedCortable &red = m_servidor->red();
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const RedCortable::EnPrograma enPrograma(red);
+    QVERIFY(enPrograma.dentro());
+    b.configura(s);
+    s.Servidor = m_servidor->servidor();
+    s.Puerto = m_servidor->puerto();
+    tarvisol::db::setEsperaRed(s, Cota);
+    QVERIFY(s.Conectar(false));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbYes;
+    avisos.conBucle = true;
+    tarvisol::ordenes::ResultadoProceso r;
+    QElapsedTimer reloj;
+    bool cortada = false;
+    tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+        if (!cortada && sql.startsWith(QLatin1String("UPDATE V_MV_CPTETAREAS"))) {
+            cortada = true;
+            red.corta();
+        }
+    });
+    reloj.start();
+    prueba::ComoAccionDelUsuario([&] {
+        r = tarvisol::ordenes::FinalizarOrdenes({ QStringLiteral("  OT") + A + QStringLiteral(" 0"),
+            QStringLiteral("  OT") + B + QStringLiteral(" 0") });
+    });
+    const qint64 duro = reloj.elapsed();
+    tarvisol::db::setObservadorSentencias(s, {});
+    red.repone();
+    QVERIFY(cortada);
+    QVERIFY2(duro < 2 * Cota * 1000, qPrintable(QStringLiteral("%1 ms").arg(duro)));
+    QCOMPARE(r.fallidas.size(), 2);
+    QVERIFY(r.hechas.isEmpty() && r.rechazadas.isEmpty());
+    // The question, the first order's failure (the second one's header is
+    // not read: no box of its own), the end.
+    QCOMPARE(avisos.mostrados.size(), 3);
+    QVERIFY2(avisos.mostrados.at(1).texto.contains(Perdida),
+        qPrintable(avisos.mostrados.at(1).texto));
+    const QString fin = avisos.mostrados.last().texto;
+    QVERIFY2(fin.startsWith(QStringLiteral("El proceso terminó con errores: 2 orden"))
+            && fin.count(Perdida) == 2,
+        qPrintable(fin));
+    QCOMPARE(prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MV_CPTE WHERE FINALIZADA <> 0"),
         qlonglong(0));
 }
 
