@@ -52,6 +52,8 @@ for i in "${!momentos[@]}"; do
 done
 [ "$malos" -eq 0 ] || { echo "No se corrió ninguna prueba" >&2; exit 2; }
 command -v faketime >/dev/null || { echo "faketime no está instalado" >&2; exit 2; }
+# In the users' locale, as the whole suite runs.
+. "$raiz/scripts/idioma-pruebas.sh"
 [ -d "$build" ] || { echo "No hay compilación en $build" >&2; exit 2; }
 
 # The filter must choose some test before hours are spent on nothing.

@@ -5,6 +5,9 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 "$raiz/scripts/dependencias.sh" --pruebas
+# The run's locale (Spanish unless TARVISOL_IDIOMA_PRUEBAS names another),
+# checked before the build and the servers.
+. "$raiz/scripts/idioma-pruebas.sh"
 "$raiz/scripts/compilar.sh"
 pgdir="$(mktemp -d /tmp/tarvisol-pg.XXXXXX)"
 mydir="$(mktemp -d /tmp/tarvisol-my.XXXXXX)"
@@ -19,11 +22,5 @@ entorno_my=$("$raiz/scripts/mysql-prueba.sh" start "$mydir") \
 eval "$entorno_my"
 # The servers and the PostgreSQL log are required: a test that needs them fails without them.
 export TARVISOL_TEST_REQUIERE_PG=1 TARVISOL_TEST_REQUIERE_PGLOG=1 TARVISOL_TEST_REQUIERE_MYSQL=1
-# The suite runs where the users are: the C library and the database client
-# speak Spanish (es_AR), as on an Argentine desktop; TARVISOL_IDIOMA_PRUEBAS
-# names another locale. LANGUAGE would override the messages' language.
-idioma="${TARVISOL_IDIOMA_PRUEBAS:-es_AR.UTF-8}"
-export LANG="$idioma" LC_ALL="$idioma"
-unset LANGUAGE
 cd "${TARVISOL_BUILD:-$raiz/build}"
 ctest --output-on-failure --parallel "${TARVISOL_JOBS:-$(nproc)}" "$@"

@@ -1,5 +1,6 @@
 #include "monitor/FrmLiqMn.h"
 #include "platform/database/CopiaBase.h"
+#include "platform/core/LocaleDelHilo.h"
 #include "platform/core/ZonaHoraria.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     // scripts/restaura-copia.sh asks for, with the program's own collations.
     if (argc == 3 && qstrcmp(argv[1], "--comprueba-copia") == 0) {
         QCoreApplication app(argc, argv);
+        FijaNumerosEnC();
         const QString motivo = db::CompruebaCopiaSqlite(QString::fromLocal8Bit(argv[2]));
         if (!motivo.isEmpty()) {
             fprintf(stderr, "%s\n", qPrintable(motivo));
@@ -31,6 +33,10 @@ int main(int argc, char *argv[])
         return 0;
     }
     QApplication app(argc, argv);
+    // Qt has just set every category of the C library's locale from the
+    // desktop: the libraries that write files for other programs take their
+    // numbers from it.
+    FijaNumerosEnC();
     QApplication::setApplicationName(QStringLiteral("tarvisol-monitor"));
     // The monitor lives in the tray: closing a dialog must not end it.
     QApplication::setQuitOnLastWindowClosed(false);

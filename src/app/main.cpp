@@ -1,4 +1,5 @@
 #include "mainwindow/frmMain.h"
+#include "platform/core/LocaleDelHilo.h"
 #include "platform/core/ZonaHoraria.h"
 #include "platform/widgets/IconosDiferidos.h"
 #include "platform/widgets/PrimerPintado.h"
@@ -16,6 +17,10 @@ int main(int argc, char *argv[])
 {
     tarvisol::FijaZonaHorariaDelSistema();
     QApplication app(argc, argv);
+    // Qt has just set every category of the C library's locale from the
+    // desktop: the libraries that write files for other programs take their
+    // numbers from it.
+    tarvisol::FijaNumerosEnC();
     QApplication::setApplicationName(QStringLiteral("tarvisol"));
     tarvisol::InstalaMedidaPrimerPintado();
     tarvisol::InstalaIconosDiferidos();

@@ -152,6 +152,39 @@ QString sinAnotar(const QList<db::Retencion> &retenida)
         : db::MotivoRetenciones(ModGlobal::BaseDatos().BaseDeDatos, retenida);
 }
 
+// Records a failure in "ULTIMO_BCK_ESTADO": "ERROR", with `mensaje` in its
+// auxiliary value. What the notice of `motivo` adds when it could not be
+// recorded (the state still reads as an earlier run left it); empty when
+// it was.
+QString anotaError(const QString &mensaje, const QString &motivo)
+{
+    QList<db::Retencion> retenido;
+    const QString detalle = mensaje.left(255);
+    if (grabaEstado(ClaveEstado, QStringLiteral("ERROR"), &detalle, retenido))
+        return QString();
+    const QString por = sinAnotar(retenido);
+    return QStringLiteral("\r\nTampoco se pudo anotar el error en ") + ClaveEstado
+        + (motivo.contains(por) ? QStringLiteral(".") : QStringLiteral(": ") + por);
+}
+
+// The machine's backup folder ("<MACHINE>_DESTINO_BCK"): empty when it is
+// not set, or could not be read.
+QString destinoDeLaMaquina()
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    // Not read where another session keeps the table from readers: the
+    // read would wait for it in vain.
+    const QList<db::Retencion> retenida = quienRetieneEstado();
+    if (!base.Conectado() || (!retenida.isEmpty() && retenida.first().fila.isEmpty()))
+        return QString();
+    bool leida = false;
+    const QString destino = ModGlobal::IntentaLeerConfiguracion(base,
+        ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"), nullptr,
+        &leida);
+    base.Conexion().Errors.Clear();
+    return leida ? destino.trimmed() : QString();
+}
+
 // Replaces `destino` by `temporal` in one step (the old file stays whole
 // until then).
 bool reemplaza(const QString &temporal, const QString &destino, QString *error)
@@ -546,6 +579,26 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     return ok;
 }
 
+bool CopiaDelDia(const QDate &dia)
+{
+    const QString destino = destinoDeLaMaquina();
+    if (destino.isEmpty() || !dia.isValid())
+        return false;
+    const QString copia = ClsUtilidades::AgregaBarra(destino) + NombreBase(ModGlobal::BaseDatos())
+        + QLatin1Char('_') + NombreDia(dia) + QStringLiteral(".bak");
+    // The digest is written once the copy passed its check, and last
+    // week's goes before the copy is replaced.
+    const QFileInfo suma(ArchivoSuma(copia));
+    return QFileInfo(copia).isFile() && suma.isFile() && suma.lastModified().date() == dia;
+}
+
+void AnotaSinCopia(const QString &motivo)
+{
+    const QString texto = QStringLiteral("No se hizo la copia de seguridad de hoy: ") + motivo;
+    aviso(texto + anotaError(QStringLiteral("ERROR AL REALIZAR EL BACKUP: ") + motivo, motivo),
+        true);
+}
+
 void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases)
 {
     limpiaTemporales(destino);
@@ -612,18 +665,11 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
 
     const auto falla = [&](const QString &motivo) {
         const QString mensaje = QStringLiteral("ERROR AL REALIZAR EL BACKUP: ") + motivo;
-        QString texto = QStringLiteral("Se produjo un error durante el backup, por favor "
-                                       "intentelo nuevamente\r\n")
-            + motivo;
         // Told with the failure: the state still reads as an earlier run
         // left it.
-        QList<db::Retencion> retenido;
-        const QString detalle = mensaje.left(255);
-        if (!grabaEstado(ClaveEstado, QStringLiteral("ERROR"), &detalle, retenido)) {
-            const QString por = sinAnotar(retenido);
-            texto += QStringLiteral("\r\nTampoco se pudo anotar el error en ") + ClaveEstado
-                + (motivo.contains(por) ? QStringLiteral(".") : QStringLiteral(": ") + por);
-        }
+        const QString texto = QStringLiteral("Se produjo un error durante el backup, por favor "
+                                             "intentelo nuevamente\r\n")
+            + motivo + anotaError(mensaje, motivo);
         KovoCloud::InsertarControl(control, QStringLiteral("V"), mensaje);
         aviso(texto, true);
         cerrar();

@@ -64,6 +64,18 @@ Informe &InformeBackup();
 // go to the remote statistics database.
 bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = false);
 
+// Whether the day's copy of the main database was made: its file for that
+// weekday in the machine's folder, with the digest a checked copy gets,
+// written that day. The copy's own record, which a restart of the monitor
+// keeps and no user's login reaches, also where "ULTIMO_BCK" could not be
+// written.
+bool CopiaDelDia(const QDate &dia);
+// Tells that the day's copy was not made, and why (`motivo`), in a notice
+// and the error log, and records it in "ULTIMO_BCK_ESTADO" ("ERROR", the
+// reason in its auxiliary value): the state never reads "OK" for a day
+// whose copy did not run.
+void AnotaSinCopia(const QString &motivo);
+
 // The cloud copy of a backup run (called by RealizarBackup after a good
 // backup): zips each backup file, copies the archives into the folder
 // "DirectorioGDrive", checks them and removes the temporaries. True when

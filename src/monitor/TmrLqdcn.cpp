@@ -1,6 +1,7 @@
 #include "monitor/TmrLqdcn.h"
 
 #include "monitor/Desatendido.h"
+#include "monitor/ModBackup.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/sonido/ClsSonido.h"
@@ -142,6 +143,7 @@ Monitor::Monitor(QObject *parent) : QObject(parent)
 {
     Reloj = [] { return QDateTime::currentDateTime(); };
     NombreMaquina = [] { return ClsInfoSistema::NombreMaquina(); };
+    CopiaDelDia = [](const QDate &dia) { return ModBackup::CopiaDelDia(dia); };
     ObtenerServidorSQL = [this] {
         db::ClsBaseDatos &base = ModGlobal::BaseDatos();
         return MaquinaDelServidor(base.Servidor, base.motor() == db::Motor::SQLite,
@@ -304,8 +306,8 @@ int Monitor::AprobarOrdenes(const QDateTime &ahora)
 
 bool Monitor::PasoBackup(const QDateTime &ahora)
 {
-    const QString hora = ModGlobal::Cfg(NombreMaquina().toUpper() + QLatin1Char('_')
-        + SufijoDia(ahora.date()));
+    const QString clave = NombreMaquina().toUpper() + QLatin1Char('_') + SufijoDia(ahora.date());
+    const QString hora = ModGlobal::Cfg(clave);
     // The last backup is read, and shown, only on a day with a backup time.
     QString ultimo;
     if (HoraBackup(hora).isValid() && ModGlobal::BaseDatos().Conectado()) {
@@ -319,15 +321,52 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
     }
     MostrarActividad(QStringLiteral("Ultimo Backup ") + ultimo + QStringLiteral(" Proximo ") + hora,
         false);
+    // A missing key reads as one blank: not a day without copy (00:00 or
+    // blank), but a time that is gone, which one statement of any login
+    // may take.
+    if (hora == QLatin1String(" ")) {
+        avisaSinHora(ahora.date(), clave);
+        return false;
+    }
     if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup
         || Estado().BackupHecho == ahora.date())
         return false;
+    // Made already, before a restart of the monitor, where its end could
+    // not be recorded.
+    if (CopiaDelDia && CopiaDelDia(ahora.date())) {
+        Estado().BackupHecho = ahora.date();
+        return false;
+    }
     MostrarActividad(QStringLiteral("Ejecutando Backup"), false);
     emit sonido();
     if (RealizarBackup())
         Estado().BackupHecho = ahora.date();
     MostrarActividad(QStringLiteral("Finalizado Backup"), false);
     return true;
+}
+
+void Monitor::avisaSinHora(const QDate &hoy, const QString &clave)
+{
+    EstadoMonitor &e = Estado();
+    if (e.SinHoraAvisada == hoy || e.BackupHecho == hoy || !ModGlobal::BaseDatos().Conectado())
+        return;
+    // A machine that never had a folder nor a copy has no copy to miss.
+    const QString ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK")).trimmed();
+    if (ultimo.isEmpty()
+        && ModGlobal::Cfg(NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"))
+               .trimmed()
+               .isEmpty())
+        return;
+    // Nor does a day whose copy was made before the time went.
+    const QDateTime hecho = ModGlobal::LeeFechaGuardada(ultimo);
+    if ((hecho.isValid() && hecho.date() >= hoy) || (CopiaDelDia && CopiaDelDia(hoy)))
+        return;
+    e.SinHoraAvisada = hoy;
+    ModBackup::AnotaSinCopia(QStringLiteral("no está la hora de la copia de este equipo para "
+                                            "hoy (clave ")
+        + clave
+        + QStringLiteral(" de la configuración). Si hoy no debe hacerse la copia, póngale "
+                         "00:00."));
 }
 
 void Monitor::PasoFechaOperativa(const QDate &hoy)

@@ -30,8 +30,11 @@ struct EstadoMonitor
     bool VerActividad = false; // the information window shows the live activity
     bool ApagarMonitor = false;
     // The day of the last backup that succeeded: not run again that day,
-    // also when its end could not be recorded in "ULTIMO_BCK".
+    // also when its end could not be recorded in "ULTIMO_BCK" (after a
+    // restart the copy's own record tells it: ModBackup::CopiaDelDia).
     QDate BackupHecho;
+    // The day whose missing backup time was told: once a day.
+    QDate SinHoraAvisada;
 };
 
 EstadoMonitor &Estado();
@@ -87,6 +90,8 @@ public:
     std::function<QString()> ObtenerServidorSQL;
     // Runs today's backup; true when it succeeded.
     std::function<bool()> RealizarBackup;
+    // Whether the day's copy was made (ModBackup::CopiaDelDia).
+    std::function<bool(const QDate &)> CopiaDelDia;
     std::function<void()> ControlOfertas;
     // The automatic conciliation of signed cheques (Conciliacion.h); the
     // monitor window installs it.
@@ -98,7 +103,10 @@ public:
     void ChequeoMonitor();
     // The approval of finished work orders; the number approved, -1 on error.
     int AprobarOrdenes(const QDateTime &ahora);
-    // The backup step of a full check; true when a backup ran.
+    // The backup step of a full check; true when a backup ran. A day whose
+    // backup time key is missing (not 00:00 or blank, the days without
+    // copy) on a machine that has a backup folder or made a copy before is
+    // told once, as a copy that did not run.
     bool PasoBackup(const QDateTime &ahora);
     // Moves "FECHAOPERHASTA" to today while the accounts are current.
     void PasoFechaOperativa(const QDate &hoy);
@@ -119,6 +127,9 @@ private:
     QString HoraActual() const;
     bool esServidor() const;
     void anota(const QString &rutina, const QString &mensaje, bool error);
+    // Tells, once that day, that the day's copy does not run because its
+    // time key `clave` is missing.
+    void avisaSinHora(const QDate &hoy, const QString &clave);
     // Where the boxes of an unattended run go: the monitor's notice.
     std::function<void(const QString &, const QString &, bool)> avisoDesatendido();
 };

@@ -1,6 +1,7 @@
 #include "printing/ModExportarExcel.h"
 
 #include "platform/core/ClsUtilidades.h"
+#include "platform/core/LocaleDelHilo.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
@@ -115,6 +116,8 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     // the one there, which takes its place only when whole.
     tarvisol::sistema::ArchivoEntero salida(ruta);
     const QString temporal = salida.Temporal();
+    // The library writes numbers, date serials and widths with printf.
+    const tarvisol::NumerosEnC numerosEnC;
     lxw_workbook *libro
         = temporal.isEmpty() ? nullptr : workbook_new(QFile::encodeName(temporal).constData());
     if (!libro) {

@@ -108,6 +108,14 @@ const QString kCreanEnPublico = QStringLiteral(
 const QString kRutaDelCatalogo = QStringLiteral("SET search_path = pg_catalog, pg_temp");
 const QString kRutaPropia = QStringLiteral("RESET search_path");
 
+// Whether sequence `q` gives a column's default (a serial column's
+// nextval): the one kind of sequence a user's insert draws from with his
+// own rights. An identity column draws without them, and no statement of
+// the program calls nextval itself.
+const QString kSecuenciaDeUnDefecto = QStringLiteral(
+    "EXISTS (SELECT 1 FROM pg_depend p WHERE p.classid = CAST('pg_attrdef' AS regclass) "
+    "AND p.refclassid = CAST('pg_class' AS regclass) AND p.refobjid = q.oid)");
+
 } // namespace
 
 QString NombreDelServidor(const QString &nombre)
@@ -353,20 +361,20 @@ QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
     return rs.Eof() ? QString() : rs.Texto(0);
 }
 
-void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
+namespace {
+
+// The owner's pass over the group's rights, inside the caller's
+// transaction: false when a read or a statement failed (its reason
+// written in the error log), for the caller to undo what it did.
+bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
 {
-    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
-        return;
-    const QString grupo = GrupoUsuarios(s);
-    if (grupo.isEmpty())
-        return;
     // Asked of the catalogue alone (pg_policies would open the tables to
     // write out their policies, waiting for one another login holds), and
     // first, so that no start of another user fails a statement: only
     // the tables' owner grants, and once (again when an older start granted
     // the password columns, more than reading the schema's record or
-    // setting a sequence, or functions came since, or a pass stopped before
-    // the users' table's columns were granted back).
+    // setting a sequence, drawing from one no column's default draws from,
+    // or not from one that does, or functions came since).
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral(
             "SELECT CASE WHEN has_table_privilege(?, c.oid, 'INSERT') THEN 1 ELSE 0 END, "
@@ -406,19 +414,23 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
             "CASE WHEN EXISTS (SELECT 1 FROM pg_class q WHERE q.relnamespace = n.oid "
             "AND q.relkind = 'S' AND pg_get_userbyid(q.relowner) = current_user "
             "AND CASE WHEN q.relkind = 'S' THEN has_sequence_privilege(?, q.oid, 'UPDATE') "
-            "ELSE false END) THEN 0 ELSE 1 END "
-            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "JOIN pg_database d ON d.datname = current_database() "
-            "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
-            "LEFT JOIN pg_class e ON e.relnamespace = n.oid AND e.relname = 'tarvisol_esquema' "
-            "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
-            "AND pg_get_userbyid(c.relowner) = current_user"),
+            "OR has_sequence_privilege(?, q.oid, 'USAGE') <> ") + kSecuenciaDeUnDefecto
+            + QStringLiteral(
+                " ELSE false END) THEN 0 ELSE 1 END "
+                "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                "JOIN pg_database d ON d.datname = current_database() "
+                "LEFT JOIN pg_class u ON u.relnamespace = n.oid AND u.relname = 'ta_usuarios' "
+                "LEFT JOIN pg_class e ON e.relnamespace = n.oid "
+                "AND e.relname = 'tarvisol_esquema' "
+                "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
+                "AND pg_get_userbyid(c.relowner) = current_user"),
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
             grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo,
-            grupo });
-    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+            grupo, grupo });
+    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+        return false;
     if (rs.Eof())
-        return;
+        return true;
     // A company moved to a group of its own is no longer reached by the
     // group every company shared before.
     bool compartidoEntra = false;
@@ -429,29 +441,45 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
                            "THEN 1 ELSE 0 END"),
             { kGrupoCompartido, kGrupoCompartido });
         if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-            return;
+            return false;
         compartidoEntra = !c.Eof() && c.Valor(0).toInt() != 0;
     }
     const bool hecho = rs.Valor(0).toInt() != 0 && rs.Valor(3).toInt() != 0
         && rs.Valor(4).toInt() != 0 && rs.Valor(5).toInt() != 0 && rs.Valor(6).toInt() != 0
         && rs.Valor(7).toInt() != 0 && rs.Valor(8).toInt() != 0 && !compartidoEntra;
     if (hecho)
-        return;
+        return true;
     QStringList sentencias {
         QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
         QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1"),
-        // A sequence's next value is drawn with USAGE; UPDATE would let a
-        // login set it back, and every later row of its table would then
-        // fail on a number already taken, for every user.
-        QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"),
-        QStringLiteral("REVOKE UPDATE ON ALL SEQUENCES IN SCHEMA public FROM %1"),
+        // A sequence is read, and drawn from only where a column's default
+        // draws from it: USAGE on any other would let a login run it to
+        // its end, and every later row of its table would fail for every
+        // user; UPDATE would let it set one back, with the same end.
+        QStringLiteral("GRANT SELECT ON ALL SEQUENCES IN SCHEMA public TO %1"),
+        QStringLiteral("REVOKE USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA public FROM %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                        "GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
-                       "GRANT USAGE, SELECT ON SEQUENCES TO %1"),
+                       "GRANT SELECT ON SEQUENCES TO %1"),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
-                       "REVOKE UPDATE ON SEQUENCES FROM %1"),
+                       "REVOKE USAGE, UPDATE ON SEQUENCES FROM %1"),
     };
+    // The sequences of the columns' defaults (serial columns an ERP made),
+    // by their full names as the server writes them.
+    QStringList secuencias;
+    for (db::Recordset q = s.AbrirRecordset(QStringLiteral(
+             "SELECT CAST(CAST(q.oid AS regclass) AS text) FROM pg_class q "
+             "JOIN pg_namespace n ON n.oid = q.relnamespace WHERE n.nspname = 'public' "
+             "AND q.relkind = 'S' AND pg_get_userbyid(q.relowner) = current_user AND ")
+             + kSecuenciaDeUnDefecto + QStringLiteral(" ORDER BY 1"));
+         !q.Eof(); q.MoveNext())
+        secuencias << q.Texto(0);
+    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+        return false;
+    const QString listaSecuencias = secuencias.join(QStringLiteral(", "));
+    if (!secuencias.isEmpty())
+        sentencias << QStringLiteral("GRANT USAGE ON SEQUENCE %6 TO %1");
     // The program's functions, by their full names as the server writes them
     // (the extensions' functions are not the owner's to grant).
     QStringList funciones;
@@ -462,7 +490,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !f.Eof(); f.MoveNext())
         funciones << f.Texto(0);
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-        return;
+        return false;
     const QString listaFunciones = funciones.join(QStringLiteral(", "));
     if (!funciones.isEmpty())
         sentencias << QStringLiteral("GRANT EXECUTE ON FUNCTION %5 TO %1");
@@ -482,7 +510,7 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
          !c.Eof(); c.MoveNext())
         columnas << CitaIdentificador(c.Texto(0));
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
-        return;
+        return false;
     // The tables behind the login check are the owner's alone.
     sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
     // Which schema steps the database has made only the owner's start
@@ -551,18 +579,45 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
         if (rs.Valor(1).toInt() != 0)
             sentencias << QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %4 FROM %3");
     }
-    // A statement that fails stops the pass: what follows may need it (the
-    // users' columns granted back after their table's REVOKE), and the next
-    // start, which finds the rights not all there, runs it again.
     for (const QString &sql : std::as_const(sentencias)) {
         if (!s.Ejecutar(PoneNombres(sql,
                 { CitaIdentificador(grupo), kPolitica, kGrupoCompartido,
-                    CitaIdentificador(rs.Texto(2)), listaFunciones }))) {
+                    CitaIdentificador(rs.Texto(2)), listaFunciones, listaSecuencias }))) {
             anotaYLimpia(s, "ConcedeObjetosAlGrupo");
-            return;
+            return false;
         }
         s.Conexion().Errors.Clear();
     }
+    return true;
+}
+
+} // namespace
+
+void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return;
+    const QString grupo = GrupoUsuarios(s);
+    if (grupo.isEmpty())
+        return;
+    // One transaction: every other session sees the group's rights as they
+    // were or as the pass leaves them, never as they stand between two of
+    // its statements (after the grant of every table and before the users'
+    // table's own REVOKE a login would read every password hash). A read
+    // or a statement that fails undoes the pass; the next owner's start,
+    // which finds the rights not all there, runs it again. Its names are
+    // resolved in pg_catalog, for the transaction only.
+    if (!s.IniciarTransaccion()) {
+        anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+        return;
+    }
+    const bool hecho = s.Ejecutar(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"))
+        && pasaDerechos(s, grupo);
+    if (hecho)
+        s.ConfirmarTransaccion();
+    else
+        s.DeshacerTransaccion();
+    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
 }
 
 } // namespace ModGlobal

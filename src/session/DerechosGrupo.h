@@ -58,8 +58,12 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // ("Password", "email_Password") and the configuration without the
 // company's mail password: those a login reaches through the functions that
 // hand each login only its own; the record of the schema steps made only
-// to read, and the sequences only to draw from. Does nothing on SQLite. Statements that fail
-// are not shown: a start goes on.
+// to read; the sequences only to read, and to draw from only those that
+// give a column's default (an identity column needs no right on its
+// sequence). The pass is one transaction, its names resolved in
+// pg_catalog: no other session sees the rights as they stand between two
+// of its statements. Does nothing on SQLite. A pass that fails is undone
+// and written in the error log, not shown: a start goes on.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 
 // Who besides the database's owner may create objects in the schema

@@ -601,6 +601,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             if (esperaVencida && base.motor() == db::Motor::PostgreSQL) {
                 QSqlDatabase db = base.baseQt();
                 retenida = db::MotivoRetenciones(base.BaseDeDatos, db::QuienRetiene(db));
+                // Or the turn of the workstations that lay out the schema.
+                if (retenida.isEmpty())
+                    retenida = esquema::MotivoTurnoRetenido(base);
             }
             if (!retenida.isEmpty()) {
                 g_motivoSinSesion += QStringLiteral("\r\n") + retenida

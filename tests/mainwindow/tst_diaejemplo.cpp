@@ -2,15 +2,23 @@
 // list with every date, one of two pending lines of an order finished from
 // the list, its sibling edited and saved, a status changed, a task added,
 // and a restart. Each step is checked against what is stored and saved as a
-// picture to look at.
+// picture to look at. Then, on the desktop's language the suite runs in
+// (Spanish), the order list goes to the spreadsheet and by mail.
 
+#include "mail/EnvioCorreo.h"
 #include "mainwindow/frmMain.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
+#include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/LeeLibro.h"
 #include "support/ProcesoDePrueba.h"
+#include "support/ProgramaPorDefecto.h"
+#include "support/ServidorSmtpDePrueba.h"
 #include "support/VentanaModal.h"
+#include "workorders/lists/ListaOrdenes.h"
 #include "workorders/lifecycle/FrmStatusChange.h"
 #include "tasks/editor/FrmCargaTareas.h"
 #include "tasks/lists/ComandosListaTareas.h"
@@ -18,6 +26,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -79,21 +88,10 @@ void accion(frmMain &w, const char *nombre)
     QFAIL(nombre);
 }
 
-} // namespace
-
-class TstDiaEjemplo : public QObject
+// The sample company loaded into a new embedded database in `datos`, and the
+// program's session opened on it.
+void abreEmpresaEjemplo(const QTemporaryDir &datos)
 {
-    Q_OBJECT
-
-private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
-    void unDiaDeTrabajo();
-};
-
-void TstDiaEjemplo::unDiaDeTrabajo()
-{
-    QTemporaryDir datos;
     prueba::ReiniciaProcesoVentana(datos.path());
     QProcess carga;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -106,6 +104,27 @@ void TstDiaEjemplo::unDiaDeTrabajo()
     tarvisol::db::ClsBaseDatos::setCarpetaDatos(datos.filePath(QStringLiteral("tarvisol")));
     QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+}
+
+} // namespace
+
+class TstDiaEjemplo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void unDiaDeTrabajo();
+    void ordenesALaPlanillaYPorCorreo();
+};
+
+void TstDiaEjemplo::unDiaDeTrabajo()
+{
+    QTemporaryDir datos;
+    abreEmpresaEjemplo(datos);
+    if (QTest::currentTestFailed())
+        return;
     prueba::AvisosGuionados avisos;
     avisos.respuestaPorDefecto = tarvisol::vb::vbYes;
 
@@ -225,6 +244,142 @@ void TstDiaEjemplo::unDiaDeTrabajo()
         captura(w, QStringLiteral("6-reinicio"));
         w.close();
     }
+}
+
+// The order list exported to the spreadsheet is one the spreadsheet reads
+// back as the list shows it: every date a date, every amount a number, and
+// no number a strict reader refuses. Mailed, the workbook arrives under its
+// name with accents, in a message dated as every mail reader reads it.
+void TstDiaEjemplo::ordenesALaPlanillaYPorCorreo()
+{
+    QTemporaryDir datos;
+    abreEmpresaEjemplo(datos);
+    if (QTest::currentTestFailed())
+        return;
+    // The sample's orders carry no amount: one gets one with decimals.
+    QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+        QStringLiteral("UPDATE V_MV_CPTE SET IMPORTE = ? WHERE TC = 'OT' AND IDCOMPROBANTE = ?"),
+        { 5734.5, QStringLiteral("000100000003X") }));
+    prueba::AvisosGuionados avisos;
+    QTemporaryDir temporal;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    prueba::Abridor abridor;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abre");
+    QString libro;
+    QList<QStringList> filas; // the list's rows: order, start, amount
+    QStringList titulos; // their captions
+    {
+        prueba::ProgramaPorDefecto escritorio(prueba::ProgramaPorDefecto::Exportaciones());
+        frmMain w;
+        w.resize(1500, 900);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.SSTabInforme()->setCurrentIndex(frmMain::TabOrdenes);
+        auto *lista = w.findChild<QTreeWidget *>(QStringLiteral("lvwDB"));
+        QVERIFY(lista);
+        QTRY_VERIFY(lista->topLevelItemCount() > 0);
+        namespace ot = tarvisol::ordenes;
+        const QList<int> columnas { ot::ColOrden, ot::ColFechaInicio, ot::ColImporte };
+        for (int c : columnas)
+            titulos << lista->headerItem()->text(c);
+        for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+            QStringList fila;
+            for (int c : columnas)
+                fila << lista->topLevelItem(i)->text(c);
+            filas << fila;
+        }
+        for (QAction *a : w.findChild<QToolBar *>(QStringLiteral("Toolbar1"))->actions()) {
+            if (a->objectName() == QLatin1String("EXCEL"))
+                a->trigger();
+        }
+        QCOMPARE(abridor.abiertos.size(), 1);
+        libro = abridor.abiertos.first().toLocalFile();
+        w.close();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    qputenv("TMPDIR", antes);
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    QCOMPARE(prueba::NumerosRechazados(libro), QStringList());
+    const QMap<QString, prueba::CeldaLibro> celdas = prueba::LeeHoja(libro);
+    // The sheet's column of each caption, and its row of each order.
+    QMap<QString, QString> columnaDe;
+    QMap<QString, int> filaDe;
+    static const QRegularExpression referencia(QStringLiteral("^([A-Z]+)(\\d+)$"));
+    for (auto it = celdas.cbegin(); it != celdas.cend(); ++it) {
+        const auto m = referencia.match(it.key());
+        if (titulos.contains(it->valor) && !columnaDe.contains(it->valor))
+            columnaDe.insert(it->valor, m.captured(1));
+        for (const QStringList &f : std::as_const(filas)) {
+            if (it->valor == f.at(0).trimmed())
+                filaDe.insert(it->valor, m.captured(2).toInt());
+        }
+    }
+    QCOMPARE(columnaDe.size(), titulos.size());
+    int fechas = 0;
+    int importes = 0;
+    for (const QStringList &f : std::as_const(filas)) {
+        const QString orden = f.at(0).trimmed();
+        QVERIFY2(filaDe.contains(orden), qPrintable(orden));
+        const auto celda = [&](int k) {
+            return celdas.value(
+                columnaDe.value(titulos.at(k)) + QString::number(filaDe.value(orden)));
+        };
+        if (!f.at(1).isEmpty()) {
+            const QDateTime inicio = ModGlobal::LeeFechaTexto(f.at(1));
+            QVERIFY2(inicio.isValid(), qPrintable(f.at(1)));
+            QVERIFY2(prueba::EsFechaDeLibro(celda(1), inicio),
+                qPrintable(f.at(1) + QStringLiteral(" / ") + celda(1).valor));
+            ++fechas;
+        }
+        const std::optional<QString> importe = ModGlobal::LeeDecimalTecleado(f.at(2));
+        if (importe && importe->toDouble() != 0) {
+            QCOMPARE(celda(2).numero(), importe->toDouble());
+            ++importes;
+        }
+    }
+    QVERIFY(fechas > 0);
+    QCOMPARE(importes, 1);
+
+    // The workbook by mail, under a name of its own.
+    const QString adjunto
+        = temporal.filePath(QStringLiteral("Órdenes de señalización año 2026.xlsx"));
+    QVERIFY(QFile::copy(libro, adjunto));
+    prueba::ServidorSmtp::Opciones o;
+    o.sinLogin = true;
+    prueba::ServidorSmtp servidor(o);
+    tarvisol::correo::CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    cuenta.puerto = servidor.puerto();
+    cuenta.seguridad = tarvisol::correo::Seguridad::Ninguna;
+    tarvisol::correo::DatosEnvio envio;
+    envio.de = QStringLiteral("Añil Servicios<ana@example.com>");
+    envio.usuarioCorreo = QStringLiteral("ana@example.com");
+    envio.para = QStringLiteral("juan@example.com");
+    envio.asunto = QStringLiteral("Órdenes del mes");
+    envio.mensaje = QStringLiteral("Adjunto el listado.");
+    envio.envioManual = true;
+    envio.adjuntos = adjunto;
+    const QDateTime enviado = QDateTime::currentDateTime();
+    const tarvisol::correo::ResultadoEnvios r = tarvisol::correo::EnviaATodos(cuenta, envio,
+        [](const QString &, const tarvisol::correo::ResultadoEnvio &) { return false; });
+    QVERIFY2(r.noEnviados.isEmpty(), qPrintable(r.noEnviados.join(QLatin1Char('\n'))));
+    QTRY_COMPARE_WITH_TIMEOUT(servidor.sesiones().size(), 1, 60000);
+    const QByteArray mensaje = servidor.sesiones().first().mensajes.value(0);
+    const QByteArray fecha = prueba::EncabezadoMime(mensaje, "Date");
+    const QDateTime leida = prueba::FechaDeCorreo(fecha);
+    QVERIFY2(leida.isValid() && qAbs(enviado.secsTo(leida)) < 120, fecha.constData());
+    bool llego = false;
+    for (const prueba::ParteMime &p : prueba::PartesMime(mensaje)) {
+        if (prueba::NombreDeArchivoMime(p.disposicion) != QFileInfo(adjunto).fileName())
+            continue;
+        QFile f(adjunto);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(p.cuerpo, f.readAll());
+        llego = true;
+    }
+    QVERIFY2(llego, mensaje.left(4000).constData());
 }
 
 QTEST_MAIN(TstDiaEjemplo)

@@ -1131,7 +1131,7 @@ void TstModBackup::copiaConTablaRetenida_data()
 // notice names him, and nothing waits for it in vain at each key. Where
 // he holds the rows of the backup's state, the copy is made and checked
 // and the notice says that its end was not recorded and why; the monitor
-// does not make it again that day.
+// does not make it again that day, also once restarted.
 void TstModBackup::copiaConTablaRetenida()
 {
     QFETCH(QString, motor);
@@ -1225,6 +1225,9 @@ void TstModBackup::copiaConTablaRetenida()
             QStringLiteral("00:01"));
         QVERIFY(monitor.PasoBackup(ahora));
         QVERIFY(!monitor.PasoBackup(ahora.addSecs(-60)));
+        // Nor after a restart of the monitor: the copy's own record says so.
+        TmrLqdcn::Estado() = TmrLqdcn::EstadoMonitor();
+        QVERIFY(!monitor.PasoBackup(ahora.addSecs(-30)));
         QCOMPARE(copias, 1);
         QVERIFY2(!copiaHecha(destino, s, antes).isEmpty(), qPrintable(m_avisos.join('\n')));
         QCOMPARE(m_avisos.size(), 1);

@@ -1,4 +1,5 @@
 #include "monitor/Desatendido.h"
+#include "monitor/ModBackup.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
@@ -267,6 +268,77 @@ private slots:
         QCOMPARE(ofertas, 2);
         QCOMPARE(backups, 1);
         QVERIFY(!e.EnChequeo);
+    }
+
+    // A day whose backup time key is gone (one statement of any login
+    // takes it) runs no copy and says so, once that day: in a notice and
+    // the error log, and "ULTIMO_BCK_ESTADO" reads "ERROR" with the reason,
+    // no longer the "OK" of an earlier copy. A day set without copy
+    // (00:00), a day whose copy was made before the key went, and a
+    // machine that never had a backup folder nor a copy say nothing.
+    void sinHoraDeCopia_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("hora");   // today's key; "-" when it has no row
+        QTest::addColumn<bool>("carpeta");   // the machine's backup folder is set
+        QTest::addColumn<QString>("ultimo"); // "ULTIMO_BCK": "ayer", "hoy" or none
+        QTest::addColumn<bool>("avisa");
+        for (const QString &m : prueba::motores()) {
+            QTest::newRow(qPrintable(m + ", hora borrada")) << m << "-" << true << "ayer" << true;
+            QTest::newRow(qPrintable(m + ", día sin copia")) << m << "00:00" << true << "ayer"
+                                                             << false;
+        }
+        QTest::newRow("hora y carpeta borradas, con una copia anterior")
+            << "sqlite" << "-" << false << "ayer" << true;
+        QTest::newRow("hora borrada después de la copia de hoy")
+            << "sqlite" << "-" << true << "hoy" << false;
+        QTest::newRow("equipo que nunca tuvo copias") << "sqlite" << "-" << false << "" << false;
+    }
+    void sinHoraDeCopia()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, hora);
+        QFETCH(bool, carpeta);
+        QFETCH(QString, ultimo);
+        QFETCH(bool, avisa);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        // 2026-03-05 is a Thursday.
+        const QDateTime ahora = dt("2026-03-05 10:00");
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("OK"));
+        if (!ultimo.isEmpty())
+            ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
+                (ultimo == QLatin1String("hoy") ? dt("2026-03-05 08:00") : dt("2026-03-04 09:30"))
+                    .toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+        if (carpeta)
+            ModGlobal::GrabaDfg(QStringLiteral("YO_DESTINO_BCK"), b.carpeta);
+        if (hora != QLatin1String("-"))
+            ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), hora);
+        TmrLqdcn::Monitor m;
+        m.Reloj = [&] { return ahora; };
+        m.NombreMaquina = [] { return QStringLiteral("YO"); };
+        int copias = 0;
+        m.RealizarBackup = [&] { return ++copias > 0; };
+        QStringList notas;
+        ModBackup::InformeBackup().aviso = [&](const QString &texto, bool error) {
+            QVERIFY(error);
+            notas << texto;
+        };
+        const auto sinInforme = qScopeGuard([] { ModBackup::InformeBackup() = {}; });
+        prueba::LogDePrueba log;
+        QVERIFY(!m.PasoBackup(ahora));
+        QVERIFY(!m.PasoBackup(ahora.addSecs(5 * 60)));
+        QCOMPARE(copias, 0);
+        QCOMPARE(notas.size(), avisa ? 1 : 0);
+        QString aux;
+        QCOMPARE(ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux).trimmed(),
+            avisa ? QStringLiteral("ERROR") : QStringLiteral("OK"));
+        if (avisa) {
+            for (const QString &dice : { notas.first(), aux, log.Lee() })
+                QVERIFY2(dice.contains(QStringLiteral("clave YO_HORAJUEVES")), qPrintable(dice));
+        } else {
+            QVERIFY2(!log.Lee().contains(QStringLiteral("YO_HORAJUEVES")), qPrintable(log.Lee()));
+        }
     }
 
     // The shut-down request ends the program at the next tick.

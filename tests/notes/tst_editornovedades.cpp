@@ -473,9 +473,11 @@ void TstEditorNovedades::grabaConSeguimiento()
                  .value(0)
                  .section(QLatin1Char('|'), 0, 0),
         QStringLiteral("120"));
+    // The date as an Argentine desktop shows it.
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
     MantenimientoNovedad leido;
     QVERIFY(LeeMantenimiento(s, QStringLiteral("EQ1"), leido));
-    QCOMPARE(leido.FhProximoMantenimiento, QStringLiteral("14/04/2014"));
+    QCOMPARE(leido.FhProximoMantenimiento, QStringLiteral("14/4/2014"));
     QCOMPARE(leido.HsMantenimiento, QStringLiteral("250"));
 
     // Stored again by another user with a closing status, no addressee, no

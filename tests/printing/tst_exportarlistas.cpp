@@ -1,4 +1,4 @@
-#include "LeeLibro.h"
+#include "support/LeeLibro.h"
 
 #include "printing/ExportarListas.h"
 #include "support/AbridorDePrueba.h"

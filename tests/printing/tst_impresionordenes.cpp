@@ -1,6 +1,6 @@
 #include "printing/ImpresionOrdenes.h"
 
-#include "LeeLibro.h"
+#include "support/LeeLibro.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
 #include "printing/reportes/FormulaSeleccion.h"
@@ -272,10 +272,8 @@ void TstImpresionOrdenes::inicioDeLaCartaComoFecha()
     for (int i = 0; i < inicios.size(); ++i) {
         const QDateTime &inicio = inicios.at(i);
         const prueba::CeldaLibro celda = c.value(QStringLiteral("F%1").arg(4 + i));
-        const double serial = QDate(1899, 12, 30).daysTo(inicio.date())
-            + inicio.time().msecsSinceStartOfDay() / 86400000.0;
         QCOMPARE(celda.tipo, QStringLiteral("n"));
-        QVERIFY2(qAbs(celda.valor.toDouble() - serial) < 1e-6,
+        QVERIFY2(prueba::EsFechaDeLibro(celda, inicio),
             qPrintable(inicio.toString(Qt::ISODate) + QStringLiteral(": ") + celda.valor));
     }
 }

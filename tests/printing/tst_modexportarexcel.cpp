@@ -1,6 +1,7 @@
 #include "platform/widgets/ClsProgreso.h"
 #include "printing/ExportarListas.h"
-#include "printing/LeeLibro.h"
+#include "support/LeeLibro.h"
+#include "support/OtroEscritorio.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -26,14 +27,6 @@
 using ModExportarExcel::Grilla;
 
 namespace {
-
-// Whether a cell holds the spreadsheet's number for that date and time.
-bool EsFecha(const prueba::CeldaLibro &c, const QDateTime &f)
-{
-    const double dias
-        = QDate(1899, 12, 30).daysTo(f.date()) + f.time().msecsSinceStartOfDay() / 86400000.0;
-    return c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - dias) < 1e-6;
-}
 
 // Whether the file lies in a folder of the temporary folder `temporal` that
 // only its owner may enter.
@@ -80,6 +73,8 @@ private slots:
     void fechasDeCelda();
     void exportaciones_data();
     void exportaciones();
+    void igualEnCadaEscritorio_data();
+    void igualEnCadaEscritorio();
     void paginaGrilla();
 };
 
@@ -97,7 +92,7 @@ void TstModExportarExcel::conTitulos()
         qPrintable(error));
     const auto c = prueba::LeeHoja(ruta);
     QCOMPARE(c.value("A1").valor, QStringLiteral("Cronogramas"));
-    QVERIFY(EsFecha(c.value("D1"), fecha));
+    QVERIFY(prueba::EsFechaDeLibro(c.value("D1"), fecha));
     // The server's date in the spreadsheet's own date and time format, which
     // the reading program shows in its regional form, not a fixed one.
     QCOMPARE(prueba::LeeFormatos(ruta).value(c.value("D1").estilo.toInt()).numero,
@@ -111,19 +106,19 @@ void TstModExportarExcel::conTitulos()
 
     QCOMPARE(c.value("A4").tipo, QStringLiteral("s"));
     QCOMPARE(c.value("A4").valor, QStringLiteral("000100000001X"));
-    QVERIFY(EsFecha(c.value("B4"), QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
+    QVERIFY(prueba::EsFechaDeLibro(c.value("B4"), QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
     QCOMPARE(c.value("C4").tipo, QStringLiteral("n"));
     QCOMPARE(c.value("C4").valor, QStringLiteral("1.5"));
     QCOMPARE(c.value("D4").valor, QStringLiteral("Gómez & Cía"));
-    QVERIFY(EsFecha(c.value("B5"), QDateTime(QDate(2026, 1, 16), QTime(0, 0))));
+    QVERIFY(prueba::EsFechaDeLibro(c.value("B5"), QDateTime(QDate(2026, 1, 16), QTime(0, 0))));
     // Amounts as the lists write them are numbers, so that they add up.
     QCOMPARE(c.value("C5").tipo, QStringLiteral("n"));
-    QCOMPARE(c.value("C5").valor.toDouble(), -3.5);
+    QCOMPARE(c.value("C5").numero(), -3.5);
     QVERIFY(c.value("D5").valor.isEmpty());
     QCOMPARE(c.value("C6").tipo, QStringLiteral("n"));
-    QCOMPARE(c.value("C6").valor.toDouble(), 0.0);
+    QCOMPARE(c.value("C6").numero(), 0.0);
     QCOMPARE(c.value("D6").tipo, QStringLiteral("n"));
-    QCOMPARE(c.value("D6").valor.toDouble(), 1234.56);
+    QCOMPARE(c.value("D6").numero(), 1234.56);
     QVERIFY(!c.contains("A7"));
 }
 
@@ -351,7 +346,7 @@ void TstModExportarExcel::formatos()
     QVERIFY(formato("A2").negrita);
     QCOMPARE(formato("A2").letra, QStringLiteral("Tahoma"));
     QCOMPARE(c.value("C2").tipo, QStringLiteral("n"));
-    QCOMPARE(c.value("C2").valor.toDouble(), 1234.5);
+    QCOMPARE(c.value("C2").numero(), 1234.5);
     QCOMPARE(formato("C2").fondo, QStringLiteral("FFFF00"));
     QCOMPARE(formato("B2").numero, QStringLiteral("dd/mm/yyyy"));
     QVERIFY(!formato("B2").negrita);
@@ -421,7 +416,7 @@ void TstModExportarExcel::numerosDeCelda()
     const auto c = prueba::LeeHoja(ruta);
     QCOMPARE(c.value("A2").tipo, tipo);
     if (tipo == QLatin1String("n"))
-        QCOMPARE(c.value("A2").valor.toDouble(), valor);
+        QCOMPARE(c.value("A2").numero(), valor);
     else
         QCOMPARE(c.value("A2").valor, texto);
 }
@@ -552,7 +547,7 @@ void TstModExportarExcel::exportaciones()
     }
     const prueba::CeldaLibro fecha = c.value(QStringLiteral("A%1").arg(filaDatos + 1));
     // The cell keeps the moment; the formatted grid shows the date alone.
-    QVERIFY(EsFecha(fecha, QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
+    QVERIFY(prueba::EsFechaDeLibro(fecha, QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
     QCOMPARE(f.value(fecha.estilo.toInt()).numero,
         conHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy"));
     // The columns: the exported ones with their own widths (a grid's last
@@ -571,10 +566,10 @@ void TstModExportarExcel::exportaciones()
         const int min = a.value(QLatin1String("min")).toInt();
         if (a.value(QLatin1String("max")).toInt() == 16384) {
             estiloResto = a.value(QLatin1String("style")).toInt();
-            anchoResto = a.value(QLatin1String("width")).toDouble();
+            anchoResto = prueba::NumeroDeLibro(a.value(QLatin1String("width"))).value_or(-1);
             continue;
         }
-        anchos.insert(min, a.value(QLatin1String("width")).toDouble());
+        anchos.insert(min, prueba::NumeroDeLibro(a.value(QLatin1String("width"))).value_or(-1));
         if (a.value(QLatin1String("customWidth")) == QLatin1String("1"))
             propios.insert(min);
     }
@@ -589,6 +584,53 @@ void TstModExportarExcel::exportaciones()
     }
     QVERIFY(estiloResto >= 0);
     QCOMPARE(f.value(estiloResto).puntos, 8.0);
+}
+
+void TstModExportarExcel::igualEnCadaEscritorio_data()
+{
+    QTest::addColumn<QString>("idioma"); // the other desktop's
+    QTest::newRow("español") << "es_AR.UTF-8";
+    QTest::newRow("C") << "C";
+    QTest::newRow("turco") << "tr_TR.UTF-8";
+}
+
+// The workbook is one other programs read: its numbers, date serials, font
+// sizes and column widths in the file's own form (a decimal point), and the
+// same bytes whatever the desktop's language, the same workstation settings
+// given.
+void TstModExportarExcel::igualEnCadaEscritorio()
+{
+    QFETCH(QString, idioma);
+    const prueba::SimbolosDePrueba simbolos(QStringLiteral(","));
+    const prueba::FechaCortaDePrueba corta(QStringLiteral("dd/MM/yyyy"));
+    QTemporaryDir dir;
+    const QString ruta = QDir(prueba::CarpetaDeEscritura(dir.path())).filePath("libro.xlsx");
+    Grilla g = Ejemplo();
+    g.aspectoDeCeldas = true;
+    g.tamanioLetra = 9.75;
+    QString error;
+    QVERIFY2(ModExportarExcel::EscribeLibro(ruta, g, "Cronogramas", QString(),
+                 QDateTime(QDate(2026, 3, 5), QTime(9, 15)), &error),
+        qPrintable(error));
+    if (prueba::EsOtroEscritorio())
+        return;
+
+    QCOMPARE(prueba::NumerosRechazados(ruta), QStringList());
+    const auto c = prueba::LeeHoja(ruta);
+    QVERIFY(prueba::EsFechaDeLibro(c.value("B3"), QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
+    QCOMPARE(c.value("C3").numero(), 1.5);
+    QCOMPARE(c.value("D5").numero(), 1234.56);
+    QVERIFY(prueba::AnchosDeLibro(ruta).value(1) > 16);
+    const auto f = prueba::LeeFormatos(ruta);
+    QCOMPARE(f.value(c.value("C3").estilo.toInt()).puntos, 9.75);
+
+    QTemporaryDir otro;
+    QString salida;
+    QVERIFY2(prueba::EscribeEnOtroEscritorio(idioma, otro.path(), &salida), qPrintable(salida));
+    const QString suyo = QDir(otro.path()).filePath("libro.xlsx");
+    for (const char *parte :
+        { "xl/worksheets/sheet1.xml", "xl/styles.xml", "xl/sharedStrings.xml" })
+        QCOMPARE(prueba::ParteDeZip(suyo, parte), prueba::ParteDeZip(ruta, parte));
 }
 
 // The grid's HTML page, compared with its reference: the company and title

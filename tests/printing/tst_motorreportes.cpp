@@ -14,11 +14,13 @@
 #include "session/ParametrosGenerales.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/LeeLibro.h"
+#include "support/OtroEscritorio.h"
 #include "support/TextoDePdf.h"
-#include "LeeLibro.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -607,6 +609,38 @@ void TstMotorReportes::partesIncluidas()
 // Each export format of the file destination holds the report's header,
 // table and texts; the report saved with its data reads back whole and
 // still makes the PDF.
+namespace {
+
+// What a file written twice holds the same: the sheet and its styles of a
+// workbook (its zip keeps the time it was made), the pages of a PDF with the
+// place of each word on them (its objects' order and dates change from one
+// run to the next), every other file whole.
+QByteArray contenidoComparable(const QString &archivo, int formato)
+{
+    if (formato == ClsReportes::FormatoXls) {
+        return prueba::ParteDeZip(archivo, QStringLiteral("xl/worksheets/sheet1.xml"))
+            + prueba::ParteDeZip(archivo, QStringLiteral("xl/styles.xml"))
+            + prueba::ParteDeZip(archivo, QStringLiteral("xl/sharedStrings.xml"));
+    }
+    if (ExtensionDeFormato(formato) == QLatin1String("pdf")) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-bbox"), archivo, QStringLiteral("-") });
+        if (!p.waitForFinished(30000) || p.exitCode() != 0)
+            return QByteArray();
+        QByteArray paginas;
+        for (const QByteArray &linea : p.readAllStandardOutput().split('\n')) {
+            if (!linea.trimmed().startsWith("<meta"))
+                paginas += linea + '\n';
+        }
+        return paginas;
+    }
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
 void TstMotorReportes::formatosDeArchivo_data()
 {
     QTest::addColumn<int>("formato");
@@ -635,11 +669,15 @@ void TstMotorReportes::formatosDeArchivo()
     p.cuerpo = QStringLiteral("<table><tr><td>Artículo</td><td>1.234,50</td></tr>"
                               "<tr><td>0001</td><td></td></tr></table><p><b>Año {x}</b></p>");
     QTemporaryDir dir;
-    const QString archivo = dir.filePath(QStringLiteral("salida.") + ExtensionDeFormato(formato));
+    const QString archivo = QDir(prueba::CarpetaDeEscritura(dir.path()))
+                                .filePath(QStringLiteral("salida.") + ExtensionDeFormato(formato));
     QString error;
     QVERIFY2(EscribePaginas(p, formato, archivo, &error), qPrintable(error));
+    if (prueba::EsOtroEscritorio())
+        return;
     QString texto;
     if (formato == ClsReportes::FormatoXls) {
+        QCOMPARE(prueba::NumerosRechazados(archivo), QStringList());
         const QMap<QString, prueba::CeldaLibro> hoja = prueba::LeeHoja(archivo);
         for (auto it = hoja.cbegin(); it != hoja.cend(); ++it)
             texto += it.key() + QLatin1Char(' ') + it->tipo + QLatin1Char(' ') + it->valor + QLatin1Char('\n');
@@ -652,6 +690,15 @@ void TstMotorReportes::formatosDeArchivo()
     }
     for (const QString &c : contiene)
         QVERIFY2(texto.contains(c), qPrintable(c + QStringLiteral(" en:\n") + texto));
+    // The same file whatever the desktop's language.
+    for (const QString &idioma : { QStringLiteral("C"), QStringLiteral("tr_TR.UTF-8") }) {
+        QTemporaryDir otro;
+        QString salida;
+        QVERIFY2(prueba::EscribeEnOtroEscritorio(idioma, otro.path(), &salida),
+            qPrintable(salida));
+        const QString suyo = QDir(otro.path()).filePath(QFileInfo(archivo).fileName());
+        QCOMPARE(contenidoComparable(suyo, formato), contenidoComparable(archivo, formato));
+    }
     if (formato != ClsReportes::FormatoRpt)
         return;
     PaginasReporte leidas;

@@ -1,11 +1,16 @@
 #include "SesionGlobal.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "platform/database/CopiaBase.h"
+#include "platform/database/FuncionesSQLite.h"
+#include "platform/database/OrdenTexto.h"
 #include "support/BaseDePrueba.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using namespace tarvisol;
 
@@ -24,6 +29,7 @@ private slots:
     void columnaPresenteNoSeAgrega();
     void movimientosDeOtroSistema_data();
     void movimientosDeOtroSistema();
+    void indicesEnElOrdenNuevo();
 };
 
 // A new database gets every step once; running again changes nothing.
@@ -322,6 +328,66 @@ void TstEsquemaBase::movimientosDeOtroSistema()
     }
     QCOMPARE(filas, QStringList({ QStringLiteral("   2 - INICIADO"),
                         QStringLiteral("   1 - PENDIENTE") }));
+}
+
+// An embedded database whose CI indexes were written in the collation's
+// former order (each character case-folded, compared by its code: "Álvarez"
+// after "alza") fails SQLite's own check under the present one until the
+// step that rebuilds them has run; then its index reads in the Spanish order.
+void TstEsquemaBase::indicesEnElOrdenNuevo()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    QString error;
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    QVERIFY(esquema::PasosAplicados(s).contains(db::kPasoIndicesOrdenTexto));
+    QVERIFY(s.Ejecutar("DELETE FROM TARVISOL_ESQUEMA WHERE PASO = ?",
+        { db::kPasoIndicesOrdenTexto }));
+    {
+        // Another connection, as the program before this order wrote.
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(b.base.toUtf8().constData(), &h), SQLITE_OK);
+        auto cierra = qScopeGuard([&] { sqlite3_close(h); });
+        const auto antes = [](void *, int n1, const void *a, int n2, const void *b) {
+            const QString s1 = QString::fromUtf8(static_cast<const char *>(a), n1);
+            const QString s2 = QString::fromUtf8(static_cast<const char *>(b), n2);
+            const int r = s1.compare(s2, Qt::CaseInsensitive);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        };
+        QCOMPARE(sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, antes), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h,
+                     "CREATE TABLE ORDEN_ANTERIOR (V TEXT COLLATE CI);"
+                     "CREATE INDEX IX_ORDEN_ANTERIOR ON ORDEN_ANTERIOR (V);"
+                     "INSERT INTO ORDEN_ANTERIOR VALUES ('oso'), ('\xc3\x91" "and\xc3\xba'), "
+                     "('nube'), ('alza'), ('\xc3\x81lvarez'), ('alvarez'), ('Zapata'), "
+                     "('b'), ('\xc3\xa1" "baco'), ('ab');",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
+    }
+    auto revisa = [&] {
+        const db::Recordset rs = s.AbrirRecordset(QStringLiteral("PRAGMA integrity_check"));
+        return rs.Eof() ? QString() : rs.Texto(0);
+    };
+    QVERIFY(revisa() != QLatin1String("ok"));
+    // A copy made now is sound: its check rebuilds the indexes first, as
+    // the program's first start with the copy does.
+    const QString copia = b.carpeta + QStringLiteral("/anterior.bak");
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia, 60);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    const db::ResultadoCopia revisada = db::VerificaCopia(s, copia, hecha, 60);
+    QVERIFY2(revisada.ok, qPrintable(revisada.motivo));
+    QVERIFY2(esquema::ActualizaEsquema(s, &error), qPrintable(error));
+    QCOMPARE(revisa(), QStringLiteral("ok"));
+    QStringList orden;
+    db::Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT V FROM ORDEN_ANTERIOR INDEXED BY IX_ORDEN_ANTERIOR ORDER BY V"));
+    QVERIFY(rs.Abierto());
+    for (; !rs.Eof(); rs.MoveNext())
+        orden << rs.Texto(QStringLiteral("V"));
+    QCOMPARE(orden, (QStringList { "ab", QStringLiteral("ábaco"), "alvarez",
+                        QStringLiteral("Álvarez"), "alza", "b", "nube", QStringLiteral("Ñandú"),
+                        "oso", "Zapata" }));
 }
 
 QTEST_GUILESS_MAIN(TstEsquemaBase)

@@ -22,6 +22,7 @@
 #include "support/ServidorSmtpDePrueba.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,6 +101,9 @@ private slots:
     void estadoDelPrograma();
     void tablaDelProgramaRetenida_data();
     void tablaDelProgramaRetenida();
+    void pasadaSinSecretos_data();
+    void pasadaSinSecretos();
+    void secuenciasDelGrupo();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -2501,30 +2505,30 @@ void TstLoginsUsuarios::privilegiosPorDefectoDeOtroLogin()
 
 void TstLoginsUsuarios::pasoDelGrupoQueFalla_data()
 {
-    // What fails of the owner's pass over the group's rights, and whether
-    // the group's logins are shut out until the next owner's start (what
-    // failed came after the users' table's REVOKE).
+    // What fails of the owner's pass over the group's rights.
     QTest::addColumn<QString>("patron");
-    QTest::addColumn<bool>("hastaElProximo");
     QTest::newRow("la lectura de las columnas de ta_usuarios")
-        << "table_name = 'ta_usuarios' AND column_name NOT IN" << false;
+        << "table_name = 'ta_usuarios' AND column_name NOT IN";
+    QTest::newRow("la lectura de las secuencias de los valores por defecto")
+        << "CAST\\(CAST\\(q\\.oid AS regclass\\) AS text\\)";
     QTest::newRow("la lectura de las funciones del programa")
-        << "CAST\\(CAST\\(p\\.oid AS regprocedure\\) AS text\\)" << false;
+        << "CAST\\(CAST\\(p\\.oid AS regprocedure\\) AS text\\)";
     QTest::newRow("la lectura de lo que alcanza el grupo compartido")
-        << "has_database_privilege\\(\\?, current_database\\(\\), 'CONNECT'\\)" << false;
+        << "has_database_privilege\\(\\?, current_database\\(\\), 'CONNECT'\\)";
     QTest::newRow("el GRANT de las columnas de ta_usuarios")
-        << "^GRANT SELECT \\(.*\\) ON public\\.ta_usuarios TO " << true;
+        << "^GRANT SELECT \\(.*\\) ON public\\.ta_usuarios TO ";
 }
 
 // A read the owner's pass over the group's rights rests on that fails stops
-// it before any statement; a statement that fails stops it where it is.
-// Either is logged with the server's reason, and the next owner's start,
-// which finds the rights not all in place, runs the pass whole: the group
-// reads the users' table again, and a login of it starts.
+// it before any statement; a statement that fails stops it where it is,
+// and undoes what went before it (the users' table's REVOKE among them):
+// the group's rights are as the pass found them. Either is logged with the
+// server's reason, and the next owner's start, which finds the rights not
+// all in place, runs the pass whole: the group reads the users' table
+// again, and a login of it starts.
 void TstLoginsUsuarios::pasoDelGrupoQueFalla()
 {
     QFETCH(QString, patron);
-    QFETCH(bool, hastaElProximo);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba *empresa = nullptr;
     const bool montada = empresaCompartida(empresa);
@@ -2547,12 +2551,24 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
                                 .arg(ModGlobal::CitaIdentificador(grupo))));
     prueba::AvisosGuionados avisos;
     prueba::LogDePrueba log;
+    // The group's rights on the users' table, the table's and its columns'.
+    const auto derechosEnUsuarios = [&duena] {
+        return duena
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT COALESCE(c.relacl::text, '') || '#' || COALESCE((SELECT "
+                "string_agg(a.attname || ':' || a.attacl::text, ',' ORDER BY a.attnum) "
+                "FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attacl IS NOT NULL), '') "
+                "FROM pg_class c WHERE c.oid = 'public.ta_usuarios'::regclass"))
+            .Texto(0);
+    };
+    const QString antes = derechosEnUsuarios();
 
     prueba::FallaDeSentencia falla { QRegularExpression(patron) };
     QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
     const tarvisol::db::RecuentoDeFallas visto = falla.Fin();
     ModGlobal::ReiniciaProceso();
     QVERIFY(visto.fallo);
+    QCOMPARE(derechosEnUsuarios(), antes);
     QVERIFY2(log.Lee().contains(QStringLiteral("ConcedeObjetosAlGrupo"))
             && log.Lee().contains(QStringLiteral("tarvisol_falla_de_prueba")),
         qPrintable(log.Lee()));
@@ -2565,9 +2581,9 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla()
     QVERIFY(fallida >= 0);
     for (const QString &sentencia : visto.vistas.mid(fallida + 1))
         QVERIFY2(!delPaso.match(sentencia).hasMatch(), qPrintable(sentencia));
-    if (!hastaElProximo)
-        QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"),
-            qPrintable(ModGlobal::MotivoSinSesion()));
+    // And a login of the group still starts.
+    QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"),
+        qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
 
     // The next owner's start, without failures, completes the pass.
@@ -2607,10 +2623,11 @@ void TstLoginsUsuarios::estadoDelPrograma_data()
     };
     const QStringList secuencia {
         "SELECT setval(pg_get_serial_sequence('public.mv_agenda', 'id'), 1)",
+        "SELECT nextval(pg_get_serial_sequence('public.mv_agenda', 'id'))",
     };
     QTest::newRow("un usuario borra, añade, cambia o retiene un paso del esquema")
         << false << registro;
-    QTest::newRow("un usuario pone atrás una secuencia") << false << secuencia;
+    QTest::newRow("un usuario pone atrás o avanza una secuencia") << false << secuencia;
     QTest::newRow("derechos de una versión anterior: el arranque de la dueña los quita")
         << true << registro + secuencia;
 }
@@ -2619,12 +2636,14 @@ void TstLoginsUsuarios::estadoDelPrograma_data()
 // write: a login of the group that took a step away would make the owner's
 // next start make it again over what it made (and stop there), one that
 // added a later step would make a coming release skip it, and one that
-// held it from readers would stop every start. A sequence is drawn from,
-// never set: set back, every later row of its table would fail for every
-// user on a number already taken. The server refuses each, also where an
-// earlier release's start granted the group more (the owner's next start
-// takes that back), and every start goes on afterwards, a user's rows
-// still numbered.
+// held it from readers would stop every start. A sequence of an identity
+// is neither set nor drawn from by hand: set back, every later row of its
+// table would fail for every user on a number already taken, and drawn to
+// its end, every later row would fail; the program's inserts draw from it
+// without the right. The server refuses each, also where an earlier
+// release's start granted the group more (the owner's next start takes
+// that back), and every start goes on afterwards, a user's rows still
+// numbered.
 void TstLoginsUsuarios::estadoDelPrograma()
 {
     QFETCH(bool, derechosAnteriores);
@@ -2651,7 +2670,7 @@ void TstLoginsUsuarios::estadoDelPrograma()
             QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON public.tarvisol_esquema TO ")
             + grupo));
         QVERIFY(duena->Ejecutar(
-            QStringLiteral("GRANT UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + grupo));
+            QStringLiteral("GRANT USAGE, UPDATE ON ALL SEQUENCES IN SCHEMA public TO ") + grupo));
         QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
         ModGlobal::ReiniciaProceso();
     }
@@ -2685,6 +2704,8 @@ void TstLoginsUsuarios::estadoDelPrograma()
 
 void TstLoginsUsuarios::tablaDelProgramaRetenida_data()
 {
+    // A table, or "" for the turn of the workstations that lay out the
+    // schema (which a start takes where a step is missing).
     QTest::addColumn<QString>("tabla");
     QTest::addColumn<bool>("preparada"); // held in a prepared transaction, else a session
     QTest::newRow("el registro del esquema, en una sesión") << "tarvisol_esquema" << false;
@@ -2693,17 +2714,23 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida_data()
     QTest::newRow("la configuración, en una sesión") << "ta_configuracion" << false;
     QTest::newRow("la configuración, en una transacción preparada")
         << "ta_configuracion" << true;
+    QTest::newRow("el turno de los pasos del esquema, en una transacción preparada")
+        << "" << true;
 }
 
 // A login of the group keeps a table of the program from every reader
 // (LOCK TABLE, which his right to change it allows: on the record of the
-// schema steps, as an earlier release let him). Each start that reads the
-// record, the owner's and a user's (the monitor's is the same), is refused
-// naming who holds it and what the administrator does, not told to have
-// the owner start first. A held configuration stops no start: the start
-// waits for it and tells it once, whatever number of keys it reads and
-// writes afterwards. Once the hold ends, the owner's start takes back from
-// the group every right on the record but reading it.
+// schema steps, as an earlier release let him), or takes the turn of the
+// workstations that lay out the schema (an advisory lock any login may
+// take). Each start that reads the record, or that has a step to lay out,
+// the owner's and a user's (the monitor's is the same), is refused naming
+// who holds it and what the administrator does, not told to have the
+// owner start first; a turn a prepared transaction holds, which nothing
+// but the administrator ends, is not waited for. A held configuration
+// stops no start: the start waits for it and tells it once, whatever
+// number of keys it reads and writes afterwards. Once the hold ends, the
+// owner's start lays out what was missing and takes back from the group
+// every right on the record but reading it.
 void TstLoginsUsuarios::tablaDelProgramaRetenida()
 {
     QFETCH(QString, tabla);
@@ -2714,13 +2741,19 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
     prueba::BaseDePrueba &b = *empresa;
     REQUIERE_BASE(b);
     QVERIFY(montada);
-    const bool esquema = tabla == QLatin1String("tarvisol_esquema");
+    const bool turno = tabla.isEmpty();
+    const bool esquema = turno || tabla == QLatin1String("tarvisol_esquema");
     const QString grupo = ModGlobal::GrupoDeLaBase(b.base);
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
-    if (esquema)
+    if (esquema && !turno)
         QVERIFY(duena->Ejecutar(
             QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON public.tarvisol_esquema TO ")
             + ModGlobal::CitaIdentificador(grupo)));
+    // A step of the release not yet laid out (one that may run again):
+    // each start takes the turn.
+    if (turno)
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("DELETE FROM public.tarvisol_esquema WHERE paso = 470")));
     const QString gid = nombre("retiene");
     const auto deshaz = qScopeGuard([&] {
         administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
@@ -2729,7 +2762,8 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
     const std::unique_ptr<ClsBaseDatos> retiene
         = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
     QVERIFY(retiene->Ejecutar(QStringLiteral("BEGIN")));
-    QVERIFY(retiene->Ejecutar(QStringLiteral("LOCK TABLE public.") + tabla));
+    QVERIFY(retiene->Ejecutar(turno ? QStringLiteral("SELECT pg_advisory_xact_lock(7420513)")
+                                    : QStringLiteral("LOCK TABLE public.") + tabla));
     QString dice, remedio;
     if (preparada) {
         QVERIFY(retiene->Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
@@ -2742,8 +2776,9 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
         dice = QStringLiteral("la sesión %1 (login %2)").arg(pid, nombre("ana"));
         remedio = QStringLiteral("pg_terminate_backend(%1)").arg(pid);
     }
-    const QString retenida
-        = QStringLiteral("la tabla public.") + tabla + QStringLiteral(" la retiene ") + dice;
+    const QString retenida = turno
+        ? QStringLiteral("el turno de los pasos del esquema lo retiene ") + dice
+        : QStringLiteral("la tabla public.") + tabla + QStringLiteral(" la retiene ") + dice;
 
     const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
         { nombre("bea"), QByteArray("clave-login-bea") } };
@@ -2790,6 +2825,188 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
         { grupo, grupo });
     QCOMPARE(derechos.Valor(0).toInt(), 0);
     QCOMPARE(derechos.Valor(1).toInt(), 1);
+}
+
+void TstLoginsUsuarios::pasadaSinSecretos_data()
+{
+    // What the owner's login leaves before its start runs the pass again
+    // ("%GRUPO%" the company's group).
+    QTest::addColumn<QStringList>("antes");
+    QTest::newRow("primera pasada: el grupo sin derechos ni filtros todavía") << QStringList {
+        "REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %GRUPO%",
+        "REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %GRUPO%",
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON TABLES FROM %GRUPO%",
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public REVOKE ALL ON SEQUENCES FROM %GRUPO%",
+        "DROP POLICY usuarios_leen ON public.ta_usuarios",
+        "DROP POLICY usuario_cambia_su_fila ON public.ta_usuarios",
+        "ALTER TABLE public.ta_usuarios DISABLE ROW LEVEL SECURITY",
+        "DROP POLICY usuarios_sin_clave_correo ON public.ta_configuracion",
+        "DROP POLICY usuarios_agregan_sin_cuenta_correo ON public.ta_configuracion",
+        "DROP POLICY usuarios_cambian_sin_cuenta_correo ON public.ta_configuracion",
+        "DROP POLICY usuarios_borran_sin_cuenta_correo ON public.ta_configuracion",
+        "ALTER TABLE public.ta_configuracion DISABLE ROW LEVEL SECURITY",
+    };
+    QTest::newRow("derechos de la versión anterior") << QStringList {
+        "GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %GRUPO%",
+        "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT USAGE ON SEQUENCES TO %GRUPO%",
+        "REVOKE EXECUTE ON FUNCTION public.tarvisol_adelanta_diarios() FROM %GRUPO%",
+    };
+}
+
+// The owner's pass over the group's rights never shows a secret: a login
+// of the group that reads the users' passwords from a workstation of its
+// own, before each statement of the pass and after it, gets none, on a
+// database whose group has nothing yet and on one with the rights of the
+// release before. A table the pass holds is not waited for (what it holds
+// nobody reads).
+void TstLoginsUsuarios::pasadaSinSecretos()
+{
+    QFETCH(QStringList, antes);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    for (QString sql : std::as_const(antes))
+        QVERIFY2(duena->Ejecutar(sql.replace(QStringLiteral("%GRUPO%"), grupo)), qPrintable(sql));
+
+    const std::unique_ptr<ClsBaseDatos> mira
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(mira->Conectado());
+    QVERIFY(mira->Ejecutar(QStringLiteral("SET lock_timeout = 50")));
+    int lecturas = 0;
+    QStringList vistos;
+    const auto lee = [&] {
+        ++lecturas;
+        const tarvisol::db::Recordset rs = mira->AbrirRecordset(QStringLiteral(
+            "SELECT nombre, password, email_password FROM public.ta_usuarios"));
+        for (const QVariantList &fila : rs.Filas()) {
+            QStringList campos;
+            for (const QVariant &v : fila)
+                campos << v.toString();
+            vistos << campos.join(QLatin1Char('|'));
+        }
+        mira->Conexion().Errors.Clear();
+    };
+    static const QRegularExpression delPaso(
+        QStringLiteral("^(GRANT|REVOKE|ALTER|CREATE POLICY|DROP POLICY)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    prueba::AvisosGuionados avisos;
+    ModGlobal::ReiniciaProceso();
+    ClsBaseDatos &suya = ModGlobal::BaseDatos();
+    tarvisol::db::setObservadorSentencias(suya, [&](const QString &sql, const QVariantList &) {
+        if (delPaso.match(sql).hasMatch())
+            lee();
+    });
+    const auto sinObservador
+        = qScopeGuard([&suya] { tarvisol::db::setObservadorSentencias(suya, {}); });
+    QString conexion;
+    const bool entro = ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+    tarvisol::db::setObservadorSentencias(suya, {});
+    const int durante = lecturas;
+    lee();
+    QVERIFY2(entro, qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    // The pass ran, and was read throughout.
+    QVERIFY2(durante >= 10, qPrintable(QString::number(durante)));
+    QVERIFY2(vistos.isEmpty(), qPrintable(vistos.join(QLatin1Char('\n'))));
+    // And the group reads the users' table but its passwords.
+    QVERIFY(!mira->AbrirRecordset(QStringLiteral("SELECT nombre FROM public.ta_usuarios")).Eof());
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// A login of the group draws from a sequence only where a column's default
+// draws from it (a serial column of a table an ERP made): not from one no
+// default uses, which it could run to its end, nor from an identity's,
+// which the program's inserts draw from without the right; and sets none.
+// Rights an earlier release gave are taken back at the owner's start. The
+// worked-time rows' counter, which a user's insert may find on numbers
+// another program took, the server's function moves past the run of taken
+// numbers its next value falls on, and no further (a row numbered near the
+// end of the range does not take it there).
+void TstLoginsUsuarios::secuenciasDelGrupo()
+{
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba *empresa = nullptr;
+    const bool montada = empresaCompartida(empresa);
+    prueba::BaseDePrueba &b = *empresa;
+    REQUIERE_BASE(b);
+    QVERIFY(montada);
+    const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const auto quita = qScopeGuard([&duena] {
+        duena->Ejecutar(QStringLiteral("DROP TABLE IF EXISTS public.tst_erp"));
+        duena->Ejecutar(QStringLiteral("DROP SEQUENCE IF EXISTS public.tst_suelta"));
+        duena->Ejecutar(QStringLiteral("DELETE FROM v_mv_diarios WHERE tc = 'TS'"));
+    });
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("CREATE TABLE public.tst_erp (id serial PRIMARY KEY, x integer)")));
+    QVERIFY(duena->Ejecutar(QStringLiteral("CREATE SEQUENCE public.tst_suelta")));
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO ") + grupo));
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    struct Caso
+    {
+        const char *que;
+        const char *sql;
+        bool hecho;
+    };
+    const Caso casos[] = {
+        { "una fila de la tabla del ERP", "INSERT INTO public.tst_erp (x) VALUES (1)", true },
+        { "una fila de una tabla del programa",
+            "INSERT INTO mv_agenda (nombreagenda, notasdeldia) VALUES ('tst', 'x')", true },
+        { "avanzar una secuencia suelta", "SELECT nextval('public.tst_suelta')", false },
+        { "avanzar la de una identidad",
+            "SELECT nextval(pg_get_serial_sequence('public.v_mv_diarios', 'iddiario'))", false },
+        { "poner la de la tabla del ERP", "SELECT setval('public.tst_erp_id_seq', 1)", false },
+        { "poner la de los tiempos",
+            "SELECT setval(pg_get_serial_sequence('public.v_mv_diarios', 'iddiario'), 1)",
+            false },
+    };
+    for (const Caso &c : casos) {
+        const bool hecho = suya->Ejecutar(QLatin1String(c.sql));
+        QVERIFY2(hecho == c.hecho, qPrintable(QLatin1String(c.que) + QStringLiteral(": ")
+                                       + suya->Errors().PrimeraDescripcion()));
+        if (!hecho)
+            QCOMPARE(suya->Errors().Item(0).SqlState, QStringLiteral("42501"));
+        suya->Errors().Clear();
+    }
+    QVERIFY(suya->Ejecutar(QStringLiteral("DELETE FROM mv_agenda WHERE nombreagenda = 'tst'")));
+
+    // Rows numbered by another program: the next three, and one near the end.
+    const auto ultimo = [&duena] {
+        return duena
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT COALESCE(pg_sequence_last_value(CAST(pg_get_serial_sequence("
+                "'public.v_mv_diarios', 'iddiario') AS regclass)), 0)"))
+            .Valor(0)
+            .toLongLong();
+    };
+    const qlonglong antes = ultimo();
+    for (const qlonglong id : { antes + 1, antes + 2, antes + 3, Q_INT64_C(2147483000) })
+        QVERIFY(suya->Ejecutar(QStringLiteral("INSERT INTO v_mv_diarios (iddiario, tc, "
+                                              "idcomprobante) VALUES (?, 'TS', 'previa')"),
+            { id }));
+    QVERIFY2(suya->Ejecutar(QStringLiteral("SELECT public.tarvisol_adelanta_diarios()")),
+        qPrintable(suya->Errors().PrimeraDescripcion()));
+    QCOMPARE(ultimo(), antes + 3);
+    const QVariant id = suya->InsertarDevolviendoId(
+        QStringLiteral("INSERT INTO v_mv_diarios (tc, idcomprobante) VALUES ('TS', 'suya')"), {},
+        QStringLiteral("iddiario"));
+    QCOMPARE(id.toLongLong(), antes + 4);
+    // With no taken number ahead it moves nothing.
+    QVERIFY(suya->Ejecutar(QStringLiteral("SELECT public.tarvisol_adelanta_diarios()")));
+    QCOMPARE(ultimo(), antes + 4);
+    QVERIFY(avisos.mostrados.isEmpty());
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)

@@ -2,6 +2,7 @@
 
 #include "session/FormatoRegional.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace prueba {
@@ -25,5 +26,13 @@ public:
 private:
     const QString m_corta;
 };
+
+// The short date of an Argentine desktop (Spanish, Argentina: "d/M/yy"),
+// with which a test that reads a date in a list or a box sees what a user
+// there sees ("10/3/2026"), on whatever machine it runs.
+inline QString FechaCortaArgentina()
+{
+    return QLocale(QLocale::Spanish, QLocale::Argentina).dateFormat(QLocale::ShortFormat);
+}
 
 } // namespace prueba

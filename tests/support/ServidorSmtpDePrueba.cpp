@@ -4,7 +4,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -244,6 +246,7 @@ void partes(const QByteArray &entidad, QList<QByteArray> contenedores, QList<Par
     }
     ParteMime p;
     p.tipo = tipo.isEmpty() ? QByteArray("text/plain") : tipo;
+    p.disposicion = valorDe(encabezados, "content-disposition");
     p.contenedores = contenedores;
     const QByteArray codificacion = valorDe(encabezados, "content-transfer-encoding").toLower();
     QByteArray c = cuerpo;
@@ -267,6 +270,124 @@ QList<ParteMime> PartesMime(const QByteArray &mensaje)
     QList<ParteMime> r;
     partes(mensaje, {}, r);
     return r;
+}
+
+namespace {
+
+// The parameters of a header value ("attachment; filename=\"a b\""), by
+// lower-case name, quotes and their escapes removed.
+QMap<QByteArray, QByteArray> parametrosMime(const QByteArray &valor)
+{
+    QMap<QByteArray, QByteArray> r;
+    QList<QByteArray> trozos { QByteArray() };
+    bool comillas = false;
+    for (int i = 0; i < valor.size(); ++i) {
+        const char c = valor.at(i);
+        if (comillas && c == '\\' && i + 1 < valor.size()) {
+            trozos.last() += valor.at(++i);
+            continue;
+        }
+        if (c == '"') {
+            comillas = !comillas;
+            continue;
+        }
+        if (c == ';' && !comillas) {
+            trozos << QByteArray();
+            continue;
+        }
+        trozos.last() += c;
+    }
+    for (const QByteArray &t : std::as_const(trozos)) {
+        const int igual = t.indexOf('=');
+        if (igual > 0)
+            r.insert(t.left(igual).trimmed().toLower(), t.mid(igual + 1).trimmed());
+    }
+    return r;
+}
+
+// RFC 2047 words in UTF-8 (B or Q) decoded; blanks between two words drop.
+QString decodificaPalabras(const QByteArray &texto)
+{
+    static const QRegularExpression palabra(
+        QStringLiteral("=\\?([^?]+)\\?([BbQq])\\?([^?]*)\\?=(\\s+(?==\\?))?"));
+    const QString t = QString::fromLatin1(texto);
+    QByteArray r;
+    int desde = 0;
+    for (auto m = palabra.globalMatch(t); m.hasNext();) {
+        const auto p = m.next();
+        if (p.captured(1).compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0)
+            return QString();
+        r += t.mid(desde, p.capturedStart() - desde).toLatin1();
+        const QByteArray datos = p.captured(3).toLatin1();
+        if (p.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+            r += QByteArray::fromBase64(datos);
+        else
+            r += QByteArray::fromPercentEncoding(QByteArray(datos).replace('_', ' '), '=');
+        desde = p.capturedEnd();
+    }
+    r += t.mid(desde).toLatin1();
+    return QString::fromUtf8(r);
+}
+
+} // namespace
+
+QString NombreDeArchivoMime(const QByteArray &disposicion)
+{
+    for (const char c : disposicion) {
+        if (uchar(c) > 126)
+            return QString();
+    }
+    const QMap<QByteArray, QByteArray> p = parametrosMime(disposicion);
+    QByteArray extendido;
+    bool hay = false;
+    if (p.contains("filename*")) {
+        extendido = p.value("filename*");
+        hay = true;
+    } else {
+        for (int k = 0;; ++k) {
+            const QByteArray nombre = "filename*" + QByteArray::number(k);
+            if (p.contains(nombre + '*'))
+                extendido += p.value(nombre + '*');
+            else if (p.contains(nombre))
+                extendido += QByteArray(p.value(nombre)).toPercentEncoding();
+            else
+                break;
+            hay = true;
+        }
+    }
+    if (hay) {
+        const QList<QByteArray> partes = extendido.split('\'');
+        if (partes.size() != 3 || partes.at(0).toUpper() != "UTF-8")
+            return QString();
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(partes.at(2)));
+    }
+    if (!p.contains("filename"))
+        return QString();
+    return decodificaPalabras(p.value("filename"));
+}
+
+QDateTime FechaDeCorreo(const QByteArray &valor)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        "^(?:(Mon|Tue|Wed|Thu|Fri|Sat|Sun), )?(\\d{1,2}) "
+        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) (\\d{4}) "
+        "(\\d{2}):(\\d{2})(?::(\\d{2}))? ([+-])(\\d{2})(\\d{2})$"));
+    const auto m = forma.match(QString::fromLatin1(valor.trimmed()));
+    if (!m.hasMatch())
+        return QDateTime();
+    static const QStringList meses { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug",
+        "Sep", "Oct", "Nov", "Dec" };
+    static const QStringList dias { "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun" };
+    const QDate fecha(m.captured(4).toInt(), meses.indexOf(m.captured(3)) + 1,
+        m.captured(2).toInt());
+    const QTime hora(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(7).toInt());
+    if (!fecha.isValid() || !hora.isValid())
+        return QDateTime();
+    if (!m.captured(1).isEmpty() && dias.indexOf(m.captured(1)) + 1 != fecha.dayOfWeek())
+        return QDateTime();
+    const int zona = (m.captured(9).toInt() * 60 + m.captured(10).toInt()) * 60
+        * (m.captured(8) == QLatin1String("-") ? -1 : 1);
+    return QDateTime(fecha, hora, Qt::OffsetFromUTC, zona);
 }
 
 QByteArray EncabezadoMime(const QByteArray &mensaje, const QByteArray &nombre)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,10 +77,25 @@ struct ParteMime
     QByteArray tipo;
     QList<QByteArray> contenedores;
     QByteArray cuerpo;
+    QByteArray disposicion; // its Content-Disposition, unfolded
 };
 // The headers of the message (unfolded, name in lower case) and its leaf
 // parts in order.
 QList<ParteMime> PartesMime(const QByteArray &mensaje);
 QByteArray EncabezadoMime(const QByteArray &mensaje, const QByteArray &nombre);
+
+// The file name of a Content-Disposition as a strict mail reader takes it:
+// RFC 2231's "filename*" (whole or in continuations, UTF-8) before RFC
+// 2047 words or a plain text in "filename". Null for a header with a byte
+// outside ASCII (a name sent as its raw bytes), a charset other than UTF-8,
+// or no name.
+QString NombreDeArchivoMime(const QByteArray &disposicion);
+
+// A Date header as RFC 5322 writes it: an optional English day name that
+// matches the date, the day, the English month's abbreviation, the year,
+// hours and minutes (seconds optional) and a numeric zone ("+0100",
+// "-0300"). Invalid for anything else, a month or day in another language
+// among it.
+QDateTime FechaDeCorreo(const QByteArray &valor);
 
 } // namespace prueba

@@ -1,4 +1,5 @@
 #include "tasks/editor/ExportarCorreo.h"
+#include "support/OtroEscritorio.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,7 +55,8 @@ private slots:
 };
 
 // A task with every character that needs escaping, and a long body that
-// must be folded, comes back as it went.
+// must be folded, comes back as it went; the file is the same whatever the
+// desktop's language.
 void TstExportarCorreo::icalendar()
 {
     TareaCorreo t { QStringLiteral("Cambiar filtro; bomba, O'Brien"),
@@ -75,6 +77,21 @@ void TstExportarCorreo::icalendar()
     QCOMPARE(leeTarjeta(ICalendarTarea(t, QStringLiteral("x"), QDateTime::currentDateTimeUtc()))
                  .value(QStringLiteral("DUE")),
         QStringLiteral("20260309"));
+
+    QTemporaryDir dir;
+    const QString nombre = QStringLiteral("tarea.ics");
+    QString ruta;
+    QVERIFY(EntregaAlCliente(prueba::CarpetaDeEscritura(dir.path()), nombre, texto,
+        [](const QString &) { return true; }, &ruta));
+    if (prueba::EsOtroEscritorio())
+        return;
+    for (const QString &idioma : { QStringLiteral("C"), QStringLiteral("tr_TR.UTF-8") }) {
+        QTemporaryDir otro;
+        QString salida;
+        QVERIFY2(prueba::EscribeEnOtroEscritorio(idioma, otro.path(), &salida),
+            qPrintable(salida));
+        QCOMPARE(leeArchivo(QDir(otro.path()).filePath(nombre)), leeArchivo(ruta));
+    }
 }
 
 // The contact exported is the one given: its name, telephone and address.

@@ -4,7 +4,7 @@
 #include "calendar/storage/FallosAgenda.h"
 #include "calendar/storage/TextoConexion.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/database/FuncionesPostgres.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
@@ -228,14 +228,16 @@ bool providerSQLServer::terminaTransaccion(bool ok, bool &incierto)
             s.DeshacerTransaccion();
         return false;
     }
-    // A connection already gone sends no COMMIT: its transaction is surely
-    // lost. One that goes while the COMMIT waits may have been kept.
-    const bool yaPerdida = db::ConexionPostgresPerdida(s.baseQt());
     s.Errors().Clear();
     if (s.ConfirmarTransaccion())
         return true;
-    incierto = !yaPerdida && (sinRespuesta() || db::ConexionPostgresPerdida(s.baseQt()));
-    anota();
+    // The session asked the server what became of a COMMIT whose answer
+    // was lost; only when it could not may the change have been kept. The
+    // store tells that in its own words, with the loss as the reason.
+    incierto = db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto;
+    anota(incierto && !sinRespuesta()
+            ? db::TextoDeFalla(db::FallaComun::ConexionPerdida, s.motor(), s.Destino())
+            : QString());
     if (s.EnTransaccion())
         s.DeshacerTransaccion();
     return false;

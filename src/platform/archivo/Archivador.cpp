@@ -1,5 +1,6 @@
 #include "platform/archivo/Archivador.h"
 
+#include "platform/core/LocaleDelHilo.h"
 #include "platform/sistema/ArchivoEntero.h"
 
 #include <archive.h>
@@ -30,9 +31,13 @@ bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *er
     // Made beside the archive there, which it replaces only when whole.
     sistema::ArchivoEntero salida(archivo);
     const QString temporal = salida.Temporal();
+    // The library converts names through the locale's character set: under
+    // C one outside ASCII would be lost. They go in UTF-8, flagged as such,
+    // on every desktop.
+    const TextosEnUtf8 utf8;
     archive *a = archive_write_new();
     archive_write_set_format_zip(a);
-    archive_write_set_options(a, "zip:compression=deflate");
+    archive_write_set_options(a, "zip:compression=deflate,zip:hdrcharset=UTF-8");
     bool ok = !temporal.isEmpty()
         && archive_write_open_filename(a, QFile::encodeName(temporal).constData()) == ARCHIVE_OK;
     QString motivo = ok      ? QString()
@@ -87,6 +92,8 @@ bool CreaZip(const QString &archivo, const QList<Entrada> &entradas, QString *er
 bool ListaZip(const QString &archivo, QStringList &nombres, QString *error)
 {
     nombres.clear();
+    // Names come out in UTF-8 whatever the desktop's language.
+    const TextosEnUtf8 utf8;
     archive *a = archive_read_new();
     archive_read_support_format_zip(a);
     bool ok = archive_read_open_filename(a, QFile::encodeName(archivo).constData(), 1 << 16)

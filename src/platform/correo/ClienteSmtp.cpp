@@ -92,8 +92,9 @@ bool esAscii(const QString &t)
     return true;
 }
 
-// RFC 2047 words of at most 75 characters, split between characters.
-QByteArray palabraCodificada(const QString &t)
+// RFC 2047 words of at most 75 characters (`bytes` of the text's UTF-8
+// each), split between characters, separated by `separador`.
+QByteArray palabraCodificada(const QString &t, int bytes = 45, const QByteArray &separador = " ")
 {
     QByteArray r;
     QString trozo;
@@ -101,7 +102,7 @@ QByteArray palabraCodificada(const QString &t)
         if (trozo.isEmpty())
             return;
         if (!r.isEmpty())
-            r += ' ';
+            r += separador;
         r += "=?UTF-8?B?" + trozo.toUtf8().toBase64() + "?=";
         trozo.clear();
     };
@@ -109,13 +110,58 @@ QByteArray palabraCodificada(const QString &t)
         QString c = t.at(i);
         if (t.at(i).isHighSurrogate() && i + 1 < t.size())
             c += t.at(++i);
-        if ((trozo + c).toUtf8().size() > 45)
+        if ((trozo + c).toUtf8().size() > bytes)
             cierra();
         trozo += c;
     }
     cierra();
     return r;
 }
+
+// A parameter value as RFC 2231 writes it: the UTF-8 bytes, each one
+// outside the letters, digits and the few marks a token allows as "%XX".
+QByteArray porcentual(const QString &caracter)
+{
+    return caracter.toUtf8().toPercentEncoding("!#$&+^`|");
+}
+
+} // namespace
+
+QByteArray DisposicionDeArchivo(const QByteArray &disposicion, const QString &nombre)
+{
+    if (esAscii(nombre)) {
+        QByteArray n = nombre.toUtf8();
+        n.replace('\\', "\\\\").replace('"', "\\\"");
+        return disposicion + "; filename=\"" + n + "\"";
+    }
+    // RFC 2231 in pieces of at most 60 characters on lines of their own (a
+    // character never split), and RFC 2047 words in "filename" for the
+    // readers that know only those; the first is the one the standard reads.
+    // Every line stays within 78 characters.
+    QByteArrayList trozos { QByteArray() };
+    for (int i = 0; i < nombre.size(); ++i) {
+        QString c = nombre.at(i);
+        if (nombre.at(i).isHighSurrogate() && i + 1 < nombre.size())
+            c += nombre.at(++i);
+        const QByteArray codificado = porcentual(c);
+        // The first piece shares its line with the charset.
+        if (trozos.last().size() + codificado.size() > (trozos.size() == 1 ? 53 : 60))
+            trozos << QByteArray();
+        trozos.last() += codificado;
+    }
+    // Words folded on lines of their own, which unfold into the blank that
+    // separates them.
+    QByteArray r = disposicion + ";\r\n filename=\"" + palabraCodificada(nombre, 36, "\r\n ")
+        + "\"";
+    if (trozos.size() == 1)
+        return r + ";\r\n filename*=UTF-8''" + trozos.first();
+    for (int k = 0; k < trozos.size(); ++k)
+        r += ";\r\n filename*" + QByteArray::number(k) + "*=" + (k == 0 ? "UTF-8''" : "")
+            + trozos.at(k);
+    return r;
+}
+
+namespace {
 
 FalloEnvio falloDe(CURLcode codigo)
 {
@@ -638,8 +684,9 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
         // Shown in the body, not listed as an attachment, under its name.
         encabezadosImagen.emplace_back();
         encabezadosImagen.back().agrega("Content-ID: <" + Direccion(i.contentId).toUtf8() + ">");
-        encabezadosImagen.back().agrega("Content-Disposition: inline; filename=\""
-            + Direccion(i.nombre).toUtf8().replace('"', "'") + "\"");
+        const QString nombre = Direccion(i.nombre).replace(QLatin1Char('"'), QLatin1Char('\''));
+        encabezadosImagen.back().agrega(
+            "Content-Disposition: " + DisposicionDeArchivo("inline", nombre));
         curl_mime_headers(p, encabezadosImagen.back().lista, 0);
     }
     curl_mimepart *parteRelacionada = curl_mime_addpart(alternativa);
@@ -648,14 +695,20 @@ ResultadoEnvio Envia(const CuentaSmtp &cuenta, const MensajeCorreo &mensaje)
     curl_mimepart *parte = curl_mime_addpart(mezcla.get());
     curl_mime_subparts(parte, alternativa);
     curl_mime_type(parte, "multipart/alternative");
+    std::list<Lista> encabezadosAdjunto;
     for (const QString &a : mensaje.adjuntos) {
         if (a.trimmed().isEmpty())
             continue;
         curl_mimepart *p = curl_mime_addpart(mezcla.get());
         curl_mime_filedata(p, QFile::encodeName(a).constData());
-        curl_mime_filename(p, QFileInfo(a).fileName().toUtf8().constData());
         curl_mime_type(p, tipos.mimeTypeForFile(a).name().toLatin1().constData());
         curl_mime_encoder(p, "base64");
+        // The library would write the name's bytes as they are: a name
+        // outside ASCII is encoded, the same on every desktop.
+        encabezadosAdjunto.emplace_back();
+        encabezadosAdjunto.back().agrega("Content-Disposition: "
+            + DisposicionDeArchivo("attachment", QFileInfo(a).fileName()));
+        curl_mime_headers(p, encabezadosAdjunto.back().lista, 0);
     }
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mezcla.get());
 

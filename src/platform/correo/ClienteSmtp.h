@@ -130,6 +130,12 @@ QByteArray CodificaBuzon(const Buzon &buzon);
 // A header value: as it is in plain ASCII, else as RFC 2047 encoded words
 // in UTF-8; an address ("Name<address>") is written as CodificaBuzon does.
 QByteArray CodificaEncabezado(const QString &texto, bool esDireccion = false);
+// A part's Content-Disposition value ("attachment", "inline") naming the
+// file `nombre`: in quotes when plain ASCII; otherwise as RFC 2231 (UTF-8,
+// in continuations on lines of their own when long) beside RFC 2047 words,
+// so that "Presupuesto año.pdf" arrives as it is named, the same bytes on
+// every desktop.
+QByteArray DisposicionDeArchivo(const QByteArray &disposicion, const QString &nombre);
 // The plain text of an HTML body: style blocks dropped, line breaks and
 // paragraphs as line ends, tags removed, entities decoded, blanks collapsed.
 QString TextoDeHtml(const QString &html);

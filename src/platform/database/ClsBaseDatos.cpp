@@ -2,6 +2,7 @@
 
 #include "platform/database/OperacionesSesion.h"
 
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
@@ -11,6 +12,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -146,6 +148,8 @@ struct EstadoSesion
     bool sinRed = false;
     ErrorConexion motivoSinRed;
     quint64 vezSinRed = 0;
+    // What became of the last transaction the session committed.
+    DesenlaceGuardado desenlace = DesenlaceGuardado::Guardado;
 };
 
 // Removes the lock file of a mark of life and lets go of its lock; the
@@ -489,7 +493,74 @@ bool conexionLista(ClsBaseDatos &s)
     return false;
 }
 
+// What the server can tell later of a transaction about to be committed,
+// taken inside it before its COMMIT, should the answer to that COMMIT be lost.
+struct TransaccionEnServidor
+{
+    enum Clase {
+        SinEscritura, // it wrote nothing: there is nothing to lose
+        Abortada,     // a statement of it failed: its COMMIT undoes it
+        ConId,        // it wrote: the server keeps its fate under its id
+    };
+    Clase clase = SinEscritura;
+    qint64 id = 0;      // txid_current's, epoch included
+    qint64 proceso = 0; // the server process that runs it
+};
+
+// What the server says became of the transaction `t` whose COMMIT's answer
+// was lost: the connection is opened again (as before any statement, within
+// the same bounds; not when the server was found out of reach in this
+// action) and the server asked. A transaction still in progress there is
+// held by the old connection's process, which the server has not yet found
+// gone (a network cut): that process, the session's own login's, is ended,
+// so that the transaction is undone unless its COMMIT was being done, and
+// the server asked again, for at most the network's bound. An id the server
+// no longer knows (too old) or cannot be asked about leaves it unknown.
+DesenlaceGuardado averiguaGuardado(ClsBaseDatos &s, const TransaccionEnServidor &t)
+{
+    {
+        const ErroresConexion antes = s.Errors();
+        const bool abierta = recuperaConexion(s);
+        s.Errors() = antes;
+        if (!abierta)
+            return DesenlaceGuardado::Incierto;
+    }
+    const QDeadlineTimer limite(qint64(qMax(1, estadoDe(&s).esperaRed)) * 1000);
+    bool terminado = false;
+    for (int pausa = 10;; pausa = qMin(pausa * 2, 200)) {
+        QSqlQuery q(s.baseQt());
+        q.prepare(QStringLiteral("SELECT txid_status(?)"));
+        q.addBindValue(t.id);
+        if (!q.exec() || !q.next() || q.isNull(0))
+            return DesenlaceGuardado::Incierto;
+        const QString estado = q.value(0).toString();
+        if (estado == QLatin1String("committed"))
+            return DesenlaceGuardado::Guardado;
+        if (estado == QLatin1String("aborted"))
+            return DesenlaceGuardado::NoGuardado;
+        if (!terminado) {
+            // Only the process that runs this very transaction: its number
+            // may have been given to another process since.
+            QSqlQuery termina(s.baseQt());
+            termina.prepare(QStringLiteral(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE pid = ? AND backend_xid::text = ?"));
+            termina.addBindValue(t.proceso);
+            termina.addBindValue(QString::number(t.id & Q_INT64_C(0xFFFFFFFF)));
+            terminado = termina.exec();
+        }
+        if (limite.hasExpired())
+            return DesenlaceGuardado::Incierto;
+        QThread::msleep(pausa);
+    }
+}
+
 } // namespace
+
+DesenlaceGuardado DesenlaceUltimoGuardado(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).desenlace;
+}
 
 void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
 {
@@ -1303,7 +1374,7 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada)
         ErrorConexion error = ErrorDelMotor(m_motor, e.nativeErrorCode(), texto, Destino(), true);
         if (m_enTransaccion) {
             estadoDe(this).transaccionPerdida = true;
-            error.Description += QStringLiteral(" La operación en curso no se guardó.");
+            error.Description = TextoGuardadoPerdido(error.Description);
         }
         m_conexion.Errors.Agregar(error);
         // Lost after the network's whole bound: the server is out of reach,
@@ -1631,6 +1702,7 @@ bool ClsBaseDatos::ConfirmarTransaccion()
     if (!m_enTransaccion)
         return true;
     m_enTransaccion = false;
+    estadoDe(this).desenlace = DesenlaceGuardado::NoGuardado;
     if (estadoDe(this).transaccionPerdida) {
         estadoDe(this).transaccionPerdida = false;
         registraErrorPropio(NativeError::FalloConexion,
@@ -1640,7 +1712,28 @@ bool ClsBaseDatos::ConfirmarTransaccion()
     }
     QSqlDatabase db = baseQt();
     m_enTransaccion = true;
-    const bool fallaCommit = fallaDePrueba(QStringLiteral("COMMIT TRANSACTION"));
+    bool fallaCommit = fallaDePrueba(QStringLiteral("COMMIT TRANSACTION"));
+    TransaccionEnServidor enServidor;
+    if (!fallaCommit && m_motor == Motor::PostgreSQL) {
+        // One round trip more per transaction; an id is not given to a
+        // transaction that wrote nothing.
+        QSqlQuery q(db);
+        QElapsedTimer reloj;
+        reloj.start();
+        if (q.exec(QStringLiteral("SELECT txid_current_if_assigned(), pg_backend_pid()"))
+            && q.next()) {
+            if (!q.isNull(0))
+                enServidor = { TransaccionEnServidor::ConId, q.value(0).toLongLong(),
+                               q.value(1).toLongLong() };
+        } else if (ConexionPostgresPerdida(db)) {
+            // Lost before the COMMIT went: nothing of it stays.
+            fallaSentencia(q.lastError(),
+                           DuroTodaLaEspera(reloj.elapsed(), estadoDe(this).esperaRed));
+            fallaCommit = true;
+        } else {
+            enServidor.clase = TransaccionEnServidor::Abortada;
+        }
+    }
     m_enTransaccion = false;
     if (fallaCommit) {
         // Nothing of a transaction whose commit failed stays.
@@ -1653,15 +1746,37 @@ bool ClsBaseDatos::ConfirmarTransaccion()
     reloj.start();
     if (!db.commit()) {
         const QSqlError e = db.lastError();
+        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(db)) {
+            // The COMMIT may have been done: the server is asked.
+            const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+            ErrorConexion error = ErrorDelMotor(m_motor, e.nativeErrorCode(), texto, Destino(),
+                                                true);
+            // Its answer lost after the network's whole bound: what the
+            // action does next (its error row, say) does not wait for the
+            // server again, nor does the question.
+            if (DuroTodaLaEspera(reloj.elapsed(), estadoDe(this).esperaRed))
+                callaHastaVolver(*this, error);
+            // The lost connection is let go: the question opens it anew.
+            db = QSqlDatabase();
+            DesenlaceGuardado desenlace = DesenlaceGuardado::Guardado;
+            if (enServidor.clase == TransaccionEnServidor::Abortada)
+                desenlace = DesenlaceGuardado::NoGuardado;
+            else if (enServidor.clase == TransaccionEnServidor::ConId)
+                desenlace = averiguaGuardado(*this, enServidor);
+            estadoDe(this).desenlace = desenlace;
+            if (desenlace == DesenlaceGuardado::Guardado)
+                return true;
+            error.Description = desenlace == DesenlaceGuardado::NoGuardado
+                ? TextoGuardadoPerdido(error.Description)
+                : TextoGuardadoIncierto(Destino());
+            m_conexion.Errors.Agregar(error);
+            return false;
+        }
         registraError(e.nativeErrorCode(), e.text());
-        // Its answer lost after the network's whole bound: what the action
-        // does next (its error row, say) does not wait for the server again.
-        if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(db)
-            && DuroTodaLaEspera(reloj.elapsed(), estadoDe(this).esperaRed))
-            callaHastaVolver(*this, m_conexion.Errors.Item(m_conexion.Errors.Count() - 1));
         db.rollback();
         return false;
     }
+    estadoDe(this).desenlace = DesenlaceGuardado::Guardado;
     return true;
 }
 

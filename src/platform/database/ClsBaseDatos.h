@@ -158,6 +158,10 @@ public:
     // statements lock the rows they need. Joins an open transaction, as
     // IniciarTransaccion does.
     bool IniciarTransaccionEscritura();
+    // True when the changes were kept. On PostgreSQL a COMMIT whose answer
+    // is lost with the connection is looked up on the server: true when it
+    // was kept; otherwise the errors say whether it was not, or may have
+    // been (DesenlaceGuardado.h).
     bool ConfirmarTransaccion();
     bool DeshacerTransaccion();
     bool EnTransaccion() const { return m_enTransaccion; }

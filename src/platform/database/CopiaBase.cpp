@@ -1,5 +1,7 @@
 #include "platform/database/CopiaBase.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObjetosAjenos.h"
@@ -654,6 +656,39 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
 
 namespace {
 
+// Rebuilds the CI indexes of a restored copy that has not run the schema step
+// that rebuilt them in the present order; false, with the reason, when the
+// copy cannot be opened or rebuilt.
+bool reordenaIndicesSqlite(const QString &archivo, QString &motivo)
+{
+    const QString nombre = QStringLiteral("tarvisol_reordena_%1")
+                               .arg(QRandomGenerator::global()->generate());
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+        db.setDatabaseName(archivo);
+        if (!db.open() || !RegistraFuncionesSQLite(db)) {
+            motivo = QStringLiteral("No se puede abrir la copia restaurada: ") + db.lastError().text();
+            ok = false;
+        } else {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM TARVISOL_ESQUEMA WHERE PASO = ?"));
+            q.addBindValue(kPasoIndicesOrdenTexto);
+            // A copy without the record of steps is no database of the
+            // program's: its indexes are checked as they are.
+            const bool sinPaso = q.exec() && q.next() && q.value(0).toInt() == 0;
+            q.finish();
+            if (sinPaso && !q.exec(QStringLiteral("REINDEX CI"))) {
+                motivo = QStringLiteral("La copia está dañada: ") + q.lastError().text();
+                ok = false;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nombre);
+    return ok;
+}
+
 // The SQLite check: the copy restored into a scratch file beside it and
 // checked whole; its rows compared with the source's unless `sinOrigen`.
 ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &esperada,
@@ -677,7 +712,12 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
     if (!copiada)
         return r;
     // Opened as the program opens its databases, with its collation, which
-    // the indexes of the copy name.
+    // the indexes of the copy name. A copy made before the collation took
+    // its present order keeps its indexes in the former one: they are
+    // rebuilt first, as the program rebuilds them on its first start with
+    // the copy, so that the check reads the copy as the program will.
+    if (!reordenaIndicesSqlite(prueba, r.motivo))
+        return r;
     const QString nombre = QStringLiteral("tarvisol_restaurada_%1")
                                .arg(QRandomGenerator::global()->generate());
     {

@@ -1,9 +1,10 @@
 #include "platform/database/FuncionesSQLite.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
-#include <QVarLengthArray>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -23,70 +24,11 @@ QString textoDe(sqlite3_value *v)
     return QString::fromUtf16(datos, sqlite3_value_bytes16(v) / 2);
 }
 
-// UTF-8 to UTF-16 code units read as SQLite reads them when it converts a
-// text (a malformed sequence included), so that the comparison below sees the
-// units a conversion by SQLite would give.
-void aUtf16(const unsigned char *z, const unsigned char *fin, QVarLengthArray<char16_t, 256> &u)
-{
-    static const unsigned char primero[] = {
-        0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x0e,
-        0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1c, 0x1d,
-        0x1e, 0x1f, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x0c,
-        0x0d, 0x0e, 0x0f, 0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x00, 0x01, 0x02, 0x03,
-        0x00, 0x01, 0x00, 0x00,
-    };
-    while (z < fin) {
-        quint32 c = *z++;
-        if (c >= 0xc0) {
-            c = primero[c - 0xc0];
-            while (z < fin && (*z & 0xc0) == 0x80)
-                c = (c << 6) + (0x3f & *z++);
-            if (c < 0x80 || (c & 0xFFFFF800) == 0xD800 || (c & 0xFFFFFFFE) == 0xFFFE)
-                c = 0xFFFD;
-        }
-        if (c <= 0xFFFF) {
-            u.append(char16_t(c));
-        } else {
-            const quint32 alto = ((c >> 10) & 0x3F) + (((c - 0x10000) >> 10) & 0xC0);
-            u.append(char16_t(((0xD8 + (((c - 0x10000) >> 18) & 0x03)) & 0xFF) << 8 | (alto & 0xFF)));
-            u.append(char16_t(((0xDC + ((c >> 8) & 0x03)) & 0xFF) << 8 | (c & 0xFF)));
-        }
-    }
-}
-
-// The collation "CI": the texts compared code unit by code unit of UTF-16,
-// each unit case-folded (Qt's case-blind comparison). Their common ASCII
-// start is compared on the UTF-8 bytes as they are stored, without any
-// conversion; only from the first byte outside ASCII on are the rests
-// converted and compared as UTF-16. Up to there both forms have one unit per
-// byte, so the result is the same.
+// The collation "CI": the program's order of text (ComparaOrdenTexto), that of
+// a citext column on a PostgreSQL database created in Spanish.
 int comparaCI(void *, int n1, const void *a, int n2, const void *b)
 {
-    const auto *p1 = static_cast<const unsigned char *>(a);
-    const auto *p2 = static_cast<const unsigned char *>(b);
-    const int n = qMin(n1, n2);
-    int i = 0;
-    for (; i < n; ++i) {
-        const unsigned c1 = p1[i];
-        const unsigned c2 = p2[i];
-        if ((c1 | c2) & 0x80)
-            break;
-        if (c1 == c2)
-            continue;
-        const unsigned f1 = c1 - 'A' < 26u ? c1 + 32 : c1;
-        const unsigned f2 = c2 - 'A' < 26u ? c2 + 32 : c2;
-        if (f1 != f2)
-            return f1 < f2 ? -1 : 1;
-    }
-    if (i == n)
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-    QVarLengthArray<char16_t, 256> u1;
-    QVarLengthArray<char16_t, 256> u2;
-    aUtf16(p1 + i, p1 + n1, u1);
-    aUtf16(p2 + i, p2 + n2, u2);
-    const int r = QStringView(u1.constData(), u1.size())
-                      .compare(QStringView(u2.constData(), u2.size()), Qt::CaseInsensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return ComparaOrdenTextoUtf8(static_cast<const char *>(a), n1, static_cast<const char *>(b), n2);
 }
 
 // LIKE over case-folded text: "%" any run, "_" one character, an optional

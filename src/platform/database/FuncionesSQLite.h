@@ -8,9 +8,10 @@ struct sqlite3;
 namespace tarvisol::db {
 
 // Gives an open SQLite connection the text rules of the ERP database: the
-// collation "CI" compares without regard to case over all of Unicode (SQLite's
-// own NOCASE folds only ASCII, so "Pérez" and "PÉREZ" would differ), and
-// LIKE, UPPER and LOWER work on accented letters too.
+// collation "CI" orders and compares without regard to case as a citext
+// column of a PostgreSQL database created in Spanish does (ComparaOrdenTexto:
+// "Pérez" equals "PÉREZ", "ñ" sorts after "n"; SQLite's own NOCASE folds
+// only ASCII), and LIKE, UPPER and LOWER work on accented letters too.
 bool RegistraFuncionesSQLite(QSqlDatabase &db);
 
 // The SQLite handle of a QSQLITE connection (null for another driver).

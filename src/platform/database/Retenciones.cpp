@@ -7,13 +7,15 @@
 
 namespace tarvisol::db {
 
-QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+namespace {
+
+// Who a lock of pg_locks `l` (joined with pg_stat_activity `a`) belongs
+// to: a prepared transaction's locks have no process, and the transaction
+// is found by the lock on its own id, which shares their virtual
+// transaction.
+QString quienTieneElCerrojo()
 {
-    // A prepared transaction's locks have no process: the transaction is
-    // found by the lock on its own id, which shares their virtual
-    // transaction, as the login check finds the holder of a user's turn.
-    static const QString consulta = QStringLiteral(
-        "SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), "
+    return QStringLiteral(
         "CASE WHEN l.pid IS NOT NULL THEN pg_catalog.format('la sesión %s (login %s)', l.pid, "
         "pg_catalog.regexp_replace(CAST(a.usename AS text), '[[:cntrl:]]', '?', 'g')) "
         "ELSE COALESCE((SELECT pg_catalog.format('la transacción preparada %s (login %s)', "
@@ -22,7 +24,16 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
         "FROM pg_catalog.pg_locks t JOIN pg_catalog.pg_prepared_xacts p "
         "ON p.transaction = t.transactionid WHERE t.pid IS NULL "
         "AND t.locktype = 'transactionid' AND t.virtualtransaction = l.virtualtransaction "
-        "LIMIT 1), 'una transacción preparada') END, l.pid IS NULL, l.pid "
+        "LIMIT 1), 'una transacción preparada') END");
+}
+
+} // namespace
+
+QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+{
+    static const QString consulta = QStringLiteral(
+        "SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
+        + quienTieneElCerrojo() + QStringLiteral(", l.pid IS NULL, l.pid "
         "FROM pg_catalog.pg_locks l "
         "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
@@ -45,6 +56,34 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
     while (q.next())
         r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
             q.value(3).toLongLong(), QString() });
+    return r;
+}
+
+QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
+{
+    // One bigint key is kept as its high and low halves, with objsubid 1.
+    static const QString consulta = QStringLiteral("SELECT ")
+        + quienTieneElCerrojo()
+        + QStringLiteral(
+            ", l.pid IS NULL, l.pid FROM pg_catalog.pg_locks l "
+            "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+            "AND l.classid = CAST(? AS oid) AND l.objid = CAST(? AS oid) "
+            "AND l.database = (SELECT d.oid FROM pg_catalog.pg_database d "
+            "WHERE d.datname = pg_catalog.current_database()) "
+            "AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() ORDER BY 1");
+    QList<Retencion> r;
+    QSqlQuery q(db);
+    if (!q.prepare(consulta))
+        return r;
+    const quint64 k = quint64(clave);
+    q.addBindValue(QString::number(k >> 32));
+    q.addBindValue(QString::number(k & 0xffffffffu));
+    if (!q.exec())
+        return r;
+    while (q.next())
+        r.append({ QString(), q.value(0).toString(), q.value(1).toBool(),
+            q.value(2).toLongLong(), QString() });
     return r;
 }
 

@@ -40,6 +40,14 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla = QString()
 QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
     const QString &columna, const QStringList &claves);
 
+// Who holds, on a PostgreSQL connection's database, the advisory lock
+// `clave` (one number, as pg_advisory_lock takes it) besides this
+// connection: a session, or a prepared transaction, which never lets it go
+// by itself. `quien` and the rest as QuienRetiene gives them, `tabla`
+// empty. Empty when nobody else holds it, or when the catalogue could not
+// be read.
+QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave);
+
 // The holders as one text: "la tabla public.ta_tareas la retiene la
 // transacción preparada 'x' (login carla)" ("la fila ULTIMO_BCK de la tabla
 // public.ta_configuracion la retiene ..." for a row), several joined by "; ".

@@ -1,5 +1,6 @@
 #include "printing/reportes/SalidaReporte.h"
 
+#include "platform/core/LocaleDelHilo.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/sistema/ArchivoEntero.h"
 
@@ -216,6 +217,8 @@ bool xlsx(const PaginasReporte &p, const QString &archivo, QString *error)
     // the one there.
     sistema::ArchivoEntero salida(archivo);
     const QString temporal = salida.Temporal();
+    // The library writes numbers with printf.
+    const NumerosEnC numerosEnC;
     lxw_workbook *libro
         = temporal.isEmpty() ? nullptr : workbook_new(QFile::encodeName(temporal).constData());
     bool cerrado = false;

@@ -1,6 +1,7 @@
 #include "session/esquema/EsquemaBase.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 #include "session/ModGlobal.h"
 
 #include <QDir>
@@ -104,6 +105,35 @@ QList<int> PasosAplicados(db::ClsBaseDatos &s)
     return r;
 }
 
+namespace {
+
+QList<db::Retencion> quienTieneElTurno(db::ClsBaseDatos &s)
+{
+    if (s.motor() != db::Motor::PostgreSQL || !s.Conectado())
+        return {};
+    QSqlDatabase db = s.baseQt();
+    return db::QuienTieneCerrojo(db, CerrojoEsquema);
+}
+
+QString motivoTurno(const QString &base, const QList<db::Retencion> &quien)
+{
+    QStringList quienes;
+    for (const db::Retencion &r : quien)
+        quienes << r.quien;
+    return QStringLiteral("En la base \"") + base.trimmed()
+        + QStringLiteral("\", el turno de los pasos del esquema lo retiene ")
+        + quienes.join(QStringLiteral(" y ")) + QStringLiteral(". ")
+        + db::RemedioRetenciones(quien);
+}
+
+} // namespace
+
+QString MotivoTurnoRetenido(db::ClsBaseDatos &s)
+{
+    const QList<db::Retencion> quien = quienTieneElTurno(s);
+    return quien.isEmpty() ? QString() : motivoTurno(s.BaseDeDatos, quien);
+}
+
 void InstalaCopiaEsquema(CopiaEsquema copia)
 {
     copiaInstalada() = std::move(copia);
@@ -151,6 +181,18 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
         }
     }
     s.Conexion().Errors.Clear();
+    // Another workstation laying out the steps lets the turn go when it
+    // is done; a prepared transaction never does by itself (any login may
+    // take the turn in one): the start does not wait for it.
+    const QList<db::Retencion> quien = quienTieneElTurno(s);
+    if (std::any_of(
+            quien.begin(), quien.end(), [](const db::Retencion &r) { return r.preparada; })) {
+        s.Conexion().Errors.Agregar({ db::NativeError::EsperaBloqueo,
+            motivoTurno(s.BaseDeDatos, quien), QStringLiteral("55P03"), QString() });
+        if (error)
+            *error = QStringLiteral("TARVISOL_ESQUEMA");
+        return false;
+    }
     if (!s.TomaCerrojo(CerrojoEsquema, EsperaCerrojo)) {
         if (error)
             *error = QStringLiteral("TARVISOL_ESQUEMA");

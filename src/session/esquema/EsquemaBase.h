@@ -35,6 +35,15 @@ QList<int> PasosAplicados(db::ClsBaseDatos &s);
 // back, the session's errors say why and `error` names the step.
 bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error = nullptr);
 
+// Who besides the session holds the turn of the workstations that lay out
+// the schema, with what the server's administrator does about it: "En la
+// base "X", el turno de los pasos del esquema lo retiene la transacción
+// preparada 'x' (login carla). El administrador del servidor ...". Any
+// login may take that turn; one that keeps it in a prepared transaction
+// keeps it until the administrator rolls it back, and ActualizaEsquema
+// does not wait for it. Empty when nobody does, and on SQLite.
+QString MotivoTurnoRetenido(db::ClsBaseDatos &s);
+
 // A database that has run no step yet may be given the whole schema at once
 // by `copia` before its steps are run one by one: the tests lay the steps on
 // a database of their own once per test program and copy it into each new

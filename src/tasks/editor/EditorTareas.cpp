@@ -1257,8 +1257,10 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         }
     }
 
+    // The session's reason: a COMMIT whose answer was lost may have been
+    // kept, and the user must read that before saving again.
     if (!t.Confirmar())
-        return falla(t, QStringLiteral("No se pudo confirmar la grabación"));
+        return falla(t, primerError(s, QStringLiteral("No se pudo confirmar la grabación")));
     HayError = false;
 
     ABM_Varios::MuestraAvisos(notas);

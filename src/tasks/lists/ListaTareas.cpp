@@ -1,5 +1,7 @@
 #include "tasks/lists/ListaTareas.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -527,7 +529,8 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
 namespace {
 
 // A row of the list: the date columns sort by their dates, rows without one
-// first; the others by their texts.
+// first; the others by their texts in the program's order of text, the one
+// the server lists them in, on every desktop.
 class FilaLista : public QTreeWidgetItem
 {
 public:
@@ -544,7 +547,7 @@ public:
             if (a.isValid() && a != b)
                 return a < b;
         }
-        return QTreeWidgetItem::operator<(otra);
+        return tarvisol::db::ComparaOrdenTexto(text(c), otra.text(c)) < 0;
     }
 };
 

@@ -72,7 +72,8 @@ public:
     // True when this object opened the transaction (and so ends it).
     bool Propia() const { return m_propia; }
     // Commits an own transaction; a joined one is left to its owner. False
-    // when the commit failed (everything was undone).
+    // when the commit failed: everything was undone, unless the session's
+    // errors say that it may have been kept (its answer lost).
     bool Confirmar();
     // Rolls an own transaction back now.
     void Deshacer();

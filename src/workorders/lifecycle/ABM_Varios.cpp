@@ -235,7 +235,8 @@ QString requisitosTarea(ClsBaseDatos &base, const Recordset &tarea, bool *leido)
 
 // Adds one worked-time row, numbered by the database. A number that rows
 // written with numbers of their own have already used moves the server's
-// counter past them, and the row is added again.
+// counter past them, and the row is added again. The server's function
+// moves it: a user's login may draw from the counter, never set it.
 bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
 {
     const QString insercion = QStringLiteral(
@@ -256,9 +257,7 @@ bool insertaDiario(ClsBaseDatos &base, const QVariantList &valores)
         const tarvisol::db::ErroresConexion errores = base.Errors();
         base.Errors().Clear();
         if (!base.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT diario"))
-            || !base.Ejecutar(
-                QStringLiteral("SELECT setval(pg_get_serial_sequence('v_mv_diarios', 'iddiario'), "
-                               "(SELECT MAX(IdDiario) FROM V_MV_DIARIOS))"))) {
+            || !base.Ejecutar(QStringLiteral("SELECT public.tarvisol_adelanta_diarios()"))) {
             base.Errors() = errores;
             return false;
         }

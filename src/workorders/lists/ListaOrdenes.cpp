@@ -1,5 +1,7 @@
 #include "workorders/lists/ListaOrdenes.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -212,18 +214,19 @@ public:
         return m_conColor ? QVariant(m_color) : QVariant();
     }
 
-    // Sorting compares a column's texts as the base class does (as they
-    // stand, case counting, not by locale), but straight from the row's
-    // texts while no caller has set a text of its own: the base copies both
-    // texts twice for each comparison, and a sort makes thousands.
+    // Sorting compares a column's texts in the program's order of text, the
+    // one the server lists them in (case ignored, the Spanish rules), the
+    // same on every desktop; straight from the row's texts while no caller
+    // has set a text of its own: the cells' texts are copies, and a sort
+    // makes thousands of comparisons.
     bool operator<(const QTreeWidgetItem &otro) const override
     {
         const auto *o = dynamic_cast<const ItemOrden *>(&otro);
         const int columna = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (!o || m_textoPropio || o->m_textoPropio || columna < 0
             || columna >= m_textos.size() || columna >= o->m_textos.size())
-            return QTreeWidgetItem::operator<(otro);
-        return m_textos.at(columna).compare(o->m_textos.at(columna)) < 0;
+            return tarvisol::db::ComparaOrdenTexto(text(columna), otro.text(columna)) < 0;
+        return tarvisol::db::ComparaOrdenTexto(m_textos.at(columna), o->m_textos.at(columna)) < 0;
     }
 
     void setData(int columna, int rol, const QVariant &valor) override

@@ -17,7 +17,8 @@ enum class Generacion {
     Rechazada, // finished or cancelled: refused, nothing written
     Generada, // the order was stored and the request finished
     SinOrdenes, // a request without tasks: finished, no order made
-    Fallida, // the database refused something: nothing stays written
+    Fallida, // the database refused something: nothing stays written, unless
+             // the message says it may have (the commit's answer lost)
 };
 
 struct ResultadoGeneracion

@@ -2,7 +2,7 @@
 // over a table on both engines.
 
 #include "Fixture.h"
-#include "printing/LeeLibro.h"
+#include "support/LeeLibro.h"
 
 #include "controls/dbgrid/ColumnasElegidas.h"
 #include "controls/dbgrid/FrmCampos.h"
@@ -1041,11 +1041,9 @@ void TstJxDbGrid::exportaLaPagina()
     QVERIFY(textos.contains("100% algodón"));
     QVERIFY(!textos.contains("Nombre 6")); // the next page is not exported
     // The first row's ALTA as a date of the workbook.
-    const double serial
-        = QDate(1899, 12, 30).daysTo(alta.date()) + alta.time().msecsSinceStartOfDay() / 86400000.0;
     int fechas = 0;
     for (const auto &c : celdas)
-        fechas += c.tipo == QLatin1String("n") && qAbs(c.valor.toDouble() - serial) < 1e-6;
+        fechas += prueba::EsFechaDeLibro(c, alta);
     QCOMPARE(fechas, 1);
 }
 

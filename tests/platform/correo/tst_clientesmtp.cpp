@@ -1,7 +1,9 @@
 #include "platform/correo/ClienteSmtp.h"
 #include "support/BibliotecasCargadas.h"
+#include "support/OtroEscritorio.h"
 #include "support/ServidorSmtpDePrueba.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -27,6 +29,10 @@ private slots:
     void proteccion_data();
     void proteccion();
     void mensaje();
+    void enCadaEscritorio_data();
+    void enCadaEscritorio();
+    void nombresDeArchivo_data();
+    void nombresDeArchivo();
     void sinServidor();
     void sinDestinatario();
     void encabezados_data();
@@ -232,6 +238,120 @@ void TstClienteSmtp::mensaje()
     QVERIFY(prueba::DecodificaQp(t).contains(QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo_azul.png0\">").toUtf8()));
     QVERIFY(QByteArray(t).replace("\r\n", "").contains(
         QByteArray("contenido de " + pdf.toUtf8()).toBase64()));
+}
+
+void TstClienteSmtp::enCadaEscritorio_data()
+{
+    QTest::addColumn<QString>("idioma"); // the other desktop's
+    QTest::newRow("español") << "es_AR.UTF-8";
+    QTest::newRow("C") << "C";
+    QTest::newRow("turco") << "tr_TR.UTF-8";
+}
+
+// Sent from any desktop, the message reads the same in every mail reader:
+// the Date in RFC 5322's English names with a numeric zone, file names
+// outside ASCII encoded, no byte outside ASCII anywhere; and the same
+// headers whatever the desktop's language.
+void TstClienteSmtp::enCadaEscritorio()
+{
+    QFETCH(QString, idioma);
+    ServidorSmtp::Opciones o;
+    o.sinLogin = true;
+    ServidorSmtp servidor(o);
+    QTemporaryDir dir;
+    const QStringList nombres { QStringLiteral("Presupuesto año 2026 – señal.pdf"),
+        QStringLiteral("Informe del mantenimiento de la caldera del edificio Güemes, "
+                       "planta baja y primer piso, año 2026.pdf") };
+    QStringList adjuntos;
+    for (const QString &n : nombres + QStringList { QStringLiteral("logo.png") }) {
+        QFile a(dir.filePath(n));
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write("contenido de " + n.toUtf8());
+        adjuntos << a.fileName();
+    }
+    CuentaSmtp cuenta;
+    cuenta.servidor = QStringLiteral("127.0.0.1");
+    cuenta.puerto = servidor.puerto();
+    cuenta.seguridad = Seguridad::Ninguna;
+    MensajeCorreo m;
+    m.de = QStringLiteral("Añil Servicios<ana@example.com>");
+    m.para = QStringLiteral("Juan Pérez <juan@example.com>");
+    m.asunto = QStringLiteral("Revisión de órdenes de señalización");
+    m.html = QStringLiteral("<p>Adjunto la órden</p><img src=\"cid:logo0\">");
+    m.imagenes << ImagenRelacionada { adjuntos.takeLast(), QStringLiteral("logo_ñandú.png"),
+        QStringLiteral("logo0") };
+    m.adjuntos = adjuntos;
+    const QDateTime antes = QDateTime::currentDateTime();
+    const ResultadoEnvio r = Envia(cuenta, m);
+    QVERIFY2(r.ok(), qPrintable(r.descripcion));
+    QTRY_COMPARE_WITH_TIMEOUT(servidor.sesiones().size(), 1, 60000);
+    const QByteArray t = servidor.sesiones().first().mensajes.value(0);
+    for (const char c : t)
+        QVERIFY2(uchar(c) < 128, t.constData());
+    const QByteArray fecha = prueba::EncabezadoMime(t, "Date");
+    const QDateTime enviado = prueba::FechaDeCorreo(fecha);
+    QVERIFY2(enviado.isValid(), fecha.constData());
+    QVERIFY2(qAbs(antes.secsTo(enviado)) < 120, fecha.constData());
+    QStringList nombresLeidos;
+    for (const prueba::ParteMime &p : prueba::PartesMime(t)) {
+        if (!p.disposicion.isEmpty())
+            nombresLeidos << prueba::NombreDeArchivoMime(p.disposicion);
+    }
+    QCOMPARE(nombresLeidos, QStringList { QStringLiteral("logo_ñandú.png") } + nombres);
+    const QDir carpeta(prueba::CarpetaDeEscritura(dir.path()));
+    QFile mensaje(carpeta.filePath(QStringLiteral("mensaje.eml")));
+    QVERIFY(mensaje.open(QIODevice::WriteOnly));
+    mensaje.write(t);
+    mensaje.close();
+    if (prueba::EsOtroEscritorio())
+        return;
+
+    QTemporaryDir otro;
+    QString salida;
+    QVERIFY2(prueba::EscribeEnOtroEscritorio(idioma, otro.path(), &salida), qPrintable(salida));
+    QFile suyo(QDir(otro.path()).filePath(QStringLiteral("mensaje.eml")));
+    QVERIFY(suyo.open(QIODevice::ReadOnly));
+    const QByteArray u = suyo.readAll();
+    for (const char *e : { "From", "To", "Subject" })
+        QCOMPARE(prueba::EncabezadoMime(u, e), prueba::EncabezadoMime(t, e));
+    const auto disposiciones = [](const QByteArray &mensaje) {
+        QByteArrayList r;
+        for (const prueba::ParteMime &p : prueba::PartesMime(mensaje))
+            r << p.disposicion;
+        return r;
+    };
+    QCOMPARE(disposiciones(u), disposiciones(t));
+}
+
+void TstClienteSmtp::nombresDeArchivo_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("enComillas"); // plain ASCII: the name in quotes, as it is
+    QTest::newRow("ascii") << "Orden 7.pdf" << true;
+    QTest::newRow("comillas y barra") << "Orden \"7\" \\ A.pdf" << true;
+    QTest::newRow("eñe") << "Año.pdf" << false;
+    QTest::newRow("largo, en continuaciones")
+        << QStringLiteral("Señalización ").repeated(12) + QStringLiteral(".pdf") << false;
+    QTest::newRow("fuera del plano básico") << "Plano 🏠 ñ.pdf" << false;
+    QTest::newRow("marcas que un token admite, y las que no")
+        << "a!#$&+^`|~.-_ *'%;=ñ.pdf" << false;
+    QTest::newRow("salto de línea: no abre otro encabezado")
+        << "Orden\r\nBcc: x@example.com.pdf" << false;
+}
+
+// Every file name reaches a strict reader as it is named, in ASCII lines of
+// at most 78 characters.
+void TstClienteSmtp::nombresDeArchivo()
+{
+    QFETCH(QString, nombre);
+    QFETCH(bool, enComillas);
+    const QByteArray d = DisposicionDeArchivo("attachment", nombre);
+    QCOMPARE(d.contains("filename*"), !enComillas);
+    for (const QByteArray &linea : d.split('\n')) {
+        QVERIFY2(linea.size() <= 78 || enComillas, d.constData());
+        QVERIFY2(!linea.trimmed().startsWith("Bcc"), d.constData());
+    }
+    QCOMPARE(prueba::NombreDeArchivoMime(QByteArray(d).replace("\r\n ", " ")), nombre);
 }
 
 // A port nobody listens on: refused at once; no server named: missing data.

@@ -15,6 +15,7 @@
 #include "session/SesionGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
@@ -346,6 +347,8 @@ void TestListaTareas::celdasDeUnaFila()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(siembra(ModGlobal::BaseDatos()));
+    // Dates as an Argentine desktop shows them.
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
 
     const ResultadoTareas r = LeeTareas(FiltroTareas(), Ahora);
     const FilaTarea *t1 = fila(r, QStringLiteral("t1"));
@@ -357,7 +360,7 @@ void TestListaTareas::celdasDeUnaFila()
     QCOMPARE(c.at(ColPrioridad), QString(100, QLatin1Char(' ')) + QLatin1Char('1'));
     QCOMPARE(t1->prioridad, 1);
     QCOMPARE(c.at(ColOrden), QStringLiteral("000100000001X 0"));
-    QCOMPARE(c.at(ColInicio), QStringLiteral("10/03/2026 08:00:00"));
+    QCOMPARE(c.at(ColInicio), QStringLiteral("10/3/2026 08:00:00"));
     QCOMPARE(c.at(ColTarea), QStringLiteral("   5"));
     // The rich text's plain text, its carriage returns as blanks.
     QCOMPARE(c.at(ColAdicional), QStringLiteral("Hola \nmundo"));
@@ -393,7 +396,7 @@ void TestListaTareas::celdasDeUnaFila()
     const FilaTarea *d1 = fila(rd, QStringLiteral("d1"));
     QVERIFY(d1);
     QCOMPARE(d1->clave, QStringLiteral("  OT000100000001X 1"));
-    QCOMPARE(d1->textos.at(ColInicio), QStringLiteral("11/03/2026 09:00:00"));
+    QCOMPARE(d1->textos.at(ColInicio), QStringLiteral("11/3/2026 09:00:00"));
     QCOMPARE(d1->textos.at(ColAdicional), QStringLiteral("nota"));
     QCOMPARE(d1->textos.at(ColEstado), QString());
     QCOMPARE(d1->textos.at(ColAtraso), QString());
@@ -843,6 +846,8 @@ void TestListaTareas::cargaTarea()
                                       "WHERE DESCRIPCION = 't1'")));
     QVERIFY(s.Ejecutar(QStringLiteral("UPDATE V_MV_DIARIOS SET MINUTOS = 600")));
 
+    // Dates as an Argentine desktop shows them.
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
     DatosTarea d = LeeTarea(idDe("t1"), false);
     QVERIFY(d.encontrada);
     QCOMPARE(d.Campo(QStringLiteral("SUCURSAL")), QStringLiteral("0001"));
@@ -853,7 +858,7 @@ void TestListaTareas::cargaTarea()
     QCOMPARE(d.Campo(QStringLiteral("MATRICULA")), QStringLiteral("AAA111"));
     QCOMPARE(d.Campo(QStringLiteral("IDTecnico")), QStringLiteral("1"));
     QCOMPARE(d.Campo(QStringLiteral("IDTecnico2")), QStringLiteral("2"));
-    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/03/2026"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("10/3/2026"));
     QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QStringLiteral("08:00"));
     // The date box holds the date alone whatever the year's width, so that
     // the save, which joins it to the start time, reads the stored start back.
@@ -898,7 +903,7 @@ void TestListaTareas::cargaTarea()
     // A daily record: its own start, no time of day, no hourly value.
     d = LeeTarea(idDe("d1", "V_MV_DIARIOS"), true);
     QVERIFY(d.encontrada);
-    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/03/2026"));
+    QCOMPARE(d.Campo(QStringLiteral("FECHA")), QStringLiteral("11/3/2026"));
     QCOMPARE(d.Campo(QStringLiteral("HoraInicio")), QString());
     QCOMPARE(d.Campo(QStringLiteral("TiempoEstimado")), QStringLiteral("10:00"));
     QCOMPARE(d.Campo(QStringLiteral("VALORHORA_S_IVA")), QStringLiteral("0"));

@@ -5,6 +5,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/entry/FixtureMotor.h"
@@ -156,7 +157,10 @@ void tst_VentanaCarga::pedidoAFactura()
     QCOMPARE(articulos.rowCount(), 5);
     QCOMPARE(texto(articulos, 0, 0), QStringLiteral("1001"));
     QCOMPARE(texto(articulos, 3, 1), QStringLiteral("Cañería de cobre 1/4\" (m)"));
-    QCOMPARE(texto(articulos, 1, 7).toDouble(), 2.5);
+    // The quantity in the workstation's own form ("2,5" on a desktop of
+    // decimal comma), read back as the grid reads what is typed in it.
+    QCOMPARE(ModGlobal::LeeDecimalTecleado(texto(articulos, 1, 7)).value_or(QString()),
+        QStringLiteral("2.5"));
     QVERIFY(texto(articulos, 4, 0).isEmpty());
     QCOMPARE(texto(*v.tablas[2].model(), 0, 0), QStringLiteral("Flete hasta obra"));
     QCOMPARE(v.tablas[0].model()->rowCount(), 1);

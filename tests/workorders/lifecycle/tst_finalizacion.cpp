@@ -3,12 +3,15 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/DerechosGrupo.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/LoginDelGrupo.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 using tarvisol::db::ClsBaseDatos;
@@ -266,26 +269,34 @@ void TstFinalizacion::modos()
 
 // The worked-time row: the order's account, plate and technician, the
 // task's second technician, code, texts, time and user (a Null one as an
-// empty text); the number given by the database; an empty date becomes
-// today's server date.
+// empty text); the number given by the database, past the rows another
+// program numbered itself, also with a user's own login (which may not set
+// the server's counter); an empty date becomes today's server date.
 void TstFinalizacion::filaDeTiempo_data()
 {
     QTest::addColumn<QString>("motor");
     QTest::addColumn<bool>("nulos"); // the plate and the task's texts Null
+    QTest::addColumn<bool>("usuario"); // run with a login of the users' group
     QTest::addColumn<QString>("esperado"); // "(nulo)" stands for Null
     for (const QString &m : prueba::Motores()) {
         QTest::newRow(qPrintable(m + QStringLiteral(" con sus datos")))
-            << m << false << "OT|0|C0001|AB 123|   7|   9|   1|Tarea 1|Detalle|75|ana";
+            << m << false << false << "OT|0|C0001|AB 123|   7|   9|   1|Tarea 1|Detalle|75|ana";
         QTest::newRow(qPrintable(m + QStringLiteral(" textos nulos")))
-            << m << true << "OT|0|C0001||   7||   1|||75|ana";
+            << m << true << false << "OT|0|C0001||   7||   1|||75|ana";
     }
+    QTest::newRow("postgresql con el login de un usuario")
+        << QStringLiteral("postgresql") << false << true
+        << "OT|0|C0001|AB 123|   7|   9|   1|Tarea 1|Detalle|75|ana";
 }
 
 void TstFinalizacion::filaDeTiempo()
 {
     QFETCH(QString, motor);
     QFETCH(bool, nulos);
+    QFETCH(bool, usuario);
     QFETCH(QString, esperado);
+    if (usuario)
+        REQUIERE_ADMINISTRADOR();
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
@@ -300,6 +311,19 @@ void TstFinalizacion::filaDeTiempo()
     // Rows another program numbered itself do not stand in the way.
     QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_DIARIOS (IdDiario, TC, IdComprobante) "
                                       "VALUES (1, 'OT', 'previa'), (2, 'OT', 'previa')")));
+    // The owner's start grants the tables to the users' group; the call
+    // then runs with a login of it.
+    std::unique_ptr<prueba::LoginDelGrupo> login;
+    const auto sinLogin = qScopeGuard([&] {
+        ModGlobal::ReiniciaProceso();
+        login.reset();
+    });
+    if (usuario) {
+        ModGlobal::ConcedeObjetosAlGrupo(s);
+        login = std::make_unique<prueba::LoginDelGrupo>(b, ModGlobal::GrupoUsuarios(s), "fin");
+        QVERIFY(login->valido());
+        QVERIFY(login->conecta(s));
+    }
     QString motivo;
     QString fecha;
     QVERIFY(ABM_Varios::FinalizarOT(

@@ -1,7 +1,7 @@
 #include "FixtureCiclo.h"
 
 #include "platform/database/ClsBaseDatos.h"
-#include "printing/LeeLibro.h"
+#include "support/LeeLibro.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"

@@ -4,6 +4,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/ControlesDePrueba.h"
 #include "workorders/lifecycle/EstadosOT.h"
@@ -289,6 +290,8 @@ void TstFrmStatusChange::historial()
     QVERIFY(movimiento(s, 2, QString(), "   2", "<b>ya</b> & \"listo\" 'hoy' €", "   7"));
     QVERIFY(movimiento(s, 3, "   1", "   3", "de la tarea", QString()));
 
+    // Dates as an Argentine desktop shows them.
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
     QString carpeta;
     {
         FrmVerHistorialEstados v;
@@ -327,7 +330,7 @@ void TstFrmStatusChange::historial()
         QVERIFY(texto.contains("<b>ya</b> & \"listo\" 'hoy' €"));
         QVERIFY(texto.contains("7-Rita"));
         QVERIFY(!texto.contains("de la tarea"));
-        QVERIFY(texto.contains("02/03/2026 09:00"));
+        QVERIFY2(texto.contains("2/3/2026 09:00"), qPrintable(texto));
         const QString dir = QStringLiteral(TARVISOL_CAPTURAS);
         QDir().mkpath(dir);
         v.resize(700, 300);

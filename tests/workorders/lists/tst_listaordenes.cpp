@@ -7,9 +7,12 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
+#include "platform/database/OrdenTexto.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/FechaCortaDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/PlanDeConsulta.h"
@@ -258,6 +261,8 @@ private slots:
         // An order without a stored amount: its "Importe" is blank.
         QVERIFY(ModGlobal::BaseDatos().Ejecutar(
             "UPDATE V_MV_CPTE SET IMPORTE = NULL WHERE IDCOMPROBANTE = '000100000003X'"));
+        // Dates and amounts as an Argentine desktop shows them.
+        const prueba::IdiomaDePrueba argentino(QLocale(QLocale::Spanish, QLocale::Argentina), true);
         FiltroOrdenes f;
         f.estado = 2;
         f.ordenColumna = QStringLiteral("V_MV_CPTE.FECHAESTINICIO");
@@ -269,13 +274,13 @@ private slots:
         QCOMPARE(o.clave, clave("000100000001X"));
         QCOMPARE(o.textos.at(ColOrden), QStringLiteral("000100000001X 0"));
         QCOMPARE(o.textos.at(ColDescMaquina), QStringLiteral("Compresor"));
-        QCOMPARE(o.textos.at(ColFechaInicio), QStringLiteral("10/03/2026 08:00:00"));
+        QCOMPARE(o.textos.at(ColFechaInicio), QStringLiteral("10/3/2026 08:00:00"));
         QCOMPARE(o.textos.at(ColResponsable), QStringLiteral("Ana"));
         QCOMPARE(o.textos.at(ColEstado), QStringLiteral("Pendiente"));
         QCOMPARE(o.textos.at(ColCodigoEstado), QStringLiteral("2 INICIADO"));
         QVERIFY(o.estadoNegrita);
         QCOMPARE(o.estadoColor, QColor(255, 0, 0));
-        QCOMPARE(o.textos.at(ColImportePRC).trimmed(), QStringLiteral("75.5"));
+        QCOMPARE(o.textos.at(ColImportePRC).trimmed(), QStringLiteral("75,5"));
         QCOMPARE(o.textos.at(ColImportePRV), QStringLiteral("0").rightJustified(15));
         QCOMPARE(o.icono, 1);
         QVERIFY(o.negrita); // branch 0001
@@ -799,9 +804,10 @@ private slots:
         QCOMPARE(lista.topLevelItem(0)->foreground(ColCliente).color(), QColor(Qt::green));
     }
 
-    // The rows sorted on a column as the tree sorts its items: by the texts as
-    // they stand (case counting, not by locale), equal texts in the order
-    // read, and again so once a caller has changed a text.
+    // The rows sorted on a column in the order the server lists them in
+    // (case ignored, accents after the letters, "ñ" after "n"), whatever the
+    // desktop's locale; texts equal but for case in the order read; and again
+    // so once a caller has changed a text.
     void ordenDeFilas_data()
     {
         QTest::addColumn<QString>("criterio");
@@ -816,7 +822,16 @@ private slots:
         const QStringList textos = { QStringLiteral("beta"), QStringLiteral("Alfa"),
             QStringLiteral("alfa"), QStringLiteral("\u00c1lamo"), QString(), QStringLiteral("10"),
             QStringLiteral("9"), QStringLiteral("Alfa"), QStringLiteral(" Zeta"),
-            QStringLiteral("\u00f1and\u00fa") };
+            QStringLiteral("\u00f1and\u00fa"), QStringLiteral("oso"), QStringLiteral("nube"),
+            QStringLiteral("alamo"), QStringLiteral("zapata"), QStringLiteral("Zapata") };
+        // The order, on any desktop: "ñandú" after "nube" and before "oso",
+        // "Álamo" right after "alamo".
+        const QStringList ordenados = { QString(), QStringLiteral(" Zeta"), QStringLiteral("10"),
+            QStringLiteral("9"), QStringLiteral("alamo"), QStringLiteral("\u00c1lamo"),
+            QStringLiteral("Alfa"), QStringLiteral("alfa"), QStringLiteral("Alfa"),
+            QStringLiteral("beta"), QStringLiteral("nube"), QStringLiteral("\u00f1and\u00fa"),
+            QStringLiteral("oso"), QStringLiteral("zapata"), QStringLiteral("Zapata") };
+        const prueba::IdiomaDePrueba turco(QLocale(QLocale::Turkish, QLocale::Turkey));
         ResultadoOrdenes r;
         for (int i = 0; i < textos.size(); ++i) {
             FilaOrden o;
@@ -837,8 +852,9 @@ private slots:
             QList<int> esperado;
             for (int i = 0; i < entrada.size(); ++i)
                 esperado << i;
-            std::stable_sort(esperado.begin(), esperado.end(),
-                [&](int a, int b) { return entrada[a].compare(entrada[b]) < 0; });
+            std::stable_sort(esperado.begin(), esperado.end(), [&](int a, int b) {
+                return tarvisol::db::ComparaOrdenTexto(entrada[a], entrada[b]) < 0;
+            });
             for (int i = 0; i < esperado.size(); ++i) {
                 const QTreeWidgetItem *item = lista.topLevelItem(i);
                 if (item->text(columna) != entrada[esperado[i]]
@@ -848,12 +864,14 @@ private slots:
                         .arg(i)
                         .arg(item->text(columna), item->data(0, Qt::UserRole).toString());
             }
-            // Each row compares with every other as the base item does.
+            // Each row compares with every other as its text does, whether
+            // the row's own texts or a caller's.
             for (int i = 0; i < lista.topLevelItemCount(); ++i) {
                 for (int j = 0; j < lista.topLevelItemCount(); ++j) {
                     const QTreeWidgetItem *a = lista.topLevelItem(i);
                     const QTreeWidgetItem *b = lista.topLevelItem(j);
-                    if ((*a < *b) != a->QTreeWidgetItem::operator<(*b))
+                    if ((*a < *b)
+                        != (tarvisol::db::ComparaOrdenTexto(a->text(columna), b->text(columna)) < 0))
                         return QStringLiteral("%1 < %2").arg(a->text(columna), b->text(columna));
                 }
             }
@@ -861,6 +879,10 @@ private slots:
         };
         QString falla = comprueba(textos);
         QVERIFY2(falla.isEmpty(), qPrintable(falla));
+        QStringList vistos;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            vistos << lista.topLevelItem(i)->text(columna);
+        QCOMPARE(vistos, ordenados);
 
         // A caller's own text sorts as shown.
         QTreeWidgetItem *primero = nullptr;

@@ -6,6 +6,7 @@
 #include "session/SesionGlobal.h"
 #include "workorders/requests/ListaSolicitudes.h"
 #include "platform/widgets/Avisos.h"
+#include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
 
 #include <QDir>
@@ -171,6 +172,8 @@ void TstListaSolicitudes::filas()
     QTreeWidget lista(&formulario);
     lista.setObjectName(QStringLiteral("LvwNP"));
     FiltroSolicitudes f;
+    // Dates as an Argentine desktop shows them.
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
     f.estado = 3;
     f.ordenColumna = QStringLiteral("v_mv_cpte.fechaestinicio");
     QCOMPARE(CargarNP(&formulario, &lista, f, s), 4);
@@ -190,7 +193,7 @@ void TstListaSolicitudes::filas()
     QCOMPARE(facturada->text(6), QStringLiteral("Rosa"));
     QCOMPARE(facturada->text(1), QStringLiteral("Cambio de filtros"));
     QCOMPARE(facturada->text(2), QStringLiteral("Talleres Sur"));
-    QCOMPARE(facturada->text(4), QStringLiteral("11/03/2026 08:00:00"));
+    QCOMPARE(facturada->text(4), QStringLiteral("11/3/2026 08:00:00"));
     QCOMPARE(facturada->text(8), QStringLiteral("EF 789"));
     QCOMPARE(lista.topLevelItem(0)->text(7), QStringLiteral("Finalizada"));
     QCOMPARE(lista.topLevelItem(3)->text(7), QStringLiteral("Pendiente"));

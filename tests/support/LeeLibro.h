@@ -1,22 +1,67 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QtNumeric>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <optional>
+
+// A reader of workbooks as strict as the spreadsheet programs and the
+// workbook libraries of other languages: a number in the file is written as
+// the file format writes numbers (a decimal point, an optional exponent),
+// whatever the desktop the file was written on; "5734,5" is no number.
 namespace prueba {
 
+// A number as a workbook's XML writes it (xsd:double: an optional sign,
+// digits with a decimal point, an optional exponent); nothing for any other
+// text, a decimal comma or blanks among them.
+inline std::optional<double> NumeroDeLibro(QStringView texto)
+{
+    static const QRegularExpression forma(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
+    if (!forma.match(texto).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double n = texto.toDouble(&ok);
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
+
 // One cell of a sheet read back: its type ("s" text, "n" number) and value
-// (the text itself for texts, shared or inline).
+// (the text itself for texts, shared or inline; a number's as the file
+// holds it).
 struct CeldaLibro
 {
     QString tipo;
     QString valor;
     QString estilo;
+    // The number of a number cell as a strict reader takes it; NaN for a
+    // text cell and for a number a strict reader refuses.
+    double numero() const
+    {
+        const std::optional<double> n
+            = tipo == QLatin1String("n") ? NumeroDeLibro(valor) : std::nullopt;
+        return n.value_or(qQNaN());
+    }
 };
+
+// A date as the workbook keeps it: days since 30 December 1899 and the
+// fraction of the day.
+inline double SerialDeFecha(const QDateTime &f)
+{
+    return QDate(1899, 12, 30).daysTo(f.date()) + f.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+// Whether a cell holds the workbook's number for that date and time.
+inline bool EsFechaDeLibro(const CeldaLibro &c, const QDateTime &f)
+{
+    return qAbs(c.numero() - SerialDeFecha(f)) < 1e-6;
+}
 
 // A part of a zip file (an .xlsx), read with the unzip program.
 inline QByteArray ParteDeZip(const QString &archivo, const QString &parte)
@@ -132,6 +177,77 @@ inline QList<FormatoLibro> LeeFormatos(const QString &archivo)
         }
     }
     return formatos;
+}
+
+// The column widths of the first sheet, by the first column of each
+// <col> range (from 1), as a strict reader takes them: a width that is no
+// number reads as -1.
+inline QMap<int, double> AnchosDeLibro(const QString &archivo)
+{
+    QMap<int, double> anchos;
+    QXmlStreamReader x(ParteDeZip(archivo, QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement() || x.name() != QLatin1String("col"))
+            continue;
+        const auto a = x.attributes();
+        anchos.insert(a.value(QLatin1String("min")).toInt(),
+            NumeroDeLibro(a.value(QLatin1String("width"))).value_or(-1));
+    }
+    return anchos;
+}
+
+// Every number of the workbook's sheet and styles that a strict reader
+// refuses, as "part: element attribute «text»": the cells' values, the
+// columns' widths, the rows' heights, the fonts' sizes, the page's margins
+// and the sheet's default sizes. Empty for a workbook other programs read.
+inline QStringList NumerosRechazados(const QString &archivo)
+{
+    // The attributes that hold a number, by element.
+    const QMap<QString, QStringList> numericos {
+        { QStringLiteral("col"), { QStringLiteral("width") } },
+        { QStringLiteral("row"), { QStringLiteral("ht") } },
+        { QStringLiteral("sz"), { QStringLiteral("val") } },
+        { QStringLiteral("pageMargins"),
+            { QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("top"),
+                QStringLiteral("bottom"), QStringLiteral("header"), QStringLiteral("footer") } },
+        { QStringLiteral("sheetFormatPr"),
+            { QStringLiteral("defaultRowHeight"), QStringLiteral("defaultColWidth"),
+                QStringLiteral("baseColWidth") } },
+    };
+    QStringList rechazados;
+    for (const QString parte :
+        { QStringLiteral("xl/worksheets/sheet1.xml"), QStringLiteral("xl/styles.xml") }) {
+        const QByteArray xml = ParteDeZip(archivo, parte);
+        if (xml.isEmpty()) {
+            rechazados << parte + QStringLiteral(": no está");
+            continue;
+        }
+        QXmlStreamReader x(xml);
+        bool textoEnCelda = false;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            const QString nombre = x.name().toString();
+            const auto a = x.attributes();
+            if (nombre == QLatin1String("c")) {
+                const QStringView t = a.value(QLatin1String("t"));
+                textoEnCelda = !t.isEmpty() && t != QLatin1String("n");
+            } else if (nombre == QLatin1String("v") && !textoEnCelda) {
+                const QString v = x.readElementText();
+                if (!NumeroDeLibro(v))
+                    rechazados << parte + QStringLiteral(": v «") + v + QStringLiteral("»");
+            }
+            for (const QString &atributo : numericos.value(nombre)) {
+                if (a.hasAttribute(atributo) && !NumeroDeLibro(a.value(atributo)))
+                    rechazados << parte + QStringLiteral(": ") + nombre + QLatin1Char(' ')
+                            + atributo + QStringLiteral(" «") + a.value(atributo).toString()
+                            + QStringLiteral("»");
+            }
+        }
+    }
+    return rechazados;
 }
 
 } // namespace prueba

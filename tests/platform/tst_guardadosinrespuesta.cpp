@@ -1,0 +1,370 @@
+// The answer to a save's COMMIT lost on its way back, as a network cut at
+// that moment loses it, on each flow that writes on the program's main
+// session, through a relay of the test's own (support/RelevoDeCommit.h).
+// The session asks the server what became of the transaction: the flow goes
+// on as saved when the server kept it (one record, nobody asked to save it
+// again), says it was not saved when the COMMIT never arrived (and saving
+// again stores it once), and says that it may have been saved, and what to
+// look at, when the server cannot be reached to ask. PostgreSQL only: the
+// embedded database has no network.
+
+#include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/providerSQLServer.h"
+#include "notes/EditorNovedades.h"
+#include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
+#include "session/ModGlobal.h"
+#include "session/esquema/EsquemaBase.h"
+#include "support/AvisosGuionados.h"
+#include "support/BaseDePrueba.h"
+#include "support/RelevoDeCommit.h"
+#include "tasks/FixtureTareas.h"
+#include "tasks/editor/EditorTareas.h"
+#include "vouchers/numbering/Numeracion.h"
+#include "workorders/lifecycle/ABM_Varios.h"
+#include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/TmrLqdcnOT.h"
+#include "workorders/requests/FixtureSolicitudes.h"
+#include "workorders/requests/GeneracionSolicitud.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using tarvisol::db::ClsBaseDatos;
+using tarvisol::db::DesenlaceGuardado;
+using Corte = prueba::RelevoDeCommit::Corte;
+
+namespace {
+
+const QString OT = QStringLiteral("000100000001X");
+const QString NP = QStringLiteral("000100000007X");
+
+// What a flow came to: whether it stored, and what it said (its boxes and
+// the reason it hands its caller).
+struct Resultado
+{
+    bool ok = false;
+    QString dicho;
+};
+
+// A flow on the program's main session: its masters (written directly),
+// how many records it has stored, and the flow itself, which arms the cut
+// (`arma`) just before it saves.
+struct Flujo
+{
+    std::function<bool(ClsBaseDatos &)> siembra;
+    QString registros;
+    std::function<Resultado(const std::function<void()> &arma)> corre;
+};
+
+Resultado conErrores(bool ok)
+{
+    return { ok, ok ? QString() : ModGlobal::BaseDatos().Errors().PrimeraDescripcion() };
+}
+
+const QHash<QString, Flujo> &catalogo()
+{
+    static const QHash<QString, Flujo> f {
+        { QStringLiteral("una transacción de la sesión"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'PRUEBA'"),
+                [](const std::function<void()> &arma) {
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    arma();
+                    s.Errors().Clear();
+                    const bool ok = s.IniciarTransaccion()
+                        && s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) "
+                                                     "VALUES ('PRUEBA', '1')"))
+                        && s.ConfirmarTransaccion();
+                    // The session tells what became of it, whatever it returned.
+                    const DesenlaceGuardado d = tarvisol::db::DesenlaceUltimoGuardado(s);
+                    if (ok != (d == DesenlaceGuardado::Guardado))
+                        return Resultado { false, QStringLiteral("desenlace contrario") };
+                    return conErrores(ok);
+                } } },
+        { QStringLiteral("cambio de estado"),
+            { [](ClsBaseDatos &s) {
+                 prueba::Orden o;
+                 o.numero = OT;
+                 return prueba::SiembraEstados(s) && prueba::CreaOrden(s, o);
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    return Resultado { tarvisol::ciclo::GrabarEstado(OT, QString(),
+                        QStringLiteral("C0001"), QStringLiteral("2"),
+                        QStringLiteral("visto en planta")) };
+                } } },
+        { QStringLiteral("finalización"),
+            { [](ClsBaseDatos &s) {
+                 prueba::Orden o;
+                 o.numero = OT;
+                 return prueba::SiembraEstados(s) && prueba::CreaOrden(s, o)
+                     && prueba::CreaTarea(s, OT, QStringLiteral("   1")) > 0;
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS"),
+                [](const std::function<void()> &arma) {
+                    QString motivo;
+                    QString fecha = QStringLiteral("20/01/2026");
+                    arma();
+                    const bool ok = ABM_Varios::FinalizarOT(QStringLiteral("OT"), OT,
+                        QStringLiteral("0"), motivo, QString(), QString(), fecha, true, true);
+                    return Resultado { ok, motivo };
+                } } },
+        { QStringLiteral("orden desde una solicitud"),
+            { [](ClsBaseDatos &s) {
+                 return prueba::CreaSolicitud(s, prueba::Solicitud())
+                     && prueba::CreaRenglones(s, NP)
+                     && prueba::CreaTareaSolicitud(s, NP, QStringLiteral("   1"), 0);
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'OT'"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    const auto r = tarvisol::solicitudes::GenerarOTDesdeSolicitud(
+                        ModGlobal::BaseDatos(), NP, QStringLiteral("0"));
+                    return Resultado { r.estado == tarvisol::solicitudes::Generacion::Generada,
+                        r.mensaje };
+                } } },
+        { QStringLiteral("generación de un cronograma"),
+            { [](ClsBaseDatos &s) {
+                 prueba::Orden o;
+                 o.numero = OT;
+                 prueba::Libro libro;
+                 libro.ultimo = 5;
+                 // One repetition due five days ago by the server's clock.
+                 return prueba::CreaOrden(s, o) && prueba::InsertaLibro(s, libro)
+                     && s.Ejecutar(
+                         QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                        "IdComprobanteOrigen, Principal, Frecuencia, Cada, "
+                                        "Repeticiones, Total_Repeticiones, Fecha_Inicio, Cuenta) "
+                                        "VALUES (?, NULL, 1, 'M', 1, 12, 0, ?, 'C0001'), "
+                                        "('0', ?, 0, 'M', 1, 12, 1, CURRENT_DATE - 5, "
+                                        "'C0001')"),
+                         { OT, o.inicio, OT });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE COMPROBANTEORIGEN = "
+                               "'000100000001X'"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    const auto r = TmrLqdcnOT::GenerarOTsCronograma(OT, QString());
+                    return Resultado { r.ok() && r.generadas == 1,
+                        r.errores.join(QLatin1Char('\n')) };
+                } } },
+        { QStringLiteral("grabación de una tarea"),
+            { [](ClsBaseDatos &s) { return prueba::SiembraTareasYOrdenes(s); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::tareas::EditorTarea e;
+                    e.TecnicoUsuario = QStringLiteral("   7");
+                    e.NuevaTarea();
+                    e.PonTexto(QStringLiteral("IdTarea"), QStringLiteral("5"));
+                    e.Campo_Valida(QStringLiteral("IdTarea"));
+                    e.PonTexto(QStringLiteral("FECHA"), QStringLiteral("15/01/26"));
+                    e.PonTexto(QStringLiteral("HoraInicio"), QStringLiteral("08:30"));
+                    e.PonTexto(QStringLiteral("TiempoEstimado"), QStringLiteral("1,5"));
+                    e.PonTexto(QStringLiteral("CodigoEstado"), QStringLiteral("1"));
+                    arma();
+                    // Its answer is whether the save was given up.
+                    return Resultado { !e.GrabarTarea(true) };
+                } } },
+        { QStringLiteral("numeración"),
+            { [](ClsBaseDatos &s) {
+                 prueba::Libro libro;
+                 libro.ultimo = 5;
+                 return prueba::InsertaLibro(s, libro);
+             },
+                QStringLiteral("SELECT X_ULTIMO_NRO - 5 FROM V_TA_CPTE WHERE CODIGO = 'OT'"),
+                [](const std::function<void()> &arma) {
+                    namespace numeracion = tarvisol::numeracion;
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    arma();
+                    s.Errors().Clear();
+                    numeracion::TransaccionNumeracion t(s);
+                    numeracion::PedidoNumero pedido;
+                    pedido.TC = QStringLiteral("OT");
+                    pedido.avisar = false;
+                    const numeracion::NumeroComprobante n
+                        = numeracion::Obtener_Nro_Comprobante(s, pedido);
+                    if (!n.ok)
+                        return Resultado { false, n.mensaje };
+                    numeracion::PedidoRegistro registro
+                        = numeracion::PedidoRegistro::De(n, QStringLiteral("PRODUCCIÓN"));
+                    registro.avisar = false;
+                    const numeracion::RegistroNumero r
+                        = numeracion::RegistraNumeroComprobante(s, registro);
+                    if (!r.ok)
+                        return Resultado { false, r.mensaje };
+                    return conErrores(t.Confirmar());
+                } } },
+        { QStringLiteral("novedad"),
+            { [](ClsBaseDatos &s) { return prueba::SiembraEstados(s); },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDANOVEDADES"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::notas::DatosNovedad d;
+                    d.fecha = QStringLiteral("10/03/2026");
+                    d.hora = QStringLiteral("9:05");
+                    d.numero = QStringLiteral("1");
+                    d.detalle = QStringLiteral("Cambiar el filtro");
+                    d.codigoEstado = QStringLiteral("1");
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    arma();
+                    const auto r = tarvisol::notas::GrabaNovedad(s, QStringLiteral("0"), d,
+                        QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+                    return Resultado { r.grabada, r.error };
+                } } },
+        { QStringLiteral("evento de la agenda"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM CalendarEvents"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::calendar::providerSQLServer agenda;
+                    if (!agenda.OpenDB(prueba::ConexionCalendario))
+                        return Resultado { false, QStringLiteral("agenda sin abrir") };
+                    const auto e
+                        = prueba::evento("revisión", "2026-03-03T09:00:00", "2026-03-03T10:00:00");
+                    int id = 0;
+                    arma();
+                    return Resultado { agenda.CreateEvent(e, id), agenda.UltimoError() };
+                } } },
+    };
+    return f;
+}
+
+} // namespace
+
+class TstGuardadoSinRespuesta : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ModGlobal::ReiniciaProceso();
+        ModGlobal::Regional().FechaCorta = QStringLiteral("dd/MM/yyyy");
+        ModGlobal::FormatoFechaSistema.clear();
+        ModGlobal::UsuarioSesion = QStringLiteral("ana");
+        ModGlobal::UnidadNegocio = QStringLiteral("   1");
+    }
+    void cleanup() { ModGlobal::ReiniciaProceso(); }
+
+    void flujos_data();
+    void flujos();
+    void sinEscritura();
+};
+
+// Each flow with its COMMIT's answer lost after the server did it, with the
+// COMMIT lost before the server read it, and with the answer lost and the
+// server out of reach afterwards.
+void TstGuardadoSinRespuesta::flujos_data()
+{
+    QTest::addColumn<QString>("flujo");
+    QTest::addColumn<int>("corte");
+    QTest::addColumn<bool>("sinVuelta"); // the server out of reach after the cut
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qlonglong>("registros");
+    QTest::addColumn<QString>("dicho"); // in what the flow said ("" nothing of the cut)
+    QStringList nombres = catalogo().keys();
+    nombres.sort();
+    for (const QString &f : std::as_const(nombres)) {
+        QTest::addRow("%s: la respuesta se pierde", qPrintable(f))
+            << f << int(Corte::Respuesta) << false << true << 1LL << QString();
+        QTest::addRow("%s: el COMMIT no llega", qPrintable(f))
+            << f << int(Corte::Commit) << false << false << 0LL
+            << QStringLiteral("La operación en curso no se guardó.");
+        QTest::addRow("%s: el servidor queda fuera de alcance", qPrintable(f))
+            << f << int(Corte::Respuesta) << true << false << 1LL
+            << QStringLiteral("Puede que se haya");
+    }
+}
+
+void TstGuardadoSinRespuesta::flujos()
+{
+    QFETCH(QString, flujo);
+    QFETCH(int, corte);
+    QFETCH(bool, sinVuelta);
+    QFETCH(bool, ok);
+    QFETCH(qlonglong, registros);
+    QFETCH(QString, dicho);
+    REQUIERE_POSTGRES();
+    const Flujo &f = catalogo()[flujo];
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY2(f.siembra(directa), prueba::PrimerError(directa).constData());
+    const auto cuantos = [&] { return prueba::LeeEntero(directa, f.registros); };
+
+    prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    const prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    b.configura(s);
+    s.Servidor = QStringLiteral("127.0.0.1");
+    s.Puerto = relevo.puerto();
+    QVERIFY(s.Conectar(false));
+
+    prueba::AvisosGuionados avisos;
+    bool enTransaccion = false;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        enTransaccion = enTransaccion || s.EnTransaccion();
+    };
+    const Resultado r = f.corre([&] { relevo.cortaAlCommit(Corte(corte), sinVuelta); });
+    QVERIFY2(relevo.cortado(), qPrintable(r.dicho));
+    // The session opened its connection again to ask, unless the server was
+    // out of reach.
+    QCOMPARE(relevo.conexiones(), sinVuelta ? 1 : 2);
+    // What the user read: the flow's boxes, or what it hands its caller
+    // when it shows none.
+    QStringList textos;
+    for (const auto &m : std::as_const(avisos.mostrados))
+        textos << m.texto;
+    const QString todo = textos.isEmpty() ? r.dicho : textos.join(QLatin1Char('\n'));
+    QVERIFY2(r.ok == ok, qPrintable(todo));
+    QCOMPARE(cuantos(), registros);
+    QVERIFY2(!enTransaccion, "un aviso se mostró con la transacción abierta");
+    if (dicho.isEmpty()) {
+        QVERIFY2(!todo.contains(QStringLiteral("perdió"), Qt::CaseInsensitive), qPrintable(todo));
+    } else {
+        QVERIFY2(todo.contains(dicho), qPrintable(todo));
+        // Told once, one outcome, never the other as well.
+        QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
+        QCOMPARE(todo.count(QStringLiteral("perdió la conexión"), Qt::CaseInsensitive), 1);
+        QVERIFY2(!todo.contains(QStringLiteral("Puede que se haya"))
+                || !todo.contains(QStringLiteral("no se guardó")),
+            qPrintable(todo));
+    }
+    if (registros > 0)
+        return;
+    // Not saved: the user saves again, and it is stored once.
+    avisos.mostrados.clear();
+    const Resultado otra = f.corre([] {});
+    QVERIFY2(otra.ok, qPrintable(otra.dicho));
+    QCOMPARE(cuantos(), 1LL);
+}
+
+// A transaction that wrote nothing has nothing to lose: its COMMIT's answer
+// lost, it ends as done, without asking the server, and the session's next
+// statement opens the connection again.
+void TstGuardadoSinRespuesta::sinEscritura()
+{
+    REQUIERE_POSTGRES();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    ClsBaseDatos s;
+    b.configura(s);
+    s.Servidor = QStringLiteral("127.0.0.1");
+    s.Puerto = relevo.puerto();
+    QVERIFY(s.Conectar(false));
+    QVERIFY(s.IniciarTransaccion());
+    QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
+    relevo.cortaAlCommit(Corte::Respuesta);
+    QVERIFY(s.ConfirmarTransaccion());
+    QVERIFY(relevo.cortado());
+    QVERIFY2(s.Errors().isEmpty(), qPrintable(s.Errors().PrimeraDescripcion()));
+    QCOMPARE(relevo.conexiones(), 1);
+    QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT 2")).Valor(0).toInt(), 2);
+    QCOMPARE(relevo.conexiones(), 2);
+}
+
+QTEST_MAIN(TstGuardadoSinRespuesta)
+#include "tst_guardadosinrespuesta.moc"

@@ -1,0 +1,190 @@
+#pragma once
+
+// A relay of the test's own between the program's session and the test
+// PostgreSQL server (which speaks without TLS), that loses, once armed, what
+// the program's next COMMIT brings, as a network cut at that moment does:
+// - Respuesta: the COMMIT reaches the server, which does it; its answer is
+//   dropped and the program's side of the connection cut;
+// - Commit: the COMMIT itself is dropped on its way and the program's side
+//   cut: the server never reads it.
+// The server's side is left open, as the server knows nothing of the cut:
+// its process stays with the connection (in the open transaction, when the
+// COMMIT never arrived). With `sinVuelta` the server is out of reach from
+// then on: every new connection is cut at once.
+//
+// The COMMIT is the simple query the driver sends to end a transaction.
+// The relay runs in a thread of its own.
+
+#include <QAtomicInt>
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace prueba {
+
+class RelevoDeCommit
+{
+public:
+    enum class Corte { Respuesta, Commit };
+
+    RelevoDeCommit(const QString &host, quint16 destino)
+        : m_host(host)
+        , m_destino(destino)
+    {
+        m_hilo.start();
+        m_raiz = new QObject;
+        m_raiz->moveToThread(&m_hilo);
+        enHilo([this] { inicia(); });
+    }
+    ~RelevoDeCommit()
+    {
+        enHilo([this] {
+            m_servidor->close();
+            for (Par *p : std::as_const(m_pares)) {
+                p->programa->abort();
+                p->servidor->abort();
+                delete p;
+            }
+            m_pares.clear();
+            delete m_raiz;
+        });
+        m_hilo.quit();
+        m_hilo.wait();
+    }
+
+    quint16 puerto() const { return m_puerto; }
+    // Connections the program opened through the relay so far.
+    int conexiones() const { return m_conexiones.loadRelaxed(); }
+    // The armed cut happened.
+    bool cortado() const { return m_cortado.loadRelaxed() != 0; }
+
+    // Arms the cut for the program's next COMMIT.
+    void cortaAlCommit(Corte corte, bool sinVuelta = false)
+    {
+        enHilo([this, corte, sinVuelta] {
+            m_armado = true;
+            m_corte = corte;
+            m_sinVuelta = sinVuelta;
+            m_cortado.storeRelaxed(0);
+        });
+    }
+
+private:
+    struct Par
+    {
+        QTcpSocket *programa = nullptr;
+        QTcpSocket *servidor = nullptr;
+        QByteArray cola; // the end of what the program sent, for a COMMIT split in two
+        bool descarta = false; // what the server says is dropped
+    };
+
+    // The driver's COMMIT: a simple query message ('Q', its length, the text).
+    static QByteArray commit() { return QByteArray("Q\0\0\0\013COMMIT\0", 12); }
+
+    template <typename F> void enHilo(F f)
+    {
+        QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
+    }
+
+    void inicia()
+    {
+        m_servidor = new QTcpServer(m_raiz);
+        m_servidor->listen(QHostAddress::LocalHost, 0);
+        m_puerto = m_servidor->serverPort();
+        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
+    }
+
+    void toma()
+    {
+        while (QTcpSocket *programa = m_servidor->nextPendingConnection()) {
+            programa->setParent(m_raiz);
+            if (m_fueraDeAlcance) {
+                programa->abort();
+                programa->deleteLater();
+                continue;
+            }
+            m_conexiones.fetchAndAddRelaxed(1);
+            auto *p = new Par;
+            p->programa = programa;
+            p->servidor = new QTcpSocket(m_raiz);
+            p->servidor->connectToHost(m_host, m_destino);
+            p->servidor->waitForConnected(5000);
+            m_pares << p;
+            QObject::connect(
+                programa, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelPrograma(p); });
+            QObject::connect(
+                p->servidor, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelServidor(p); });
+            // The program's side closed by the program: the server's goes too.
+            // Closed by the server: the program's goes too.
+            QObject::connect(programa, &QTcpSocket::disconnected, m_raiz, [p] {
+                if (!p->descarta && p->servidor->state() != QAbstractSocket::UnconnectedState)
+                    p->servidor->disconnectFromHost();
+            });
+            QObject::connect(p->servidor, &QTcpSocket::disconnected, m_raiz, [p] {
+                if (p->programa->state() != QAbstractSocket::UnconnectedState)
+                    p->programa->disconnectFromHost();
+            });
+            pasaDelPrograma(p);
+        }
+    }
+
+    void pasaDelPrograma(Par *p)
+    {
+        const QByteArray datos = p->programa->readAll();
+        if (datos.isEmpty())
+            return;
+        const QByteArray visto = p->cola + datos;
+        const bool esCommit = m_armado && visto.contains(commit());
+        // Too short to hold a whole COMMIT: one found is always the new one.
+        p->cola = visto.right(commit().size() - 1);
+        if (!esCommit) {
+            p->servidor->write(datos);
+            return;
+        }
+        m_armado = false;
+        if (m_corte == Corte::Respuesta) {
+            p->servidor->write(datos);
+            p->descarta = true; // the cut comes with the server's answer
+            return;
+        }
+        p->descarta = true;
+        corta(p);
+    }
+
+    void pasaDelServidor(Par *p)
+    {
+        const QByteArray datos = p->servidor->readAll();
+        if (p->descarta) {
+            if (p->programa->state() != QAbstractSocket::UnconnectedState)
+                corta(p);
+            return;
+        }
+        p->programa->write(datos);
+    }
+
+    void corta(Par *p)
+    {
+        if (m_sinVuelta)
+            m_fueraDeAlcance = true;
+        m_cortado.storeRelaxed(1);
+        p->programa->abort();
+    }
+
+    QString m_host;
+    quint16 m_destino = 0;
+    QThread m_hilo;
+    QObject *m_raiz = nullptr;
+    QTcpServer *m_servidor = nullptr;
+    QList<Par *> m_pares;
+    quint16 m_puerto = 0;
+    bool m_armado = false;
+    Corte m_corte = Corte::Respuesta;
+    bool m_sinVuelta = false;
+    bool m_fueraDeAlcance = false;
+    QAtomicInt m_conexiones;
+    QAtomicInt m_cortado;
+};
+
+} // namespace prueba
