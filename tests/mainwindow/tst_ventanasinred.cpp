@@ -6,18 +6,17 @@
 
 #include "mainwindow/frmMain.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/database/ObservadorSentencias.h"
 #include "platform/database/OperacionesSesion.h"
 #include "session/ModGlobal.h"
 #include "support/AccionDelUsuario.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/EsperasDeRed.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/ServidorEnRed.h"
 #include "workorders/lifecycle/FixtureCiclo.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -44,7 +43,6 @@ private slots:
     void init() { prueba::ReiniciaProcesoVentanaSinIni(m_datos.path()); }
     void cleanup()
     {
-        tarvisol::db::setObservadorSentencias(ModGlobal::BaseDatos(), {});
         ModGlobal::ReiniciaProceso();
         if (m_servidor && m_servidor->valido())
             m_servidor->red().repone();
@@ -75,10 +73,9 @@ void TstVentanaSinRed::initTestCase()
 
 // "Actualizar/Ver OT" stores the window's layout and reads the orders
 // again. With the link down before the click, cut as the layout is stored
-// or as the list is read, the click waits for the server once (less than
-// two bounds: a second wait would take another) and tells it once, in the
-// list's error dialog, whatever loops the boxes run meanwhile. Abort leaves
-// the list empty; Retry there, the link back, reads it.
+// or as the list is read, the click waits for the server once and tells it
+// once, in the list's error dialog, whatever loops the boxes run meanwhile.
+// Abort leaves the list empty; Retry there, the link back, reads it.
 void TstVentanaSinRed::unaEsperaPorAccion_data()
 {
     QTest::addColumn<QString>("corte"); // the statement the link goes down with; empty: before
@@ -135,25 +132,19 @@ void TstVentanaSinRed::unaEsperaPorAccion()
         if (respuesta == vb::vbRetry)
             red.repone();
     };
-    bool cortada = false;
-    if (corte.isEmpty()) {
+    bool cortada = corte.isEmpty();
+    if (cortada)
         red.corta();
-        cortada = true;
-    } else {
-        tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
-            if (!cortada && sql.contains(corte)) {
-                cortada = true;
-                red.corta();
-            }
-        });
-    }
-    QElapsedTimer reloj;
-    reloj.start();
+    prueba::EsperasDeRed esperas(s, Cota, [&](const QString &sql) {
+        if (!cortada && sql.contains(corte)) {
+            cortada = true;
+            red.corta();
+        }
+    });
     prueba::ComoAccionDelUsuario([&] { refrescar->click(); });
-    const qint64 duro = reloj.elapsed();
-    tarvisol::db::setObservadorSentencias(s, {});
+    esperas.Fin();
     QVERIFY(cortada);
-    QVERIFY2(duro < 2 * Cota * 1000, qPrintable(QStringLiteral("%1 ms").arg(duro)));
+    QCOMPARE(esperas.Esperas(), 1);
     QCOMPARE(avisos.mostrados.size(), 1);
     const prueba::AvisosGuionados::Mostrado &caja = avisos.mostrados.first();
     QVERIFY2(caja.texto.contains(Perdida), qPrintable(caja.texto));

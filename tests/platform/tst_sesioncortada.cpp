@@ -3,7 +3,9 @@
 // test's own on the far side of the link: support/ServidorEnRed.h): the
 // server ends that session within the network's bound, so that the locks
 // of the lost transaction stop no other workstation once the network is
-// back. PostgreSQL only: the embedded database has no network.
+// back; a run over several orders waits for the server once, and tells
+// what it could not do with the cause. PostgreSQL only: the embedded
+// database has no network.
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
@@ -14,6 +16,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
+#include "support/EsperasDeRed.h"
 #include "support/ServidorEnRed.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -96,7 +99,8 @@ void TstSesionCortada::bloqueosSueltos_data()
 {
     QTest::addColumn<int>("lado");
     QTest::addColumn<bool>("vuelve");
-    QTest::newRow("cae el enlace del servidor y vuelve") << int(RedCortable::Lado::Servidor) << true;
+    QTest::newRow("cae el enlace del servidor y vuelve")
+        << int(RedCortable::Lado::Servidor) << true;
     QTest::newRow("cae el enlace del puesto y vuelve") << int(RedCortable::Lado::Programa) << true;
     QTest::newRow("el enlace sigue caído") << int(RedCortable::Lado::Servidor) << false;
 }
@@ -180,7 +184,8 @@ void TstSesionCortada::bloqueosSueltos()
         false);
     QVERIFY2(r == ABM_Varios::Registro::Registrado,
         qPrintable(QStringLiteral("%1 (a los %2 ms)").arg(motivo).arg(otro.elapsed())));
-    qInfo("el otro puesto registró el estado a los %lld ms", static_cast<long long>(otro.elapsed()));
+    qInfo("el otro puesto registró el estado a los %lld ms",
+        static_cast<long long>(otro.elapsed()));
     // Nothing of the change that was cut stays.
     QCOMPARE(prueba::LeeEntero(
                  directa, "SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?", { A }),
@@ -218,24 +223,21 @@ void TstSesionCortada::finalizarSinRed()
     avisos.respuestas << tarvisol::vb::vbYes;
     avisos.conBucle = true;
     tarvisol::ordenes::ResultadoProceso r;
-    QElapsedTimer reloj;
     bool cortada = false;
-    tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+    prueba::EsperasDeRed esperas(s, Cota, [&](const QString &sql) {
         if (!cortada && sql.startsWith(QLatin1String("UPDATE V_MV_CPTETAREAS"))) {
             cortada = true;
             red.corta();
         }
     });
-    reloj.start();
     prueba::ComoAccionDelUsuario([&] {
         r = tarvisol::ordenes::FinalizarOrdenes({ QStringLiteral("  OT") + A + QStringLiteral(" 0"),
             QStringLiteral("  OT") + B + QStringLiteral(" 0") });
     });
-    const qint64 duro = reloj.elapsed();
-    tarvisol::db::setObservadorSentencias(s, {});
+    esperas.Fin();
     red.repone();
     QVERIFY(cortada);
-    QVERIFY2(duro < 2 * Cota * 1000, qPrintable(QStringLiteral("%1 ms").arg(duro)));
+    QCOMPARE(esperas.Esperas(), 1);
     QCOMPARE(r.fallidas.size(), 2);
     QVERIFY(r.hechas.isEmpty() && r.rechazadas.isEmpty());
     // The question, the first order's failure (the second one's header is
