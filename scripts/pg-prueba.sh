@@ -8,6 +8,8 @@
 # without one). The server trades durability for speed (no fsync, no synchronous commit), as
 # tests need; TARVISOL_PG_DURABLE=1 starts it with the server's defaults, as a
 # company's server runs, for the benchmarks that write.
+# TARVISOL_PG_ESCUCHA names another address it listens on besides
+# 127.0.0.1 (a test's own network, the script then run in its namespace).
 # It waits until the server answers (TARVISOL_ESPERA_SERVIDOR seconds at
 # most, 120 by default); a server that does not is stopped, the script says
 # why with its log's last lines and ends with status 1, printing nothing on
@@ -43,6 +45,10 @@ start)
     ejecutar "$bin/initdb" -D "$dir/data" -U postgres --auth=scram-sha-256 --pwfile="$dir/.pw" \
         -E UTF8 --locale="${TARVISOL_PG_LOCALE:-es_AR.UTF-8}" >"$dir/initdb.log" 2>&1 \
         || no_arranca "pg-prueba: no se pudo preparar la carpeta del servidor PostgreSQL de prueba ($dir/data)" "$dir/initdb.log"
+    # Logins from the other address come from the test's own network.
+    if [ -n "${TARVISOL_PG_ESCUCHA:-}" ]; then
+        echo "host all all samenet scram-sha-256" >>"$dir/data/pg_hba.conf"
+    fi
     rapido="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
     # Prepared transactions are allowed, as a server that takes part in
     # distributed transactions allows them: the tests of the login check
@@ -54,7 +60,7 @@ start)
         puerto=$(puerto_libre 54000) || no_arranca "pg-prueba: no hay un puerto libre entre 54000 y 54999" ""
         rm -f "$dir/server.log"
         if ejecutar "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t "$espera_servidor" \
-            -o "-c listen_addresses=127.0.0.1 -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c max_prepared_transactions=20 -c log_statement=ddl" \
+            -o "-c listen_addresses=127.0.0.1${TARVISOL_PG_ESCUCHA:+,$TARVISOL_PG_ESCUCHA} -c port=$puerto -c unix_socket_directories='$dir' $rapido -c max_connections=200 -c max_prepared_transactions=20 -c log_statement=ddl" \
             start >"$dir/pg_ctl.log" 2>&1; then
             break
         fi

@@ -682,7 +682,9 @@ void frmMain::ClickColumnaOT(int columna)
 void frmMain::ClickRefresh()
 {
     GrabaColumnas();
-    ModGlobal::GrabaConfigFormulario(this, QString(), QString());
+    // A server out of reach is told once, by the list's read right after
+    // (whose dialog offers Retry), not by the layout's store first.
+    ModGlobal::GrabaConfigFormulario(this, QString(), QString(), true);
     CargarListV(false);
 }
 

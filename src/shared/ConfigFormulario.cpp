@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
@@ -330,7 +331,8 @@ QString TextoDisposicionNoGuardada(const QString &motivo)
                          "tarde.");
 }
 
-bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QString &nombre)
+bool GrabaConfigFormulario(
+    QWidget *formulario, const QString &sufijo, const QString &nombre, bool callaSinServidor)
 {
     if (!formulario)
         return true;
@@ -426,6 +428,8 @@ bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo, const QSt
         base.DeshacerTransaccion();
     base.Errors().Clear();
     anota();
+    if (callaSinServidor && tarvisol::db::ServidorSinRespuesta(base))
+        return false;
     // Told once the transaction is closed: the layout the user left is lost.
     tarvisol::MsgBox(TextoDisposicionNoGuardada(motivo), tarvisol::vb::vbExclamation,
         QStringLiteral("Aviso al operador"));

@@ -33,9 +33,11 @@ void DisposicionSinLeer(QWidget *formulario, const QString &sufijo = QString());
 // transaction: when any row cannot be written the earlier layout stays, and
 // the user is told once the transaction is closed (inside a caller's
 // transaction the caller tells: false). A list whose stored columns could
-// not be read keeps its stored rows.
-bool GrabaConfigFormulario(
-    QWidget *formulario, const QString &sufijo = QString(), const QString &nombre = QString());
+// not be read keeps its stored rows. `callaSinServidor`: a server out of
+// reach (not waited for again in this action) is not told here, for a
+// caller that reads from it next and tells it then, once.
+bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo = QString(),
+    const QString &nombre = QString(), bool callaSinServidor = false);
 // What the user is told of a layout that could not be stored, and why.
 QString TextoDisposicionNoGuardada(const QString &motivo);
 

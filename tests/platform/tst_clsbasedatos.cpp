@@ -1,6 +1,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/OperacionesSesion.h"
 #include "support/BaseDePrueba.h"
 
 #include <QFile>
@@ -36,6 +37,8 @@ private slots:
     void caracterNuloDescartado_data() { prueba::motores_data(); }
     void caracterNuloDescartado();
     void servidorReiniciadoEntreAcciones();
+    void extremoDelServidorAcotado_data();
+    void extremoDelServidorAcotado();
     void escritoresEnTurno_data() { prueba::motores_data(); }
     void escritoresEnTurno();
     void valoresDificilesIdaYVuelta_data() { prueba::motores_data(); }
@@ -212,6 +215,40 @@ void TstClsBaseDatos::caracterNuloDescartado()
     QCOMPARE(s.BuscaValor("T", 2, "V", "ID"), QStringLiteral("antesdespuésantesdespués"));
     QCOMPARE(s.AbrirRecordset("SELECT ID FROM T WHERE V = ?", { conNulo }).Texto(0),
         QStringLiteral("1"));
+}
+
+// The server's end of a session is bounded as the program's end is (the
+// network's bound, 4 seconds here), and a transaction left idle ends the
+// session: settings an ordinary login (the test's) may give, which the
+// server takes from the session, outranking its own.
+void TstClsBaseDatos::extremoDelServidorAcotado_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("sondeo de una conexión ociosa") << "tcp_keepalives_idle" << "4";
+    QTest::newRow("intervalo de los sondeos") << "tcp_keepalives_interval" << "1";
+    QTest::newRow("sondeos sin respuesta") << "tcp_keepalives_count" << "3";
+    QTest::newRow("lo enviado sin recibir") << "tcp_user_timeout" << "4000";
+    QTest::newRow("programa que ya no está") << "client_connection_check_interval" << "4000";
+    QTest::newRow("transacción ociosa") << "idle_in_transaction_session_timeout"
+                                        << QString::number(TransaccionOciosaServidor * 1000);
+}
+
+void TstClsBaseDatos::extremoDelServidorAcotado()
+{
+    QFETCH(QString, nombre);
+    QFETCH(QString, valor);
+    REQUIERE_POSTGRES();
+    BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos s;
+    b.configura(s);
+    setEsperaRed(s, 4);
+    QVERIFY(s.Conectar(false));
+    const Recordset rs = s.AbrirRecordset(
+        QStringLiteral("SELECT setting FROM pg_settings WHERE name = ?"), { nombre });
+    QVERIFY2(!rs.Eof(), qPrintable(nombre));
+    QCOMPARE(rs.Texto(0), valor);
 }
 
 // The server ends the session's connection (as a restart does) between two

@@ -10,6 +10,7 @@
 #include "platform/database/OperacionesSesion.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "support/AccionDelUsuario.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/ControlesDePrueba.h"
@@ -126,8 +127,8 @@ void TstRedPerdida::cambioDeEstado()
         dicho = reloj.elapsed();
         cortadaAlDecirlo = red.cortada();
         red.repone();
-        // A box on screen runs the event loop: the user's answer is his
-        // next action.
+        // A box on screen runs an event loop of its own, inside the action:
+        // the rest of the action still does not wait for the server.
         QCoreApplication::processEvents();
     };
     avisos.respuestas << vb::vbRetry;
@@ -146,7 +147,7 @@ void TstRedPerdida::cambioDeEstado()
         red.cortaAl(corte);
         reloj.start();
     }
-    hijo<QPushButton>(v, "cmdGuardar")->click();
+    prueba::ComoAccionDelUsuario([&] { hijo<QPushButton>(v, "cmdGuardar")->click(); });
     QVERIFY2(dicho >= 0, "nadie fue avisado de la red perdida");
     QVERIFY2(dicho < 3 * Cota * 1000 && cortadaAlDecirlo && !red.repuestaPorGuardia(),
         qPrintable(QStringLiteral("avisado a los %1 ms, con una cota de red de %2 s")
@@ -161,7 +162,7 @@ void TstRedPerdida::cambioDeEstado()
         QVERIFY(hijo<QTableWidget>(v, "MSFlexGrid1")->rowCount() > 0);
     } else {
         QCOMPARE(movimientos(), 0);
-        hijo<QPushButton>(v, "cmdGuardar")->click();
+        prueba::ComoAccionDelUsuario([&] { hijo<QPushButton>(v, "cmdGuardar")->click(); });
     }
     QCOMPARE(avisos.mostrados.last().texto, Exito);
     QCOMPARE(prueba::LeeEntero(directa,

@@ -2,9 +2,11 @@
 
 #include "platform/widgets/Avisos.h"
 
+#include <QEventLoop>
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -36,10 +38,19 @@ public:
     // Runs while a message box is shown, as if the user took that long to
     // read it (what else happens meanwhile, what state the program is in).
     std::function<void(const Mostrado &)> alMostrar;
+    // Each message box runs an event loop of its own while it is shown, as
+    // one on screen does: what the program left for the loop and is due
+    // runs in it, inside the action that shows the box.
+    bool conBucle = false;
 
     int MsgBox(const QString &texto, int botones, const QString &titulo) override
     {
         mostrados.append({ texto, botones, titulo });
+        if (conBucle) {
+            QEventLoop bucle;
+            QTimer::singleShot(0, &bucle, &QEventLoop::quit);
+            bucle.exec();
+        }
         if (alMostrar)
             alMostrar(mostrados.last());
         return respuestas.isEmpty() ? respuestaPorDefecto : respuestas.dequeue();

@@ -10,6 +10,12 @@
 // relay, whose system still acknowledges, as a stopped server's does). The
 // machine's own namespace gets no address, route or interface.
 //
+// Made without a destination, it holds no relay: a server of the test's own
+// listens on the server's side itself (ServidorEnRed.h), so that the
+// server's socket faces the cut as a server's does when a workstation's
+// network is lost (the relay ends the server's side of each connection
+// together with the program's).
+//
 // Only root may make namespaces: RazonParaOmitir() says why a test cannot
 // have one. The link comes back up by itself after a while should the
 // program never stop waiting, ending the connections that crossed it, so
@@ -22,6 +28,7 @@
 #include <QDir>
 #include <QList>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -56,18 +63,24 @@ public:
         return QString();
     }
 
-    // The relay hands connections on to `host`:`puerto`; `guardiaSegundos`
-    // after the link went down it comes back up by itself.
+    // The relay hands connections on to `host`:`puerto` (none with port 0);
+    // `guardiaSegundos` after the link went down it comes back up by itself.
     RedCortable(const QString &host, quint16 puerto, int guardiaSegundos = 20)
         : m_host(host)
         , m_destino(puerto)
         , m_guardia(guardiaSegundos)
     {
-        const QString id = QString::number(QCoreApplication::applicationPid());
+        // Named after the process and the network's number in it: two
+        // networks of one test program never take each other's names.
+        static QAtomicInt serie;
+        const QString id = QStringLiteral("%1-%2")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(serie.fetchAndAddRelaxed(1));
+        const QString enlace = QString(id).remove(QLatin1Char('-'));
         m_nsPrograma = QStringLiteral("trv-%1-p").arg(id);
         m_nsServidor = QStringLiteral("trv-%1-s").arg(id);
-        m_enlacePrograma = QStringLiteral("trv%1p").arg(id);
-        m_enlaceServidor = QStringLiteral("trv%1s").arg(id);
+        m_enlacePrograma = QStringLiteral("trv%1p").arg(enlace);
+        m_enlaceServidor = QStringLiteral("trv%1s").arg(enlace);
         if (!RazonParaOmitir().isEmpty()) {
             m_error = RazonParaOmitir();
             return;
@@ -99,8 +112,13 @@ public:
         m_raiz = new QObject;
         m_raiz->moveToThread(&m_hilo);
         enHilo([this] { inicia(); });
-        if (m_puerto == 0 && m_error.isEmpty())
+        if (m_destino != 0 && m_puerto == 0 && m_error.isEmpty())
             m_error = QStringLiteral("el relevo no pudo escuchar en ") + DireccionServidor;
+    }
+    // A network without a relay.
+    explicit RedCortable(int guardiaSegundos = 20)
+        : RedCortable(QString(), 0, guardiaSegundos)
+    {
     }
 
     ~RedCortable()
@@ -124,7 +142,7 @@ public:
         ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsServidor }, true);
     }
 
-    bool valida() const { return m_error.isEmpty() && m_puerto != 0; }
+    bool valida() const { return m_error.isEmpty() && m_raiz && (m_destino == 0 || m_puerto != 0); }
     // Why it could not be made.
     QString error() const { return m_error; }
     // Where the program reaches the server, from its own namespace.
@@ -138,10 +156,14 @@ public:
     // Whether the link came back by itself (the program waited without end).
     bool repuestaPorGuardia() const { return m_porGuardia.loadRelaxed() != 0; }
 
-    // Takes the server's side of the link down now.
-    void corta()
+    // The side of the link that goes down: the server's, or the program's
+    // (the server's interface then stays up, as a server's does when a
+    // workstation's cable is pulled: what it sends is lost on the way).
+    enum class Lado { Servidor, Programa };
+    // Takes a side of the link down now.
+    void corta(Lado lado = Lado::Servidor)
     {
-        enHilo([this] { cortaYa(); });
+        enHilo([this, lado] { cortaYa(lado); });
     }
     // Takes it down when the program sends `texto`, which is lost with the
     // link: the server never reads it, and the program, whose system took
@@ -154,6 +176,30 @@ public:
     void repone()
     {
         enHilo([this] { reponeYa(); });
+    }
+
+    // Runs `argumentos` in the server's namespace (its loopback brought up
+    // first); false, with error() saying why, when it fails. What it prints
+    // goes to `salida`.
+    bool ejecutaEnServidor(const QString &programa, const QStringList &argumentos,
+        const QProcessEnvironment &entorno, QByteArray *salida, int esperaMs = 180000)
+    {
+        if (!ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"), QStringLiteral("set"),
+                QStringLiteral("lo"), QStringLiteral("up") }))
+            return false;
+        QProcess p;
+        p.setProcessEnvironment(entorno);
+        p.start(QStringLiteral("ip"),
+            QStringList { QStringLiteral("netns"), QStringLiteral("exec"), m_nsServidor, programa }
+                + argumentos);
+        const bool ok = p.waitForFinished(esperaMs) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+        if (salida)
+            *salida = p.readAllStandardOutput();
+        if (!ok && m_error.isEmpty())
+            m_error = programa + QStringLiteral(": ")
+                + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return ok;
     }
 
     // While it lives, the sockets the calling thread makes (the program's
@@ -221,7 +267,7 @@ private:
     // The namespaces of test processes that are gone.
     void borraHuerfanos()
     {
-        static const QRegularExpression nuestro(QStringLiteral("^trv-(\\d+)-[ps]$"));
+        static const QRegularExpression nuestro(QStringLiteral("^trv-(\\d+)(-\\d+)?-[ps]$"));
         const QStringList nombres
             = QDir(QStringLiteral("/run/netns")).entryList(QDir::Files | QDir::System);
         for (const QString &n : nombres) {
@@ -251,6 +297,9 @@ private:
                 p->servidor->abort();
             }
         });
+        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
+        if (m_destino == 0)
+            return;
         const int propio = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         const int ns = abreNs(m_nsServidor);
         if (propio >= 0 && ns >= 0 && ::setns(ns, CLONE_NEWNET) == 0) {
@@ -266,7 +315,6 @@ private:
             ::close(ns);
         if (propio >= 0)
             ::close(propio);
-        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
     }
 
     void toma()
@@ -311,10 +359,13 @@ private:
         p->servidor->write(datos);
     }
 
-    void cortaYa()
+    void cortaYa(Lado lado = Lado::Servidor)
     {
-        ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"), QStringLiteral("set"),
-            m_enlaceServidor, QStringLiteral("down") });
+        m_caido = lado;
+        const bool servidor = lado == Lado::Servidor;
+        ip({ QStringLiteral("-n"), servidor ? m_nsServidor : m_nsPrograma, QStringLiteral("link"),
+            QStringLiteral("set"), servidor ? m_enlaceServidor : m_enlacePrograma,
+            QStringLiteral("down") });
         m_cortada.storeRelaxed(1);
         m_guardiaTimer->start(m_guardia * 1000);
     }
@@ -325,8 +376,10 @@ private:
     void reponeYa()
     {
         m_guardiaTimer->stop();
-        ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("link"), QStringLiteral("set"),
-            m_enlaceServidor, QStringLiteral("up") });
+        const bool servidor = m_caido == Lado::Servidor;
+        ip({ QStringLiteral("-n"), servidor ? m_nsServidor : m_nsPrograma, QStringLiteral("link"),
+            QStringLiteral("set"), servidor ? m_enlaceServidor : m_enlacePrograma,
+            QStringLiteral("up") });
         ip({ QStringLiteral("-n"), m_nsServidor, QStringLiteral("neigh"), QStringLiteral("flush"),
             QStringLiteral("dev"), m_enlaceServidor });
         ip({ QStringLiteral("-n"), m_nsPrograma, QStringLiteral("neigh"), QStringLiteral("flush"),
@@ -345,6 +398,7 @@ private:
     QTimer *m_guardiaTimer = nullptr;
     QList<Par *> m_pares;
     QByteArray m_disparo;
+    Lado m_caido = Lado::Servidor;
     quint16 m_puerto = 0;
     QAtomicInt m_conexiones;
     QAtomicInt m_cortada;

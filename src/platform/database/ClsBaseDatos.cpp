@@ -27,7 +27,6 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
@@ -141,10 +140,11 @@ struct EstadoSesion
     // How long what the connection sent may go unacknowledged by the network.
     int esperaRed = EsperaRedServidor;
     // The server was not reached within a bound (the network's, or the
-    // opening's): until the thread's event loop runs again, that is, in the
-    // same action of the user, it is not waited for again; each statement
-    // fails at once with the reason told. `vezSinRed` tells one such spell
-    // from a later one.
+    // opening's): for the rest of the same action of the user (until control
+    // is back in the event loop it ran from, whatever boxes it shows on its
+    // way), or until a box's Retry, it is not waited for again; each
+    // statement fails at once with the reason told. `vezSinRed` tells one
+    // such spell from a later one.
     bool sinRed = false;
     ErrorConexion motivoSinRed;
     quint64 vezSinRed = 0;
@@ -394,16 +394,32 @@ void callaHastaVolver(const ClsBaseDatos &s, const ErrorConexion &motivo)
         e.motivoSinRed = motivo;
         e.vezSinRed = vez;
     }
-    // Posted to this thread's loop: it runs once the action has ended (its
-    // message box shown, which runs the loop, included). The session may be
+    // Ended once the action has ended: a deferred deletion runs when control
+    // is back in the event loop the action ran from, never in the loops of
+    // the boxes the action opens meanwhile (a posted call would run in the
+    // first one's, and the rest of the action would wait again). A box's
+    // Retry ends it before (EsperaDeNuevoAlServidor). The session may be
     // gone by then, and its address another's.
     const ClsBaseDatos *sesion = &s;
-    QTimer::singleShot(0, app, [sesion, vez] {
+    auto *finDeAccion = new QObject;
+    QObject::connect(finDeAccion, &QObject::destroyed, [sesion, vez] {
         QMutexLocker cerrojo(&mutexEstados());
         const auto it = estados().find(sesion);
         if (it != estados().end() && it->second.vezSinRed == vez)
             it->second.sinRed = false;
     });
+    finDeAccion->deleteLater();
+}
+
+// Why the server is not waited for in this action, told once in the list
+// however many statements of the action fail.
+void diceSinRed(ClsBaseDatos &s)
+{
+    const ErrorConexion motivo = estadoDe(&s).motivoSinRed;
+    const ErroresConexion &errores = s.Errors();
+    if (errores.Count() == 0
+        || errores.Item(errores.Count() - 1).Description != motivo.Description)
+        s.Errors().Agregar(motivo);
 }
 
 // Before a statement outside a transaction: a server connection that the
@@ -422,12 +438,7 @@ bool recuperaConexion(ClsBaseDatos &s)
             return true;
     }
     if (estadoDe(&s).sinRed) {
-        // Told once in the list, however many statements of the action fail.
-        const ErrorConexion motivo = estadoDe(&s).motivoSinRed;
-        const ErroresConexion &errores = s.Errors();
-        if (errores.Count() == 0
-            || errores.Item(errores.Count() - 1).Description != motivo.Description)
-            s.Errors().Agregar(motivo);
+        diceSinRed(s);
         return false;
     }
     const AvisoReconexion aviso = estadoDe(&s).avisoReconexion;
@@ -469,7 +480,13 @@ bool conexionLista(ClsBaseDatos &s)
     const int antes = s.Errors().Count();
     if (recuperaConexion(s))
         return true;
-    if (s.Errors().Count() == antes && !estadoDe(&s).sinRed)
+    // A statement that fails says why, also inside a transaction whose
+    // connection is gone while the server is out of reach.
+    if (s.Errors().Count() != antes)
+        return false;
+    if (estadoDe(&s).sinRed)
+        diceSinRed(s);
+    else
         s.Errors().Agregar({ NativeError::FalloConexion,
                              QStringLiteral("La conexión con la base de datos no está abierta"),
                              QString(), QString() });
@@ -563,6 +580,18 @@ void setEsperaConexion(ClsBaseDatos &s, int segundos)
 int esperaConexion(const ClsBaseDatos &s)
 {
     return estadoDe(&s).esperaConexion;
+}
+
+void EsperaDeNuevoAlServidor()
+{
+    QMutexLocker cerrojo(&mutexEstados());
+    for (auto &[sesion, estado] : estados())
+        estado.sinRed = false;
+}
+
+bool ServidorSinRespuesta(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).sinRed;
 }
 
 void setEsperaRed(ClsBaseDatos &s, int segundos)
@@ -707,6 +736,50 @@ QString ClsBaseDatos::CadenaConexion() const
         .arg(Servidor, QString::number(Puerto ? Puerto : 5432), BaseDeDatos, Usuario);
 }
 
+namespace {
+
+// The bounds of the server's end of a session that only newer servers know,
+// or that a server may refuse on its system (the check of a lost program
+// has no support outside Linux): set after the log-in, only those the server
+// has; when it refuses one, the others each apart, the refused one left as
+// it was (a statement outside a transaction) and the log-in going on.
+// - tcp_user_timeout: what the server sent and the workstation's system has
+//   not taken within the network's bound ends the session, as on the
+//   program's side.
+// - client_connection_check_interval: a statement that runs on for a
+//   program whose connection is gone (its system closed it, or the
+//   keepalives found it lost) is stopped, its locks let go, within as long.
+// - idle_in_transaction_session_timeout: a transaction left idle past
+//   TransaccionOciosaServidor ends its session, whatever keeps the program
+//   from going on with it (a program hung or stopped, whose system still
+//   answers the keepalives).
+void limitaExtremoServidor(QSqlDatabase &db, int esperaRed)
+{
+    const int red = qMax(1, esperaRed) * 1000;
+    const std::pair<const char *, int> limites[] = {
+        { "tcp_user_timeout", red },
+        { "client_connection_check_interval", red },
+        { "idle_in_transaction_session_timeout", TransaccionOciosaServidor * 1000 },
+    };
+    // The names and numbers are the program's own.
+    const auto fija = [&db](const QStringList &pares) {
+        return QSqlQuery(db).exec(
+            QStringLiteral("SELECT pg_catalog.set_config(l.nombre, l.valor, false) FROM (VALUES ")
+            + pares.join(QStringLiteral(", "))
+            + QStringLiteral(") AS l(nombre, valor) WHERE l.nombre IN "
+                             "(SELECT name FROM pg_catalog.pg_settings)"));
+    };
+    QStringList pares;
+    for (const auto &[nombre, valor] : limites)
+        pares << QStringLiteral("('%1', '%2')").arg(QLatin1String(nombre)).arg(valor);
+    if (fija(pares))
+        return;
+    for (const QString &par : std::as_const(pares))
+        fija({ par });
+}
+
+} // namespace
+
 bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &, bool, bool)
 {
     Desconectar();
@@ -783,11 +856,22 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // neither a statement nor its answer waits for the system's quarter
         // of an hour. Keepalives alone only probe an idle connection, and
         // give up after several unanswered rounds.
+        // The server's end is probed alike (its keepalives, set with the
+        // log-in, which every server takes; one whose system lacks one of
+        // them only notes it in its log): a session whose workstation was
+        // cut off, left idle inside a transaction, lets go of its locks once
+        // the probes go unanswered, or at the first probe after the network
+        // is back (the workstation's system, which has closed that
+        // connection, answers it with a reset), not after the system's two
+        // hours. A workstation whose program lives answers them whatever the
+        // program is doing. The server's other bounds go after the log-in
+        // (limitaExtremoServidor).
         const int red = qMax(1, estadoDe(this).esperaRed);
         db.setConnectOptions(
             QStringLiteral("connect_timeout=%1;tcp_user_timeout=%2;keepalives=1;"
                            "keepalives_idle=%3;keepalives_interval=%4;keepalives_count=3;"
-                           "options='-c search_path=public'")
+                           "options='-c search_path=public -c tcp_keepalives_idle=%3 "
+                           "-c tcp_keepalives_interval=%4 -c tcp_keepalives_count=3'")
                 .arg(estadoDe(this).esperaConexion)
                 .arg(red * 1000)
                 .arg(red)
@@ -865,6 +949,7 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // backslash: both rely on backslashes being plain characters, whatever
         // the server's or the database's own setting.
         q.exec(QStringLiteral("SET standard_conforming_strings = on"));
+        limitaExtremoServidor(db, estadoDe(this).esperaRed);
         q.exec(QStringLiteral("SHOW transaction_read_only"));
         m_soloLectura = q.next() && q.value(0).toString() == QLatin1String("on");
         // Case-insensitive text (citext) is a trusted extension: the database

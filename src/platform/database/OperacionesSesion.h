@@ -64,6 +64,24 @@ constexpr int EsperaRedServidor = 10;
 void setEsperaRed(ClsBaseDatos &s, int segundos);
 int esperaRed(const ClsBaseDatos &s);
 
+// How long the server lets a transaction of the session stay idle (no
+// statement running, none sent) before it ends the session, in seconds. The
+// program never waits for the user inside a transaction (a box is shown
+// after the commit or the rollback), so its transactions rest only between
+// one statement and the next; a transaction left that long is one whose
+// program cannot go on with it (hung, stopped), and whose locks would stop
+// every other workstation.
+constexpr int TransaccionOciosaServidor = 60;
+
+// A server not reached within that bound (or an opening's) is not waited for
+// again in the same action of the user: the rest of it, whatever boxes it
+// shows, fails at once with the reason told. The user's Retry in a box asks
+// for the server again: the sessions then wait for it anew.
+void EsperaDeNuevoAlServidor();
+// Whether the server of `s` is not waited for again in this action (it was
+// not reached within the bound, and nobody asked for it again since).
+bool ServidorSinRespuesta(const ClsBaseDatos &s);
+
 // A mark that tells every workstation that the process of session `s`
 // lives, held until the process ends, however it ends (PostgreSQL: an
 // advisory lock of the connection, taken again when the connection is opened

@@ -1,5 +1,7 @@
 #include "platform/widgets/Avisos.h"
 
+#include "platform/database/OperacionesSesion.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -36,7 +38,14 @@ Avisos *instalarAvisos(Avisos *a)
 
 int MsgBox(const QString &texto, int botones, const QString &titulo)
 {
-    return avisos().MsgBox(texto, botones, tituloDe(titulo));
+    const int respuesta = avisos().MsgBox(texto, botones, tituloDe(titulo));
+    // Retry is the user asking for the server again, also within the action
+    // that found it out of reach.
+    const int tipo = botones & 0x7;
+    if (respuesta == vb::vbRetry
+        && (tipo == vb::vbAbortRetryIgnore || tipo == vb::vbRetryCancel))
+        db::EsperaDeNuevoAlServidor();
+    return respuesta;
 }
 
 QString InputBox(const QString &texto, const QString &titulo, const QString &defecto,

@@ -245,9 +245,17 @@ ResultadoProceso FinalizarOrdenes(const QStringList &claves)
         if (ABM_Varios::FinalizarOT(
                 c.tc, c.idComprobante, c.idComplemento, motivo, QString(), QString(), fecha, false)) {
             r.hechas << c.idComprobante;
-        } else {
-            MsgBox(motivo + QLatin1Char(' ') + c.tc + QLatin1Char(' ') + c.idComprobante);
+            continue;
+        }
+        MsgBox(motivo + QLatin1Char(' ') + c.tc + QLatin1Char(' ') + c.idComprobante);
+        // The database failed the finishing (its errors stay on the session;
+        // a refusal leaves none): the order is among those the run could not
+        // process, with the cause, not a refusal.
+        if (s.Errors().isEmpty()) {
             r.rechazadas << c.idComprobante;
+        } else {
+            r.fallidas << c.tc + QLatin1Char(' ') + c.idComprobante + QStringLiteral(": ") + motivo;
+            s.Errors().Clear();
         }
     }
     finDelProceso(r);

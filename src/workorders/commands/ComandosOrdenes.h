@@ -50,8 +50,10 @@ struct ResultadoProceso
 ResultadoProceso EliminarOrdenes(const QStringList &claves);
 
 // Finishes each ticked order through the finishing service; tells each
-// refusal (its reason, the type code and the number), and ends with
-// "Proceso Finalizado" only when no order's read failed.
+// refusal and each failure (its reason, the type code and the number), and
+// ends with "Proceso Finalizado" only when the database failed no order (its
+// read or its finishing); otherwise with "El proceso terminó con errores"
+// and each failed order with its cause.
 // With no order ticked it says so and asks nothing.
 ResultadoProceso FinalizarOrdenes(const QStringList &claves);
 

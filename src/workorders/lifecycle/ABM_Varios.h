@@ -112,7 +112,8 @@ QString ValidarEstadoPrevio(const QString &tc, const QString &idComprobante, con
 // reason, storing nothing. False with the reason in `motivo` on a refusal
 // (missing, annulled or finished order, a named task row finished already, a
 // task lacking required data: the tasks finished before it stay finished)
-// or a database failure (nothing stays written). `fecha` is day first
+// or a database failure (nothing stays written; its errors, the cause
+// first, stay on the session, where a refusal leaves none). `fecha` is day first
 // (TextoFechaPropuesta's "dd/MM/yyyy"; a two-digit year is taken in the
 // century nearest today); an empty one becomes the server's date in that
 // form in the caller's variable.

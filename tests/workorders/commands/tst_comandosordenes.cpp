@@ -11,6 +11,7 @@
 #include "session/SesionGlobal.h"
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
+#include "support/FallaDeSentencia.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/PartesDePrueba.h"
 #include "support/VentanaModal.h"
@@ -107,6 +108,8 @@ private slots:
     void eliminarSinConfirmar();
     void finalizarRechazada_data() { prueba::motores_data(); }
     void finalizarRechazada();
+    void finalizarFallaSeDice_data();
+    void finalizarFallaSeDice();
     void cambiarFechas_data();
     void cambiarFechas();
     void cambiarFechasBajoCadaFechaCorta_data();
@@ -257,6 +260,63 @@ void TstComandosOrdenes::finalizarRechazada()
     QVERIFY(!nada.recargar());
     QCOMPARE(textos(avisos),
         QStringList { "No hay ninguna orden de trabajo tildada: no se finalizó ninguna." });
+}
+
+// A finishing the database fails (the connection lost in the middle of
+// it) is told with its cause, in the order's box and in its row of the
+// run's last box, which says the run ended with errors; nothing of the
+// order stays.
+void TstComandosOrdenes::finalizarFallaSeDice_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("sentencia"); // the one the connection is lost at
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, al finalizar la tarea", qPrintable(m))
+            << m << QStringLiteral("^UPDATE V_MV_CPTETAREAS ");
+        QTest::addRow("%s, al cerrar la orden", qPrintable(m))
+            << m << QStringLiteral("^UPDATE V_MV_CPTE SET FINALIZADA = 1");
+        QTest::addRow("%s, al registrar el estado final", qPrintable(m))
+            << m << QStringLiteral("^INSERT INTO V_MV_STATUS ");
+    }
+}
+
+void TstComandosOrdenes::finalizarFallaSeDice()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, sentencia);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::SiembraEstados(s));
+    QVERIFY(ordenCompleta(s, A));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << vb::vbYes;
+    prueba::FallaDeSentencia falla(QRegularExpression(sentencia), 1,
+        tarvisol::db::ClaseDeFalla::ConexionPerdida);
+    const ResultadoProceso r = FinalizarOrdenes({ clave(A) });
+    QVERIFY(falla.Fin().fallo);
+    QVERIFY(r.hechas.isEmpty() && r.rechazadas.isEmpty());
+    QCOMPARE(r.fallidas.size(), 1);
+    const QStringList t = textos(avisos);
+    QCOMPARE(t.size(), 3);
+    const QString sufijo = QStringLiteral(" OT ") + A;
+    QVERIFY2(t.at(1).endsWith(sufijo), qPrintable(t.at(1)));
+    const QString causa = t.at(1).chopped(sufijo.size());
+    QVERIFY2(!causa.endsWith(QLatin1String("Error de la base de datos")), qPrintable(causa));
+    if (motor == QLatin1String("postgresql"))
+        QVERIFY2(causa.contains(QStringLiteral("Se perdió la conexión con el servidor")),
+            qPrintable(causa));
+    QVERIFY2(t.last().startsWith(QStringLiteral("El proceso terminó con errores: 1 orden"))
+            && t.last().contains(QStringLiteral("OT ") + A + QStringLiteral(": ") + causa),
+        qPrintable(t.last()));
+    QCOMPARE(prueba::Numero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE IDCOMPROBANTE = ? "
+                                "AND FINALIZADA = 0"),
+                 { A }),
+        1);
+    QCOMPARE(prueba::Numero(s,
+                 QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ?"), { A }),
+        0);
 }
 
 // The new date and time of an order in its header (keeping its length), its

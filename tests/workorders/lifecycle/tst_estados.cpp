@@ -774,9 +774,14 @@ void TstEstados::finalizacionConRegistroRechazado()
     } else if (camino == QLatin1String("orden")) {
         const ResultadoProceso r
             = FinalizarOrdenes({ QStringLiteral("  OT") + OT + QStringLiteral(" 0") });
-        QCOMPARE(r.rechazadas, QStringList { OT });
-        QCOMPARE(avisos.mostrados.size(), 3); // the question, the refusal, the end
+        // A failure of the database, not a refusal: the run ends with errors.
+        QVERIFY(r.rechazadas.isEmpty());
+        QCOMPARE(r.fallidas.size(), 1);
+        QCOMPARE(avisos.mostrados.size(), 3); // the question, the failure, the end
         dicho = avisos.mostrados.at(1).texto;
+        QVERIFY2(avisos.mostrados.last().texto.startsWith(
+                     QStringLiteral("El proceso terminó con errores")),
+            qPrintable(avisos.mostrados.last().texto));
     } else {
         // As the task list's command and its ticked rows call it.
         const bool seleccionadas = camino == QLatin1String("seleccionadas");
