@@ -33,6 +33,15 @@ bool falloAnotado(db::ClsBaseDatos &s, const char *rutina)
     return fallo;
 }
 
+// The first column of each row of `sql`, a read that what follows rests on:
+// false when it failed, its reason logged.
+bool leeNombres(db::ClsBaseDatos &s, const QString &sql, QStringList &nombres, const char *rutina)
+{
+    for (db::Recordset rs = s.AbrirRecordset(sql); !rs.Eof(); rs.MoveNext())
+        nombres << rs.Texto(0);
+    return !falloAnotado(s, rutina);
+}
+
 // The group of every company's users of installations made before each
 // company had its own.
 const QString kGrupoCompartido = QStringLiteral("tarvisol_usuarios");
@@ -468,14 +477,13 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
     // The sequences of the columns' defaults (serial columns an ERP made),
     // by their full names as the server writes them.
     QStringList secuencias;
-    for (db::Recordset q = s.AbrirRecordset(QStringLiteral(
-             "SELECT CAST(CAST(q.oid AS regclass) AS text) FROM pg_class q "
-             "JOIN pg_namespace n ON n.oid = q.relnamespace WHERE n.nspname = 'public' "
-             "AND q.relkind = 'S' AND pg_get_userbyid(q.relowner) = current_user AND ")
-             + kSecuenciaDeUnDefecto + QStringLiteral(" ORDER BY 1"));
-         !q.Eof(); q.MoveNext())
-        secuencias << q.Texto(0);
-    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+    if (!leeNombres(s,
+            QStringLiteral("SELECT CAST(CAST(q.oid AS regclass) AS text) FROM pg_class q "
+                           "JOIN pg_namespace n ON n.oid = q.relnamespace "
+                           "WHERE n.nspname = 'public' AND q.relkind = 'S' "
+                           "AND pg_get_userbyid(q.relowner) = current_user AND ")
+                + kSecuenciaDeUnDefecto + QStringLiteral(" ORDER BY 1"),
+            secuencias, "ConcedeObjetosAlGrupo"))
         return false;
     const QString listaSecuencias = secuencias.join(QStringLiteral(", "));
     if (!secuencias.isEmpty())
@@ -483,13 +491,12 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
     // The program's functions, by their full names as the server writes them
     // (the extensions' functions are not the owner's to grant).
     QStringList funciones;
-    for (db::Recordset f = s.AbrirRecordset(QStringLiteral(
-             "SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p "
-             "JOIN pg_namespace n ON n.oid = p.pronamespace WHERE n.nspname = 'public' "
-             "AND p.proname LIKE 'tarvisol\\_%' AND pg_get_userbyid(p.proowner) = current_user"));
-         !f.Eof(); f.MoveNext())
-        funciones << f.Texto(0);
-    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+    if (!leeNombres(s,
+            QStringLiteral("SELECT CAST(CAST(p.oid AS regprocedure) AS text) FROM pg_proc p "
+                           "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                           "WHERE n.nspname = 'public' AND p.proname LIKE 'tarvisol\\_%' "
+                           "AND pg_get_userbyid(p.proowner) = current_user"),
+            funciones, "ConcedeObjetosAlGrupo"))
         return false;
     const QString listaFunciones = funciones.join(QStringLiteral(", "));
     if (!funciones.isEmpty())
@@ -503,14 +510,15 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
     // The users' table without its passwords: every other column (those an
     // ERP added too), by name.
     QStringList columnas;
-    for (db::Recordset c = s.AbrirRecordset(QStringLiteral(
-             "SELECT column_name FROM information_schema.columns WHERE table_schema = 'public' "
-             "AND table_name = 'ta_usuarios' AND column_name NOT IN ('password', 'email_password') "
-             "ORDER BY ordinal_position"));
-         !c.Eof(); c.MoveNext())
-        columnas << CitaIdentificador(c.Texto(0));
-    if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
+    if (!leeNombres(s,
+            QStringLiteral("SELECT column_name FROM information_schema.columns "
+                           "WHERE table_schema = 'public' AND table_name = 'ta_usuarios' "
+                           "AND column_name NOT IN ('password', 'email_password') "
+                           "ORDER BY ordinal_position"),
+            columnas, "ConcedeObjetosAlGrupo"))
         return false;
+    for (QString &c : columnas)
+        c = CitaIdentificador(c);
     // The tables behind the login check are the owner's alone.
     sentencias << QStringLiteral("REVOKE ALL ON ") + kTablasPropias + QStringLiteral(" FROM %1");
     // Which schema steps the database has made only the owner's start

@@ -27,64 +27,71 @@ QString quienTieneElCerrojo()
         "LIMIT 1), 'una transacción preparada') END");
 }
 
-} // namespace
-
-QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+// A lock `l` of this connection's database that another session or a
+// prepared transaction holds.
+QString deOtroEnEstaBase()
 {
-    static const QString consulta = QStringLiteral(
-        "SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
-        + quienTieneElCerrojo() + QStringLiteral(", l.pid IS NULL, l.pid "
-        "FROM pg_catalog.pg_locks l "
-        "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
-        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-        "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-        "WHERE l.locktype = 'relation' AND l.granted AND l.mode = 'AccessExclusiveLock' "
-        "AND l.database = (SELECT d.oid FROM pg_catalog.pg_database d "
-        "WHERE d.datname = pg_catalog.current_database()) "
-        "AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() AND n.nspname = 'public' "
-        "AND (CAST(? AS text) = '' OR c.relname = pg_catalog.lower(CAST(? AS text))) "
-        "ORDER BY 1, 2");
+    return QStringLiteral("l.database = (SELECT d.oid FROM pg_catalog.pg_database d "
+                          "WHERE d.datname = pg_catalog.current_database()) "
+                          "AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid()");
+}
+
+// Runs `consulta` with `valores`, whose rows are a Retencion's fields in
+// order: the table, who holds it, whether a prepared transaction does, the
+// process and the row's key. Empty when it could not be read.
+QList<Retencion> leeRetenciones(
+    QSqlDatabase &db, const QString &consulta, const QStringList &valores)
+{
     QList<Retencion> r;
     QSqlQuery q(db);
     if (!q.prepare(consulta))
         return r;
-    const QString nombre = tabla.trimmed().isNull() ? QStringLiteral("") : tabla.trimmed();
-    q.addBindValue(nombre);
-    q.addBindValue(nombre);
+    for (const QString &v : valores)
+        q.addBindValue(v);
     if (!q.exec())
         return r;
     while (q.next())
         r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
-            q.value(3).toLongLong(), QString() });
+            q.value(3).toLongLong(), q.value(4).toString() });
     return r;
+}
+
+} // namespace
+
+QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+{
+    static const QString consulta
+        = QStringLiteral("SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
+        + quienTieneElCerrojo()
+        + QStringLiteral(
+            ", l.pid IS NULL, l.pid, '' "
+            "FROM pg_catalog.pg_locks l "
+            "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+            "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'relation' AND l.granted AND l.mode = 'AccessExclusiveLock' "
+            "AND ")
+        + deOtroEnEstaBase()
+        + QStringLiteral(
+            " AND n.nspname = 'public' "
+            "AND (CAST(? AS text) = '' OR c.relname = pg_catalog.lower(CAST(? AS text))) "
+            "ORDER BY 1, 2");
+    const QString nombre = tabla.trimmed().isNull() ? QStringLiteral("") : tabla.trimmed();
+    return leeRetenciones(db, consulta, { nombre, nombre });
 }
 
 QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
 {
     // One bigint key is kept as its high and low halves, with objsubid 1.
-    static const QString consulta = QStringLiteral("SELECT ")
-        + quienTieneElCerrojo()
-        + QStringLiteral(
-            ", l.pid IS NULL, l.pid FROM pg_catalog.pg_locks l "
-            "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
-            "AND l.classid = CAST(? AS oid) AND l.objid = CAST(? AS oid) "
-            "AND l.database = (SELECT d.oid FROM pg_catalog.pg_database d "
-            "WHERE d.datname = pg_catalog.current_database()) "
-            "AND l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() ORDER BY 1");
-    QList<Retencion> r;
-    QSqlQuery q(db);
-    if (!q.prepare(consulta))
-        return r;
+    static const QString consulta = QStringLiteral("SELECT '', ") + quienTieneElCerrojo()
+        + QStringLiteral(", l.pid IS NULL, l.pid, '' FROM pg_catalog.pg_locks l "
+                         "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+                         "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+                         "AND l.classid = CAST(? AS oid) AND l.objid = CAST(? AS oid) AND ")
+        + deOtroEnEstaBase() + QStringLiteral(" ORDER BY 2");
     const quint64 k = quint64(clave);
-    q.addBindValue(QString::number(k >> 32));
-    q.addBindValue(QString::number(k & 0xffffffffu));
-    if (!q.exec())
-        return r;
-    while (q.next())
-        r.append({ QString(), q.value(0).toString(), q.value(1).toBool(),
-            q.value(2).toLongLong(), QString() });
-    return r;
+    return leeRetenciones(
+        db, consulta, { QString::number(k >> 32), QString::number(k & 0xffffffffu) });
 }
 
 QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
@@ -117,17 +124,7 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
         "WHERE l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
         "AND (l.pid IS NOT NULL OR p.gid IS NOT NULL) ORDER BY 5, 2")
                                  .arg(tabla.toLower(), columna.toLower());
-    QSqlQuery q(db);
-    if (!q.prepare(consulta))
-        return r;
-    q.addBindValue(tabla.toLower());
-    q.addBindValue(claves.join(QChar(31)));
-    if (!q.exec())
-        return r;
-    while (q.next())
-        r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
-            q.value(3).toLongLong(), q.value(4).toString() });
-    return r;
+    return leeRetenciones(db, consulta, { tabla.toLower(), claves.join(QChar(31)) });
 }
 
 QString TextoRetenciones(const QList<Retencion> &retenciones)
