@@ -13,6 +13,7 @@
 #include "shared/FhOcx.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/EmpresaEjemplo.h"
 #include "support/LeeLibro.h"
 #include "support/ProcesoDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
@@ -29,7 +30,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -93,17 +93,8 @@ void accion(frmMain &w, const char *nombre)
 void abreEmpresaEjemplo(const QTemporaryDir &datos)
 {
     prueba::ReiniciaProcesoVentana(datos.path());
-    QProcess carga;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), datos.path());
-    carga.setProcessEnvironment(env);
-    carga.setProcessChannelMode(QProcess::MergedChannels);
-    carga.start(QStringLiteral(CARGA_EJEMPLO), { QStringLiteral(EMPRESA_EJEMPLO) });
-    QVERIFY(carga.waitForFinished(120000));
-    QVERIFY2(carga.exitCode() == 0, carga.readAll().constData());
-    tarvisol::db::ClsBaseDatos::setCarpetaDatos(datos.filePath(QStringLiteral("tarvisol")));
-    QString conexion;
-    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    const QString falta = prueba::AbreEmpresaEjemplo(datos.path());
+    QVERIFY2(falta.isEmpty(), qPrintable(falta));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FallaDeSentencia.h"
+#include "support/LoginDePrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include <csignal>
 
@@ -36,6 +38,7 @@
 #include <unistd.h>
 
 using namespace tarvisol;
+using prueba::Administrador;
 using tarvisol::db::ClsBaseDatos;
 
 namespace {
@@ -198,20 +201,6 @@ private:
     void configuraRemota(prueba::BaseDePrueba &remota);
     // The control rows written: type and message, in order.
     QStringList filasControl(prueba::BaseDePrueba &remota);
-    // A session of the test server's administrator on `base`.
-    static std::unique_ptr<ClsBaseDatos> administrador(const prueba::BaseDePrueba &b,
-        const QString &base);
-    // A login of the server made for the test (its password "clave-ajena"),
-    // dropped with what it owns in `bases` when the guard goes.
-    struct LoginAjeno
-    {
-        QString nombre;
-        QStringList bases;
-        const prueba::BaseDePrueba *b = nullptr;
-        ~LoginAjeno();
-        // Connects `s` to `base` as this login.
-        bool conecta(ClsBaseDatos &s, const QString &base) const;
-    };
     // Runs `sql` in a transaction of `sesion` (connected) that it leaves
     // open, or prepares as `gid` (the session then closed); `dice`, the
     // holder as the notices name it.
@@ -290,35 +279,6 @@ int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumento
     if (salida)
         *salida = QString::fromUtf8(p.readAll());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-std::unique_ptr<ClsBaseDatos> TstModBackup::administrador(const prueba::BaseDePrueba &b,
-    const QString &base)
-{
-    auto s = std::make_unique<ClsBaseDatos>();
-    b.configura(*s);
-    s->BaseDeDatos = base;
-    s->Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
-    s->Conectar(false);
-    return s;
-}
-
-TstModBackup::LoginAjeno::~LoginAjeno()
-{
-    if (!b || nombre.isEmpty())
-        return;
-    for (const QString &base : std::as_const(bases))
-        administrador(*b, base)->Ejecutar(QStringLiteral("DROP OWNED BY ") + nombre);
-    administrador(*b, b->base)->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + nombre);
-}
-
-bool TstModBackup::LoginAjeno::conecta(ClsBaseDatos &s, const QString &base) const
-{
-    b->configura(s);
-    s.BaseDeDatos = base;
-    s.Usuario = nombre;
-    s.Clave = QStringLiteral("clave-ajena");
-    return s.Conectar(false);
 }
 
 bool TstModBackup::retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
@@ -1045,7 +1005,7 @@ void TstModBackup::restosConSesiones()
     QVERIFY(corto.waitForFinished());
     const QString huerfana = QStringLiteral("tarvisol_verifica_%1_7").arg(muerto);
     QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
     const auto quita = qScopeGuard([&] {
         admin->Ejecutar(QStringLiteral("ALTER SYSTEM RESET autovacuum_naptime"));
         admin->Ejecutar(QStringLiteral("SELECT pg_reload_conf()"));
@@ -1084,7 +1044,7 @@ void TstModBackup::restosConSesiones()
         };
         QVERIFY2(QTest::qWaitFor(trabaja, 120000), "autovacuum no entró en la base");
     } else {
-        otra = administrador(b, huerfana);
+        otra = Administrador(huerfana);
         QVERIFY(otra->Conectado());
     }
 
@@ -1157,23 +1117,21 @@ void TstModBackup::copiaConTablaRetenida()
     // Not a workstation's quarter of a minute: the wait is the same.
     s.Conexion().setLockTimeout(1);
     const QString gid = QStringLiteral("tst_retiene_%1").arg(QCoreApplication::applicationPid());
-    LoginAjeno grupo { gid, { b.base }, &b };
+    std::optional<prueba::LoginDePrueba> grupo;
     const auto deshaz = qScopeGuard([&] {
         if (servidor)
-            administrador(b, b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+            Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
     });
     if (servidor) {
-        QVERIFY(administrador(b, b.base)
-                    ->Ejecutar(QStringLiteral("CREATE ROLE ") + grupo.nombre
-                        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena' IN ROLE ")
-                        + ClsBaseDatos::Identificador(ModGlobal::GrupoUsuarios(s))));
+        grupo.emplace(b, "retiene", ModGlobal::GrupoUsuarios(s));
+        QVERIFY(grupo->valido());
         if (tabla == QLatin1String("tst_partida")) {
             for (const char *sql : { "CREATE TABLE tst_partida (x integer) PARTITION BY RANGE (x)",
                      "CREATE TABLE tst_partida_1 PARTITION OF tst_partida "
                      "FOR VALUES FROM (0) TO (9)",
                      "INSERT INTO tst_partida VALUES (1)" })
                 QVERIFY(s.Ejecutar(QLatin1String(sql)));
-            QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo.nombre));
+            QVERIFY(s.Ejecutar(QStringLiteral("GRANT UPDATE ON tst_partida TO ") + grupo->nombre));
         }
     }
     const QString destino = b.carpeta + QStringLiteral("/copias");
@@ -1189,11 +1147,7 @@ void TstModBackup::copiaConTablaRetenida()
     }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
     b.configura(retiene);
-    if (servidor) {
-        retiene.Usuario = grupo.nombre;
-        retiene.Clave = QStringLiteral("clave-ajena");
-    }
-    QVERIFY(retiene.Conectar(false));
+    QVERIFY(servidor ? grupo->conecta(retiene) : retiene.Conectar(false));
     QString dice;
     if (!servidor) {
         // BEGIN IMMEDIATE: the write lock, held until the rollback.
@@ -1212,8 +1166,8 @@ void TstModBackup::copiaConTablaRetenida()
         if (quien == QLatin1String("sesion"))
             QVERIFY(retiene.Ejecutar("ROLLBACK"));
         else
-            QVERIFY(administrador(b, b.base)
-                        ->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
+            QVERIFY(
+                Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
     };
 
     prueba::AvisosGuionados avisos;
@@ -1463,15 +1417,13 @@ void TstModBackup::copiaSoloDeLoPropio()
         ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
 
     const QString donde = enEstadistica ? m_estadistica : b.base;
-    LoginAjeno ajeno { QStringLiteral("tst_ajeno_%1").arg(QCoreApplication::applicationPid()),
-        { donde }, &b };
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, donde);
+    const prueba::LoginDePrueba ajeno(b, "ajeno", QString(), { donde });
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(donde);
     const auto quita = qScopeGuard([&] {
         admin->Ejecutar(QStringLiteral("ALTER ROLE ") + b.usuario
             + QStringLiteral(" RESET application_name"));
     });
-    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + ajeno.nombre
-        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena'")));
+    QVERIFY(ajeno.valido());
     QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT, CREATE ON DATABASE ") + donde
         + QStringLiteral(" TO ") + ajeno.nombre));
     const bool publico = esquema == QLatin1String("public");
@@ -1516,7 +1468,7 @@ void TstModBackup::copiaSoloDeLoPropio()
         QVERIFY2(!registro.contains(secreto), qPrintable(registro));
         QVERIFY2(!m_avisos.join('\n').contains(secreto), qPrintable(m_avisos.join('\n')));
     }
-    QCOMPARE(administrador(b, b.base)
+    QCOMPARE(Administrador(b.base)
                  ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_db_role_setting s "
                                                  "JOIN pg_roles r ON r.oid = s.setrole "
                                                  "WHERE r.rolname = ? AND CAST(s.setconfig AS "
@@ -1561,13 +1513,11 @@ void TstModBackup::estadisticaConTodasSusFilas()
     REQUIERE_ADMINISTRADOR();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
-    const QString login = QStringLiteral("tst_est_%1").arg(QCoreApplication::applicationPid());
-    LoginAjeno est { login, { m_estadistica }, &b };
-    QVERIFY(administrador(b, b.base)
-                ->Ejecutar(QStringLiteral("CREATE ROLE ") + login
-                    + QStringLiteral(" LOGIN PASSWORD 'clave-est'")));
+    const prueba::LoginDePrueba est(b, "est", QString(), { m_estadistica });
+    QVERIFY(est.valido());
+    const QString &login = est.nombre;
     qputenv("TARVISOL_USUARIO_ESTADISTICA", login.toUtf8());
-    qputenv("TARVISOL_CLAVE_ESTADISTICA", "clave-est");
+    qputenv("TARVISOL_CLAVE_ESTADISTICA", prueba::LoginDePrueba::Clave.toUtf8());
     const auto vuelve = qScopeGuard([&] {
         qunsetenv("TARVISOL_USUARIO_ESTADISTICA");
         qunsetenv("TARVISOL_CLAVE_ESTADISTICA");
@@ -1591,13 +1541,13 @@ void TstModBackup::estadisticaConTodasSusFilas()
     const auto quitaDuena = qScopeGuard([&] {
         if (suDuena)
             return;
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
         admin->Ejecutar(QStringLiteral("ALTER DATABASE ") + m_estadistica
             + QStringLiteral(" OWNER TO ") + b.usuario);
         admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS ") + otraDuena);
     });
     if (!suDuena) {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, b.base);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
         QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + otraDuena
             + QStringLiteral(" NOLOGIN")));
         QVERIFY(admin->Ejecutar(QStringLiteral("ALTER DATABASE ") + m_estadistica
@@ -1625,13 +1575,13 @@ void TstModBackup::estadisticaConTodasSusFilas()
     QVERIFY2(restaura(b, { "restaura", destino + '/' + copia, restaurada }, &salida) == 0,
         qPrintable(salida));
     const auto cuenta = [&](const QString &base) {
-        return administrador(b, base)
+        return Administrador(base)
             ->AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM public.ta_configuracion"))
             .Valor(0)
             .toInt();
     };
     const int enCopia = cuenta(restaurada);
-    administrador(b, b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
+    Administrador(b.base)->Ejecutar(QStringLiteral("DROP DATABASE ") + restaurada);
     QVERIFY(enCopia >= 2);
     QCOMPARE(enCopia, cuenta(m_estadistica));
 }
@@ -1658,19 +1608,17 @@ void TstModBackup::ajustesDeEstadisticaRetenidos()
     ClsBaseDatos &estadistica = ModGlobal::BaseEstadistica();
     QVERIFY(estadistica.Conectado());
     ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
-    const QString gid = QStringLiteral("tst_retiene_%1").arg(QCoreApplication::applicationPid());
-    LoginAjeno otra { gid, { m_estadistica }, &b };
+    const prueba::LoginDePrueba otra(b, "retiene", QString(), { m_estadistica });
+    const QString &gid = otra.nombre;
     const auto deshaz = qScopeGuard([&] {
-        administrador(b, m_estadistica)
-            ->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+        Administrador(m_estadistica)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
     });
+    QVERIFY(otra.valido());
     {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(b, m_estadistica);
-        for (const QString &sql :
-            { QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave-ajena'"),
-                QStringLiteral("GRANT CONNECT ON DATABASE %2 TO %1"),
-                QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
-                QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1") })
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(m_estadistica);
+        for (const QString &sql : { QStringLiteral("GRANT CONNECT ON DATABASE %2 TO %1"),
+                 QStringLiteral("GRANT USAGE ON SCHEMA public TO %1"),
+                 QStringLiteral("GRANT SELECT, UPDATE ON public.ta_configuracion TO %1") })
             QVERIFY(admin->Ejecutar(sql.arg(gid, m_estadistica)));
     }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
@@ -1712,11 +1660,9 @@ void TstModBackup::estadisticaSinUsoNoSeReabre()
     QVERIFY(ModGlobal::BaseEstadistica().Conectado());
     ModGlobal::GrabaCfgJX(QStringLiteral("IncluirDbMaestras"), QStringLiteral("SI"));
     ModGlobal::ReiniciaProceso();
-    LoginAjeno ajeno { QStringLiteral("tst_ajeno_%1").arg(QCoreApplication::applicationPid()),
-        { m_estadistica }, &b };
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(b, m_estadistica);
-    QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE ") + ajeno.nombre
-        + QStringLiteral(" LOGIN PASSWORD 'clave-ajena'")));
+    const prueba::LoginDePrueba ajeno(b, "ajeno", QString(), { m_estadistica });
+    QVERIFY(ajeno.valido());
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(m_estadistica);
     QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE ") + m_estadistica
         + QStringLiteral(" TO ") + ajeno.nombre));
     QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CREATE ON SCHEMA public TO ") + ajeno.nombre));

@@ -10,6 +10,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/DuenoDetenido.h"
 #include "support/FallaDeSentencia.h"
+#include "support/LoginDePrueba.h"
 
 #include <QProcess>
 #include <QSqlQuery>
@@ -18,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using prueba::Administrador;
 using tarvisol::db::ClsBaseDatos;
 
 class TstBaseEstadistica : public QObject
@@ -62,8 +64,6 @@ private:
     // Runs the administrator's script as the test server's administrator.
     bool scriptAdministrador(const QStringList &argumentos, QString *salida = nullptr,
         const QByteArray &entrada = QByteArray());
-    // A session of the test server's administrator.
-    std::unique_ptr<ClsBaseDatos> administrador();
     // True when `login` logs in to the statistics database with `clave`.
     bool entra(const QString &login, const QString &clave);
     bool abre(prueba::BaseDePrueba &b);
@@ -121,11 +121,11 @@ void TstBaseEstadistica::cleanup()
         // A session of a login the test made may still be going (its end
         // reaches the server a moment later): only the administrator ends it.
         if (!m_limpieza->Ejecutar(borra) && (!m_rol.isEmpty() || !m_logins.isEmpty()))
-            administrador()->Ejecutar(borra);
+            Administrador()->Ejecutar(borra);
     }
     if (m_limpieza && (!m_rol.isEmpty() || !m_logins.isEmpty())) {
         // Roles only the administrator drops, once nothing refers to them.
-        const std::unique_ptr<ClsBaseDatos> admin = administrador();
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador();
         for (const QString &rol : m_logins + QStringList { m_rol }) {
             if (!rol.isEmpty())
                 admin->Ejecutar(QStringLiteral("DROP ROLE IF EXISTS %1").arg(rol));
@@ -365,18 +365,6 @@ void TstBaseEstadistica::sinEsquemaNoSeCreaNada()
     QCOMPARE(int(ModGlobal::TiempoEspera), 360);
 }
 
-std::unique_ptr<ClsBaseDatos> TstBaseEstadistica::administrador()
-{
-    auto s = std::make_unique<ClsBaseDatos>();
-    s->Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
-    s->Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
-    s->BaseDeDatos = QStringLiteral("postgres");
-    s->Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
-    s->Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
-    s->Conectar(false);
-    return s;
-}
-
 bool TstBaseEstadistica::entra(const QString &login, const QString &clave)
 {
     ClsBaseDatos s;
@@ -552,7 +540,7 @@ void TstBaseEstadistica::loginDeEstadistica()
     const auto restaura = qScopeGuard([umaskAntes] { ::umask(umaskAntes); });
     const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
     if (deFabrica) {
-        QVERIFY(administrador()->Ejecutar(
+        QVERIFY(Administrador()->Ejecutar(
             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
         // The INI file the new password goes to is new, in a folder an
         // older version left open.
@@ -677,7 +665,7 @@ void TstBaseEstadistica::usuarioConLoginPropio()
     if (enElGrupo) {
         QVERIFY(scriptAdministrador({ "usuario", login }, nullptr, clave + '\n'));
     } else {
-        QVERIFY(administrador()->Ejecutar(
+        QVERIFY(Administrador()->Ejecutar(
             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login, clave)));
     }
 
@@ -923,7 +911,7 @@ void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo()
     prueba::BaseDePrueba b("postgresql");
     REQUIERE_BASE(b);
     m_limpieza = limpieza(b);
-    QVERIFY(administrador()->Ejecutar(
+    QVERIFY(Administrador()->Ejecutar(
         QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(m_rol, ClaveDeFabrica)));
     const QString ini = tarvisol::ClsArchivoIni::RutaDe(ModGlobal::ArchivoIniPrograma);
     std::optional<prueba::DuenoDetenido> otroPrograma;
@@ -931,7 +919,7 @@ void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo()
         otroPrograma.emplace(ini + QStringLiteral(".lock"));
         QVERIFY(otroPrograma->Tomado());
     } else {
-        QVERIFY(administrador()->Ejecutar(
+        QVERIFY(Administrador()->Ejecutar(
             QStringLiteral("ALTER ROLE %1 SET default_transaction_read_only = on").arg(m_rol)));
     }
 
@@ -953,7 +941,7 @@ void TstBaseEstadistica::claveNuevaPrimeroEnSuArchivo()
     if (otroPrograma)
         QVERIFY(otroPrograma->Suelta());
     else
-        QVERIFY(administrador()->Ejecutar(
+        QVERIFY(Administrador()->Ejecutar(
             QStringLiteral("ALTER ROLE %1 RESET default_transaction_read_only").arg(m_rol)));
     QCOMPARE(claveGuardada(), QString());
 
@@ -1086,7 +1074,7 @@ void TstBaseEstadistica::configuracionRetenida()
                              .arg(QCoreApplication::applicationPid())
                              .arg(m_nombre.section('_', -1));
     if (servidor) {
-        QVERIFY(administrador()->Ejecutar(
+        QVERIFY(Administrador()->Ejecutar(
             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave-otra'").arg(otra)));
         m_logins << otra;
         ClsBaseDatos duena;

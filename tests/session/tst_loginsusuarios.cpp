@@ -18,6 +18,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
+#include "support/LoginDePrueba.h"
 #include "support/PartesDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
@@ -27,8 +28,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using tarvisol::db::ClsBaseDatos;
+using prueba::Administrador;
 using prueba::ServidorSmtp;
+using tarvisol::db::ClsBaseDatos;
 
 namespace {
 
@@ -128,7 +130,6 @@ private:
     // A session of `login` on `b`'s database, as psql would open it.
     std::unique_ptr<ClsBaseDatos> conecta(
         const prueba::BaseDePrueba &b, const QString &login, const QString &clave);
-    std::unique_ptr<ClsBaseDatos> administrador(const QString &base = QStringLiteral("postgres"));
     // A session of `login` on `base`, as the program opens it at start;
     // `esperaBloqueo`, when given, the seconds it waits for a lock.
     bool iniciaComo(const prueba::BaseDePrueba &b, const QString &base, const QString &login,
@@ -168,6 +169,17 @@ private:
         }                                                                                  \
     } while (false)
 
+// `b`, the company empresaCompartida gives, for a test that needs the
+// administrator and the server's log: skips or fails as they do, and fails
+// when the company could not be made.
+#define EMPRESA_COMPARTIDA(b)                                                               \
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();                                                   \
+    prueba::BaseDePrueba *b##Compartida = nullptr;                                         \
+    const bool b##Montada = empresaCompartida(b##Compartida);                              \
+    prueba::BaseDePrueba &b = *b##Compartida;                                              \
+    REQUIERE_BASE(b);                                                                      \
+    QVERIFY(b##Montada)
+
 void TstLoginsUsuarios::initTestCase()
 {
     QVERIFY(ServidorSmtp::CreaCertificado(m_dir.path(), m_certificado, m_clavePrivada));
@@ -199,7 +211,7 @@ void TstLoginsUsuarios::cleanup()
     m_roles.removeIf([this](const QString &r) { return m_rolesCompartidos.contains(r); });
     m_bases.removeIf([this](const QString &b) { return m_basesCompartidas.contains(b); });
     if (prueba::hayPostgres() && !qEnvironmentVariable("TARVISOL_TEST_PGADMIN").isEmpty()) {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador();
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador();
         for (const QString &base : std::as_const(m_bases))
             admin->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
                                 .arg(ModGlobal::CitaIdentificador(base)));
@@ -226,18 +238,6 @@ void TstLoginsUsuarios::cleanupTestCase()
 QString TstLoginsUsuarios::nombre(const char *que) const
 {
     return QStringLiteral("tst_%1_%2").arg(QLatin1String(que)).arg(QCoreApplication::applicationPid());
-}
-
-std::unique_ptr<ClsBaseDatos> TstLoginsUsuarios::administrador(const QString &base)
-{
-    auto s = std::make_unique<ClsBaseDatos>();
-    s->Servidor = qEnvironmentVariable("TARVISOL_TEST_PGHOST");
-    s->Puerto = qEnvironmentVariableIntValue("TARVISOL_TEST_PGPORT");
-    s->BaseDeDatos = base;
-    s->Usuario = qEnvironmentVariable("TARVISOL_TEST_PGADMIN");
-    s->Clave = qEnvironmentVariable("TARVISOL_TEST_PGPASSWORD");
-    s->Conectar(false);
-    return s;
 }
 
 Salida TstLoginsUsuarios::script(const QStringList &argumentos, const QByteArray &entrada,
@@ -542,7 +542,7 @@ void TstLoginsUsuarios::otraEmpresa()
     ModGlobal::ReiniciaProceso();
 
     // Nor its tables, were it let in.
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(otra.base);
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(otra.base);
     const tarvisol::db::Recordset rs = admin->AbrirRecordset(
         QStringLiteral("SELECT CASE WHEN has_table_privilege(?, 'public.mv_agenda', 'SELECT') "
                        "THEN 1 ELSE 0 END"),
@@ -578,7 +578,7 @@ void TstLoginsUsuarios::scriptFallaCerrado()
     QFETCH(int, codigo);
     QFETCH(QString, dice);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
     const QString est = nombre("est");
     const QString login = caso == QLatin1String("user") ? QStringLiteral("user")
         : caso == QLatin1String("largo") ? nombre("ana") + QString(64, QLatin1Char('a'))
@@ -705,7 +705,7 @@ void TstLoginsUsuarios::pasosDocumentados()
     const QString ana = nombre("ana");
     m_bases << base;
     m_roles << grupo << ana;
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
 
     Salida s = script({ "instala", b.usuario, base });
     QVERIFY2(s.codigo != 0 && s.error.contains(QStringLiteral("createdb")), qPrintable(s.error));
@@ -926,12 +926,7 @@ void TstLoginsUsuarios::filasAjenas()
     QFETCH(QString, login);
     QFETCH(QStringList, sentencias);
     QFETCH(bool, cambiaSuFila);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString ana = nombre("ana").toUpper();
     const QString bea = nombre("bea").toUpper();
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
@@ -1021,12 +1016,12 @@ void TstLoginsUsuarios::esquemaPublico()
     const QString bea = nombre("bea");
     const QString estadistica = nombre("estbase");
     m_roles << bea << ModGlobal::GrupoDeLaBase(b.base);
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(b.base);
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
     const QString abre = QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC");
     const QString planta = QStringLiteral(
         "CREATE FUNCTION public.upper(citext) RETURNS text LANGUAGE sql AS 'SELECT ''plantada'''");
     const auto abierto = [this](const QString &base) {
-        const std::unique_ptr<ClsBaseDatos> a = administrador(base);
+        const std::unique_ptr<ClsBaseDatos> a = Administrador(base);
         return a->AbrirRecordset(QStringLiteral(
                     "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
                     "THEN 1 ELSE 0 END")).Valor(0).toInt() != 0;
@@ -1037,7 +1032,7 @@ void TstLoginsUsuarios::esquemaPublico()
     QCOMPARE(script({ "usuario", bea, b.base }, "clave-login-bea\n").codigo, 0);
     if (!porElScript) {
         QVERIFY(admin->Ejecutar(abre));
-        QVERIFY(administrador(estadistica)->Ejecutar(abre));
+        QVERIFY(Administrador(estadistica)->Ejecutar(abre));
         // The fault the start mends: Bea plants her function.
         const std::unique_ptr<ClsBaseDatos> suya
             = conecta(b, bea, QStringLiteral("clave-login-bea"));
@@ -1086,22 +1081,17 @@ void TstLoginsUsuarios::publicoQueNoSeCierra()
     QFETCH(QStringList, abre);
     QFETCH(bool, inicia);
     QFETCH(bool, usuarioPrimero);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString bea = nombre("bea");
     const auto quita = qScopeGuard([&] {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(b.base);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
         admin->Ejecutar(QStringLiteral("ALTER SCHEMA public OWNER TO pg_database_owner"));
         admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
         admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1")
                             .arg(ModGlobal::CitaIdentificador(bea)));
     });
     for (const QString &sql : std::as_const(abre))
-        QVERIFY(administrador(b.base)->Ejecutar(
+        QVERIFY(Administrador(b.base)->Ejecutar(
             ModGlobal::PoneNombres(sql, { ModGlobal::CitaIdentificador(bea) })));
     const std::pair<QString, QByteArray> logins[] = { { b.usuario, b.clave.toUtf8() },
         { nombre("ana"), QByteArray("clave-login-ana") } };
@@ -1129,7 +1119,7 @@ void TstLoginsUsuarios::publicoQueNoSeCierra()
     // or the administrator's script did).
     if (!inicia)
         QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
-    QCOMPARE(administrador(b.base)
+    QCOMPARE(Administrador(b.base)
                  ->AbrirRecordset(QStringLiteral("SELECT CASE WHEN has_schema_privilege(?, "
                                                  "'public', 'CREATE') THEN 1 ELSE 0 END"),
                      { bea })
@@ -1159,7 +1149,7 @@ void TstLoginsUsuarios::miembroDelRolDueno()
     const QString bea = nombre("bea");
     m_bases << base;
     m_roles << ModGlobal::GrupoDeLaBase(base) << bea << duena;
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
     QVERIFY(admin->Ejecutar(
         QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD 'clave-duena'").arg(duena)));
     QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(base, duena)));
@@ -1232,12 +1222,7 @@ void TstLoginsUsuarios::sesionSinEsquemasAjenos()
 {
     QFETCH(QString, login);
     QFETCH(bool, enEstadistica);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString bea = nombre("bea");
     const QString victima = login.isEmpty() ? b.usuario : nombre(qPrintable(login));
     const QByteArray clave
@@ -1247,12 +1232,12 @@ void TstLoginsUsuarios::sesionSinEsquemasAjenos()
     const QString suyo = ModGlobal::CitaIdentificador(victima);
     const QString base = ModGlobal::CitaIdentificador(donde);
     const auto quita = qScopeGuard([&] {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(donde);
         admin->Ejecutar(QStringLiteral("DROP SCHEMA IF EXISTS %1, %2 CASCADE").arg(suyo, botin));
         admin->Ejecutar(QStringLiteral("REVOKE CREATE ON DATABASE %1 FROM %2")
                             .arg(base, ModGlobal::CitaIdentificador(bea)));
     });
-    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+    QVERIFY(Administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
                                                .arg(base, ModGlobal::CitaIdentificador(bea))));
     prueba::AvisosGuionados avisos;
     QVERIFY2(iniciaComo(b, b.base, victima, clave), qPrintable(ModGlobal::MotivoSinSesion()));
@@ -1300,7 +1285,7 @@ void TstLoginsUsuarios::sesionSinEsquemasAjenos()
         = tarvisol::correo::CargarCuentaCorreo(ana, nullptr, sinLlavero).claveCorreo;
     ModGlobal::CfgJX(QStringLiteral("TimeOut"));
     ModGlobal::ReiniciaProceso();
-    QCOMPARE(administrador(donde)
+    QCOMPARE(Administrador(donde)
                  ->AbrirRecordset(QStringLiteral(
                      "SELECT COALESCE(pg_catalog.string_agg(login, ','), '') FROM %1.quien")
                                       .arg(botin))
@@ -1360,11 +1345,11 @@ void TstLoginsUsuarios::objetosPlantados()
         { estadistica, QStringLiteral("upper(text)"), QStringLiteral("upper(text)") } };
     const auto quita = qScopeGuard([&] {
         for (const Plantado &p : plantados)
-            administrador(p.base)->Ejecutar(
+            Administrador(p.base)->Ejecutar(
                 QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
     });
     for (const Plantado &p : plantados) {
-        QVERIFY(administrador(p.base)->Ejecutar(
+        QVERIFY(Administrador(p.base)->Ejecutar(
             QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
         ClsBaseDatos suya;
         b.configura(suya);
@@ -1388,7 +1373,7 @@ void TstLoginsUsuarios::objetosPlantados()
         qPrintable(s.texto + s.error));
     // It closed the schemas before it looked, and changed nothing else.
     for (const Plantado &p : plantados)
-        QCOMPARE(administrador(p.base)->AbrirRecordset(QStringLiteral(
+        QCOMPARE(Administrador(p.base)->AbrirRecordset(QStringLiteral(
             "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') "
             "THEN 1 ELSE 0 END")).Valor(0).toInt(), 0);
     QVERIFY2(!s.texto.contains(QStringLiteral("Grupo ")), qPrintable(s.texto));
@@ -1401,7 +1386,7 @@ void TstLoginsUsuarios::objetosPlantados()
         QVERIFY2(nombra(ModGlobal::MotivoSinSesion(), plantados[0]),
             qPrintable(ModGlobal::MotivoSinSesion()));
     }
-    QVERIFY(administrador(b.base)->Ejecutar(
+    QVERIFY(Administrador(b.base)->Ejecutar(
         QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea))));
     for (const auto &[login, clave] : logins) {
         avisos.mostrados.clear();
@@ -1460,7 +1445,7 @@ void TstLoginsUsuarios::estadisticaCerrada()
     QCOMPARE(script({ "instala", b.usuario, b.base }).codigo, 0);
     QCOMPARE(script({ "usuario", ana, b.base }, "clave-login-ana\n").codigo, 0);
     const auto ejecuta = [&](const QStringList &sentencias) {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(estadistica);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(estadistica);
         bool hecho = true;
         for (const QString &sql : sentencias)
             hecho = admin->Ejecutar(sql) && hecho;
@@ -1501,7 +1486,7 @@ void TstLoginsUsuarios::estadisticaCerrada()
         QVERIFY(sigueSinUsar());
     ModGlobal::ReiniciaProceso();
 
-    QCOMPARE(administrador(estadistica)->AbrirRecordset(QStringLiteral(
+    QCOMPARE(Administrador(estadistica)->AbrirRecordset(QStringLiteral(
         "SELECT CASE WHEN has_schema_privilege('public', 'public', 'CREATE') THEN 1 ELSE 0 END"))
                  .Valor(0).toInt(), 0);
     if (!usada) {
@@ -1544,7 +1529,7 @@ void TstLoginsUsuarios::grupoDeOtraEmpresa()
     const QString ana = nombre("ana");
     m_bases << suya << otra;
     m_roles << ana << grupo;
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
     for (const QString &base : { suya, otra })
         QVERIFY(admin->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
                                     .arg(ModGlobal::CitaIdentificador(base), b.usuario,
@@ -1584,7 +1569,7 @@ void TstLoginsUsuarios::grupoDeOtraEmpresa()
             qPrintable(ModGlobal::MotivoSinSesion()));
     }
     // Nothing of it was given to the group.
-    QCOMPARE(administrador(otra)->AbrirRecordset(
+    QCOMPARE(Administrador(otra)->AbrirRecordset(
         QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n "
                        "ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
                        "AND has_table_privilege(?, c.oid, 'SELECT')"),
@@ -1651,7 +1636,7 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
     m_roles << ana << bea << ModGlobal::GrupoDeLaBase(norte) << ModGlobal::GrupoDeLaBase(sur)
             << ModGlobal::GrupoDeLaBase(tercera);
     QVERIFY(ModGlobal::GrupoDeLaBase(norte) != ModGlobal::GrupoDeLaBase(sur));
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
     // With the schema laid, as each test's database has it: the owner's
     // start below grants it to the company's group.
     for (const QString &base : { norte, sur, tercera })
@@ -1683,7 +1668,7 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
                  QStringLiteral("no deja a este usuario conectarse a la base de datos")),
         qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
-    const tarvisol::db::Recordset politicas = administrador(nombre("estbase"))->AbrirRecordset(
+    const tarvisol::db::Recordset politicas = Administrador(nombre("estbase"))->AbrirRecordset(
         QStringLiteral("SELECT count(DISTINCT policyname) FROM pg_policies "
                        "WHERE tablename = 'ta_configuracion' AND policyname LIKE 'escribe\\_%'"));
     QVERIFY(politicas.Valor(0).toInt() >= 2);
@@ -1696,7 +1681,7 @@ void TstLoginsUsuarios::empresasDeNombreLargo()
     const Salida parada = script({ "instala", b.usuario, tercera });
     QCOMPARE(parada.codigo, 1);
     QVERIFY2(parada.error.contains(QStringLiteral("ya sirve a la base")), qPrintable(parada.error));
-    QVERIFY(administrador(tercera)->Conectado() && admin->AbrirRecordset(
+    QVERIFY(Administrador(tercera)->Conectado() && admin->AbrirRecordset(
         QStringLiteral("SELECT CASE WHEN has_database_privilege('public', ?, 'CONNECT') "
                        "THEN 1 ELSE 0 END"), { tercera }).Valor(0).toInt() == 1);
 }
@@ -1976,9 +1961,9 @@ void TstLoginsUsuarios::turnoYTransaccion()
     };
     const QString gid = nombre("turno");
     const auto deshaz = qScopeGuard([&] {
-        administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+        Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
     });
-    const bool sePreparan = administrador(b.base)
+    const bool sePreparan = Administrador(b.base)
                                 ->AbrirRecordset(QStringLiteral(
                                     "SELECT current_setting('max_prepared_transactions')"))
                                 .Valor(0)
@@ -2061,7 +2046,7 @@ void TstLoginsUsuarios::turnoYTransaccion()
         ModGlobal::ReiniciaProceso();
         // As the administrator ends it: the user's turn is free again.
         if (c.preparada) {
-            QVERIFY2(administrador(b.base)->Ejecutar(
+            QVERIFY2(Administrador(b.base)->Ejecutar(
                          QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)),
                 c.que);
             QVERIFY2(iniciaComo(b, b.base, bea, "clave-login-bea"), c.que);
@@ -2095,12 +2080,7 @@ void TstLoginsUsuarios::cambioDeUsuarioEnvia()
     QFETCH(QString, nuevo);
     QFETCH(QString, tecleada);
     QFETCH(QString, claveCorreo);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     prueba::AvisosGuionados avisos;
     QVERIFY(iniciaComo(b, b.base, nombre(qPrintable(login)),
         QByteArray("clave-login-") + login.toUtf8()));
@@ -2128,7 +2108,7 @@ void TstLoginsUsuarios::scriptConTrust()
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
-    const std::unique_ptr<ClsBaseDatos> admin = administrador();
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador();
     const QString archivo = admin->AbrirRecordset(QStringLiteral("SHOW hba_file")).Texto(0);
     QFile hba(archivo);
     if (!hba.open(QIODevice::ReadWrite))
@@ -2144,7 +2124,7 @@ void TstLoginsUsuarios::scriptConTrust()
         if (f.open(QIODevice::WriteOnly))
             f.write(original);
         f.close();
-        administrador()->Ejecutar(QStringLiteral("SELECT pg_reload_conf()"));
+        Administrador()->Ejecutar(QStringLiteral("SELECT pg_reload_conf()"));
     });
     QVERIFY(script({ "instala", b.usuario }, QByteArray(), b.base).codigo == 0);
     const QString antes = admin->AbrirRecordset(
@@ -2241,17 +2221,17 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
         ModGlobal::ReiniciaProceso();
     }
     const auto quita = qScopeGuard([&] {
-        administrador(donde)->Ejecutar(
+        Administrador(donde)->Ejecutar(
             QStringLiteral("DROP OWNED BY %1").arg(ModGlobal::CitaIdentificador(bea)));
     });
     // Opened again, as an older server had it (and CREATE on the database
     // for an extension of her own).
-    QVERIFY(administrador(donde)->Ejecutar(
+    QVERIFY(Administrador(donde)->Ejecutar(
         QStringLiteral("GRANT CREATE ON SCHEMA public TO PUBLIC")));
-    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+    QVERIFY(Administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
                                              .arg(ModGlobal::CitaIdentificador(donde), bea)));
     for (const QString &sql : std::as_const(antes))
-        QVERIFY(administrador(donde)->Ejecutar(sql));
+        QVERIFY(Administrador(donde)->Ejecutar(sql));
     {
         ClsBaseDatos suya;
         b.configura(suya);
@@ -2272,7 +2252,7 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
                     + (suya.Errors().Count() ? suya.Errors().Item(0).Description : QString())));
     }
     const auto botin = [&] {
-        return administrador(donde)
+        return Administrador(donde)
             ->AbrirRecordset(QStringLiteral(
                 "SELECT COALESCE(pg_catalog.string_agg(quien, ','), '') FROM public.tst_botin"))
             .Texto(0);
@@ -2292,7 +2272,7 @@ void TstLoginsUsuarios::plantadosNoSeEjecutan()
         instalada = nombre("otra");
         m_bases << instalada;
         m_roles << ModGlobal::GrupoDeLaBase(instalada);
-        QVERIFY(administrador()->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
+        QVERIFY(Administrador()->Ejecutar(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE %3")
                                               .arg(instalada, b.usuario,
                                                   qEnvironmentVariable("TARVISOL_TEST_PGTEMPLATE"))));
     }
@@ -2381,14 +2361,14 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
         ModGlobal::ReiniciaProceso();
     }
     const auto quita = qScopeGuard([&] {
-        const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+        const std::unique_ptr<ClsBaseDatos> admin = Administrador(donde);
         admin->Ejecutar(QStringLiteral("DROP OWNED BY %1 CASCADE").arg(suya));
         admin->Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM %1").arg(suya));
     });
-    QVERIFY(administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
+    QVERIFY(Administrador(donde)->Ejecutar(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2")
                                                .arg(ModGlobal::CitaIdentificador(donde), suya)));
     if (enPublic)
-        QVERIFY(administrador(donde)->Ejecutar(
+        QVERIFY(Administrador(donde)->Ejecutar(
             QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(suya)));
     {
         ClsBaseDatos suyaSesion;
@@ -2426,7 +2406,7 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
     ModGlobal::ReiniciaProceso();
 
     // The administrator, in a psql of that database with its path pinned.
-    const std::unique_ptr<ClsBaseDatos> admin = administrador(donde);
+    const std::unique_ptr<ClsBaseDatos> admin = Administrador(donde);
     QVERIFY(admin->Ejecutar(QStringLiteral("SET search_path = pg_catalog, pg_temp")));
     QCOMPARE(admin->Ejecutar(QStringLiteral("DROP OWNED BY %1;").arg(suya)), !dependen);
     if (dependen) {
@@ -2456,17 +2436,12 @@ void TstLoginsUsuarios::loDeOtroLoginSeQuitaComoSeDice()
 // on.
 void TstLoginsUsuarios::privilegiosPorDefectoDeOtroLogin()
 {
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString bea = nombre("bea");
     const QStringList bases { b.base, nombre("estbase") };
     const auto quita = qScopeGuard([&] {
         for (const QString &base : bases)
-            administrador(base)->Ejecutar(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 "
+            Administrador(base)->Ejecutar(QStringLiteral("ALTER DEFAULT PRIVILEGES FOR ROLE %1 "
                                                          "IN SCHEMA public REVOKE ALL ON TABLES "
                                                          "FROM PUBLIC")
                                               .arg(bea));
@@ -2531,12 +2506,7 @@ void TstLoginsUsuarios::pasoDelGrupoQueFalla_data()
 void TstLoginsUsuarios::pasoDelGrupoQueFalla()
 {
     QFETCH(QString, patron);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString bea = nombre("bea");
     const QString grupo = ModGlobal::GrupoDeLaBase(b.base);
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
@@ -2650,12 +2620,7 @@ void TstLoginsUsuarios::estadoDelPrograma()
 {
     QFETCH(bool, derechosAnteriores);
     QFETCH(QStringList, sentencias);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     const auto estado = [&duena] {
         return duena
@@ -2737,12 +2702,7 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
 {
     QFETCH(QString, tabla);
     QFETCH(bool, preparada);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const bool turno = tabla.isEmpty();
     const bool esquema = turno || tabla == QLatin1String("tarvisol_esquema");
     const QString grupo = ModGlobal::GrupoDeLaBase(b.base);
@@ -2758,7 +2718,7 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
             QStringLiteral("DELETE FROM public.tarvisol_esquema WHERE paso = 470")));
     const QString gid = nombre("retiene");
     const auto deshaz = qScopeGuard([&] {
-        administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+        Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
         ModGlobal::BaseDatos().Conexion().setLockTimeout(15);
     });
     const std::unique_ptr<ClsBaseDatos> retiene
@@ -2812,7 +2772,7 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
 
     if (preparada)
         QVERIFY(
-            administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
+            Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
     else
         QVERIFY(retiene->Ejecutar(QStringLiteral("ROLLBACK")));
     prueba::AvisosGuionados avisos;
@@ -2864,12 +2824,7 @@ void TstLoginsUsuarios::pasadaSinSecretos_data()
 void TstLoginsUsuarios::pasadaSinSecretos()
 {
     QFETCH(QStringList, antes);
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     for (QString sql : std::as_const(antes))
@@ -2931,12 +2886,7 @@ void TstLoginsUsuarios::pasadaSinSecretos()
 // end of the range does not take it there).
 void TstLoginsUsuarios::secuenciasDelGrupo()
 {
-    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
-    prueba::BaseDePrueba *empresa = nullptr;
-    const bool montada = empresaCompartida(empresa);
-    prueba::BaseDePrueba &b = *empresa;
-    REQUIERE_BASE(b);
-    QVERIFY(montada);
+    EMPRESA_COMPARTIDA(b);
     const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     const auto quita = qScopeGuard([&duena] {

@@ -4,11 +4,11 @@
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "support/EmpresaEjemplo.h"
 #include "tasks/editor/EditorTareas.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EstadosOT.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -25,19 +25,8 @@ private slots:
     void cuentasEnLaConsulta()
     {
         QTemporaryDir datos;
-        QProcess carga;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), datos.path());
-        carga.setProcessEnvironment(env);
-        carga.setProcessChannelMode(QProcess::MergedChannels);
-        carga.start(QStringLiteral(CARGA_EJEMPLO), { QStringLiteral(EMPRESA_EJEMPLO) });
-        QVERIFY(carga.waitForFinished(120000));
-        QVERIFY2(carga.exitStatus() == QProcess::NormalExit && carga.exitCode() == 0,
-            carga.readAll().constData());
-
-        db::ClsBaseDatos::setCarpetaDatos(datos.filePath(QStringLiteral("tarvisol")));
-        QString conexion;
-        QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+        const QString falta = prueba::AbreEmpresaEjemplo(datos.path());
+        QVERIFY2(falta.isEmpty(), qPrintable(falta));
         auto rs = ModGlobal::BaseDatos().AbrirRecordset(agenda::Relacionado::SqlCuentas);
         QStringList cuentas;
         for (; !rs.Eof(); rs.MoveNext())

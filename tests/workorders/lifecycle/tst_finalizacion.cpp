@@ -8,7 +8,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
-#include "support/LoginDelGrupo.h"
+#include "support/LoginDePrueba.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 
 #include <QScopeGuard>
@@ -313,14 +313,14 @@ void TstFinalizacion::filaDeTiempo()
                                       "VALUES (1, 'OT', 'previa'), (2, 'OT', 'previa')")));
     // The owner's start grants the tables to the users' group; the call
     // then runs with a login of it.
-    std::unique_ptr<prueba::LoginDelGrupo> login;
+    std::unique_ptr<prueba::LoginDePrueba> login;
     const auto sinLogin = qScopeGuard([&] {
         ModGlobal::ReiniciaProceso();
         login.reset();
     });
     if (usuario) {
         ModGlobal::ConcedeObjetosAlGrupo(s);
-        login = std::make_unique<prueba::LoginDelGrupo>(b, ModGlobal::GrupoUsuarios(s), "fin");
+        login = std::make_unique<prueba::LoginDePrueba>(b, "fin", ModGlobal::GrupoUsuarios(s));
         QVERIFY(login->valido());
         QVERIFY(login->conecta(s));
     }
