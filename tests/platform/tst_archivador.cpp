@@ -63,10 +63,7 @@ private slots:
 
 void TstArchivador::nombresEnCadaEscritorio_data()
 {
-    QTest::addColumn<QString>("idioma"); // the other desktop's
-    QTest::newRow("español") << "es_AR.UTF-8";
-    QTest::newRow("C") << "C";
-    QTest::newRow("turco") << "tr_TR.UTF-8";
+    prueba::OtrosEscritorios_data();
 }
 
 void TstArchivador::nombresEnCadaEscritorio()

@@ -588,10 +588,7 @@ void TstModExportarExcel::exportaciones()
 
 void TstModExportarExcel::igualEnCadaEscritorio_data()
 {
-    QTest::addColumn<QString>("idioma"); // the other desktop's
-    QTest::newRow("español") << "es_AR.UTF-8";
-    QTest::newRow("C") << "C";
-    QTest::newRow("turco") << "tr_TR.UTF-8";
+    prueba::OtrosEscritorios_data();
 }
 
 // The workbook is one other programs read: its numbers, date serials, font

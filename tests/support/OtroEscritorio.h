@@ -44,6 +44,17 @@ inline bool HayIdioma(const QString &idioma)
     return l != nullptr;
 }
 
+// The desktop languages a written file is compared under: the users' own,
+// C, and one whose case rules differ (Turkish: a dotless i): the column
+// "idioma" and one row each.
+inline void OtrosEscritorios_data()
+{
+    QTest::addColumn<QString>("idioma"); // the other desktop's
+    QTest::newRow("español") << QStringLiteral("es_AR.UTF-8");
+    QTest::newRow("C") << QStringLiteral("C");
+    QTest::newRow("turco") << QStringLiteral("tr_TR.UTF-8");
+}
+
 // Runs the current test function and row again under the desktop language
 // `idioma` ("C", "tr_TR.UTF-8"), writing into `carpeta`; `salida` receives
 // what it printed (the reason of its failure). False when the language is

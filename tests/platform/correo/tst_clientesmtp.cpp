@@ -242,10 +242,7 @@ void TstClienteSmtp::mensaje()
 
 void TstClienteSmtp::enCadaEscritorio_data()
 {
-    QTest::addColumn<QString>("idioma"); // the other desktop's
-    QTest::newRow("español") << "es_AR.UTF-8";
-    QTest::newRow("C") << "C";
-    QTest::newRow("turco") << "tr_TR.UTF-8";
+    prueba::OtrosEscritorios_data();
 }
 
 // Sent from any desktop, the message reads the same in every mail reader:
