@@ -20,8 +20,6 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <unistd.h>
-
 using prueba::RedCortable;
 using tarvisol::db::ClsBaseDatos;
 namespace vb = tarvisol::vb;
@@ -62,11 +60,7 @@ void TstVentanaSinRed::initTestCase()
     // A run without PostgreSQL leaves it out; one that requires it, as
     // root, has it (its own server beyond the link).
     REQUIERE_POSTGRES();
-    if (const QString razon = prueba::ServidorEnRed::RazonParaOmitir(); !razon.isEmpty()) {
-        if (::geteuid() == 0 && prueba::requierePostgres())
-            QFAIL(qPrintable(razon));
-        QSKIP(qPrintable(razon));
-    }
+    REQUIERE_RED_CORTABLE();
     m_servidor = &prueba::ServidorEnRed::DelPrograma(QStringLiteral(TARVISOL_PG_PRUEBA));
     QVERIFY2(m_servidor->valido(), qPrintable(m_servidor->error()));
 }

@@ -25,8 +25,6 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include <unistd.h>
-
 using prueba::hijo;
 using tarvisol::db::ClsBaseDatos;
 namespace vb = tarvisol::vb;
@@ -89,13 +87,7 @@ void TstRedPerdida::cambioDeEstado()
     QFETCH(bool, reintentar);
     QFETCH(QString, aviso);
     REQUIERE_POSTGRES();
-    // Required where it can be made: as root on a test run that requires
-    // the server.
-    if (const QString razon = prueba::RedCortable::RazonParaOmitir(); !razon.isEmpty()) {
-        if (::geteuid() == 0 && prueba::requierePostgres())
-            QFAIL(qPrintable(razon));
-        QSKIP(qPrintable(razon));
-    }
+    REQUIERE_RED_CORTABLE();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();

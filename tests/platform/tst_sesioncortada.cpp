@@ -29,8 +29,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <unistd.h>
-
 using prueba::hijo;
 using prueba::RedCortable;
 using tarvisol::db::ClsBaseDatos;
@@ -70,6 +68,13 @@ private slots:
     void finalizarSinRed();
 
 private:
+    // The test's database with its statuses and the orders A and B (each
+    // with a task when `conTareas`).
+    static bool siembra(ClsBaseDatos &directa, bool conTareas);
+    // Opens the program's session `s` on `b`'s database across the link,
+    // within the test's network bound: from the program's namespace.
+    bool conectaCruzando(ClsBaseDatos &s, const prueba::BaseDePrueba &b) const;
+
     prueba::ServidorEnRed *m_servidor = nullptr;
 };
 
@@ -78,13 +83,32 @@ void TstSesionCortada::initTestCase()
     // A run without PostgreSQL leaves it out; one that requires it, as
     // root, has it (its own server beyond the link).
     REQUIERE_POSTGRES();
-    if (const QString razon = prueba::ServidorEnRed::RazonParaOmitir(); !razon.isEmpty()) {
-        if (::geteuid() == 0 && prueba::requierePostgres())
-            QFAIL(qPrintable(razon));
-        QSKIP(qPrintable(razon));
-    }
+    REQUIERE_RED_CORTABLE();
     m_servidor = &prueba::ServidorEnRed::DelPrograma(QStringLiteral(TARVISOL_PG_PRUEBA));
     QVERIFY2(m_servidor->valido(), qPrintable(m_servidor->error()));
+}
+
+bool TstSesionCortada::siembra(ClsBaseDatos &directa, bool conTareas)
+{
+    if (!tarvisol::esquema::ActualizaEsquema(directa) || !prueba::SiembraEstados(directa))
+        return false;
+    for (const QString &numero : { A, B }) {
+        prueba::Orden o;
+        o.numero = numero;
+        if (!prueba::CreaOrden(directa, o)
+            || (conTareas && prueba::CreaTarea(directa, numero, QStringLiteral("   1")) <= 0))
+            return false;
+    }
+    return true;
+}
+
+bool TstSesionCortada::conectaCruzando(ClsBaseDatos &s, const prueba::BaseDePrueba &b) const
+{
+    b.configura(s);
+    s.Servidor = m_servidor->servidor();
+    s.Puerto = m_servidor->puerto();
+    tarvisol::db::setEsperaRed(s, Cota);
+    return s.Conectar(false);
 }
 
 // The link goes down as the status change sends its movement: the
@@ -112,13 +136,7 @@ void TstSesionCortada::bloqueosSueltos()
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();
-    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
-    QVERIFY(prueba::SiembraEstados(directa));
-    for (const QString &numero : { A, B }) {
-        prueba::Orden o;
-        o.numero = numero;
-        QVERIFY(prueba::CreaOrden(directa, o));
-    }
+    QVERIFY(siembra(directa, false));
     RedCortable &red = m_servidor->red();
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     prueba::AvisosGuionados avisos;
@@ -134,11 +152,7 @@ void TstSesionCortada::bloqueosSueltos()
     {
         const RedCortable::EnPrograma enPrograma(red);
         QVERIFY(enPrograma.dentro());
-        b.configura(s);
-        s.Servidor = m_servidor->servidor();
-        s.Puerto = m_servidor->puerto();
-        tarvisol::db::setEsperaRed(s, Cota);
-        QVERIFY(s.Conectar(false));
+        QVERIFY(conectaCruzando(s, b));
         bool cortada = false;
         tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
             if (cortada || !sql.startsWith(QLatin1String("INSERT INTO V_MV_STATUS")))
@@ -202,23 +216,12 @@ void TstSesionCortada::finalizarSinRed()
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();
-    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
-    QVERIFY(prueba::SiembraEstados(directa));
-    for (const QString &numero : { A, B }) {
-        prueba::Orden o;
-        o.numero = numero;
-        QVERIFY(prueba::CreaOrden(directa, o));
-        QVERIFY(prueba::CreaTarea(directa, numero, QStringLiteral("   1")) > 0);
-    }
+    QVERIFY(siembra(directa, true));
     RedCortable &red = m_servidor->red();
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const RedCortable::EnPrograma enPrograma(red);
     QVERIFY(enPrograma.dentro());
-    b.configura(s);
-    s.Servidor = m_servidor->servidor();
-    s.Puerto = m_servidor->puerto();
-    tarvisol::db::setEsperaRed(s, Cota);
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaCruzando(s, b));
     prueba::AvisosGuionados avisos;
     avisos.respuestas << tarvisol::vb::vbYes;
     avisos.conBucle = true;

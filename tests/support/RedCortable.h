@@ -22,18 +22,17 @@
 // that a test of a wait without end fails instead of hanging. Namespaces
 // left by a test that died are removed by the next one.
 
+#include "support/BaseDePrueba.h"
+#include "support/Relevo.h"
+
 #include <QAtomicInt>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
-#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
@@ -44,7 +43,7 @@
 
 namespace prueba {
 
-class RedCortable
+class RedCortable : public Relevo<>
 {
 public:
     // The program's side and the server's side of the link.
@@ -63,11 +62,11 @@ public:
         return QString();
     }
 
-    // The relay hands connections on to `host`:`puerto` (none with port 0);
-    // `guardiaSegundos` after the link went down it comes back up by itself.
-    RedCortable(const QString &host, quint16 puerto, int guardiaSegundos = 20)
-        : m_host(host)
-        , m_destino(puerto)
+    // The relay hands connections on to `host`:`destino` (none with port 0);
+    // the program reaches it at DireccionServidor and puerto(), from its own
+    // namespace. `guardiaSegundos` after the link went down it comes back up by itself.
+    RedCortable(const QString &host, quint16 destino, int guardiaSegundos = 20)
+        : Relevo(host, destino)
         , m_guardia(guardiaSegundos)
     {
         // Named after the process and the network's number in it: two
@@ -108,11 +107,10 @@ public:
                 QStringLiteral("set"), m_enlaceServidor, QStringLiteral("up") });
         if (!hecha)
             return;
-        m_hilo.start();
-        m_raiz = new QObject;
-        m_raiz->moveToThread(&m_hilo);
-        enHilo([this] { inicia(); });
-        if (m_destino != 0 && m_puerto == 0 && m_error.isEmpty())
+        // The thread also takes the link down and up, relay or not.
+        arranca([this](QTcpServer &s) { return escuchaEnServidor(s); });
+        enHilo([this] { preparaGuardia(); });
+        if (destino != 0 && puerto() == 0 && m_error.isEmpty())
             m_error = QStringLiteral("el relevo no pudo escuchar en ") + DireccionServidor;
     }
     // A network without a relay.
@@ -121,37 +119,22 @@ public:
     {
     }
 
-    ~RedCortable()
+    ~RedCortable() override
     {
-        if (m_raiz) {
-            enHilo([this] {
-                m_guardiaTimer->stop();
-                m_servidor->close();
-                for (Par *p : std::as_const(m_pares)) {
-                    p->programa->abort();
-                    p->servidor->abort();
-                    delete p;
-                }
-                m_pares.clear();
-                delete m_raiz;
-            });
-            m_hilo.quit();
-            m_hilo.wait();
-        }
+        termina();
         ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsPrograma }, true);
         ip({ QStringLiteral("netns"), QStringLiteral("del"), m_nsServidor }, true);
     }
 
-    bool valida() const { return m_error.isEmpty() && m_raiz && (m_destino == 0 || m_puerto != 0); }
+    bool valida() const
+    {
+        return m_error.isEmpty() && enMarcha() && (destino() == 0 || puerto() != 0);
+    }
     // Why it could not be made.
     QString error() const { return m_error; }
-    // Where the program reaches the server, from its own namespace.
-    quint16 puerto() const { return m_puerto; }
     // The program's network namespace (under /run/netns), for a process the
     // test starts on the program's side.
     QString espacioPrograma() const { return m_nsPrograma; }
-    // Connections the program opened through the link so far.
-    int conexiones() const { return m_conexiones.loadRelaxed(); }
     bool cortada() const { return m_cortada.loadRelaxed() != 0; }
     // Whether the link came back by itself (the program waited without end).
     bool repuestaPorGuardia() const { return m_porGuardia.loadRelaxed() != 0; }
@@ -234,16 +217,7 @@ public:
     };
 
 private:
-    struct Par
-    {
-        QTcpSocket *programa = nullptr;
-        QTcpSocket *servidor = nullptr;
-    };
-
-    template <typename F> void enHilo(F f)
-    {
-        QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
-    }
+    using Par = ParDeRelevo;
 
     bool ip(const QStringList &argumentos, bool callado = false)
     {
@@ -280,33 +254,36 @@ private:
         }
     }
 
-    // The listening socket is made in the server's namespace; the relay's
-    // own connections to the server, in the machine's.
-    void inicia()
+    // Back by itself, it also ends the connections that crossed it: a
+    // program waiting for an answer the link lost would wait for ever.
+    void preparaGuardia()
     {
-        m_servidor = new QTcpServer(m_raiz);
-        m_guardiaTimer = new QTimer(m_raiz);
+        m_guardiaTimer = new QTimer(raiz());
         m_guardiaTimer->setSingleShot(true);
-        // Back by itself, it also ends the connections that crossed it: a
-        // program waiting for an answer the link lost would wait for ever.
-        QObject::connect(m_guardiaTimer, &QTimer::timeout, m_raiz, [this] {
+        QObject::connect(m_guardiaTimer, &QTimer::timeout, raiz(), [this] {
             m_porGuardia.storeRelaxed(1);
             reponeYa();
-            for (Par *p : std::as_const(m_pares)) {
+            for (Par *p : pares()) {
                 p->programa->abort();
                 p->servidor->abort();
             }
         });
-        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
-        if (m_destino == 0)
-            return;
+    }
+
+    // The listening socket is made in the server's namespace; the relay's
+    // own connections to the server, in the machine's. None without a
+    // destination.
+    bool escuchaEnServidor(QTcpServer &servidor)
+    {
+        if (destino() == 0)
+            return false;
+        bool escucha = false;
         const int propio = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
         const int ns = abreNs(m_nsServidor);
         if (propio >= 0 && ns >= 0 && ::setns(ns, CLONE_NEWNET) == 0) {
-            if (m_servidor->listen(QHostAddress(DireccionServidor), 0))
-                m_puerto = m_servidor->serverPort();
-            else
-                m_error = m_servidor->errorString();
+            escucha = servidor.listen(QHostAddress(DireccionServidor), 0);
+            if (!escucha)
+                m_error = servidor.errorString();
             ::setns(propio, CLONE_NEWNET);
         } else {
             m_error = QStringLiteral("no se pudo entrar en el espacio de red ") + m_nsServidor;
@@ -315,37 +292,28 @@ private:
             ::close(ns);
         if (propio >= 0)
             ::close(propio);
+        return escucha;
     }
 
-    void toma()
+    void une(Par *p) override
     {
-        while (QTcpSocket *programa = m_servidor->nextPendingConnection()) {
-            m_conexiones.fetchAndAddRelaxed(1);
-            auto *p = new Par;
-            p->programa = programa;
-            programa->setParent(m_raiz);
-            p->servidor = new QTcpSocket(m_raiz);
-            p->servidor->connectToHost(m_host, m_destino);
-            p->servidor->waitForConnected(5000);
-            m_pares << p;
-            QObject::connect(
-                programa, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelPrograma(p); });
-            QObject::connect(p->servidor, &QTcpSocket::readyRead, m_raiz,
-                [p] { p->programa->write(p->servidor->readAll()); });
-            // Either end gone (the program's given up on the link come back,
-            // the server's closed): the other goes too.
-            QObject::connect(programa, &QTcpSocket::disconnected, m_raiz, [p] {
-                if (p->servidor->state() != QAbstractSocket::UnconnectedState)
-                    p->servidor->disconnectFromHost();
-            });
-            QObject::connect(programa, &QAbstractSocket::errorOccurred, m_raiz,
-                [p](QAbstractSocket::SocketError) { p->servidor->abort(); });
-            QObject::connect(p->servidor, &QTcpSocket::disconnected, m_raiz, [p] {
-                if (p->programa->state() != QAbstractSocket::UnconnectedState)
-                    p->programa->disconnectFromHost();
-            });
-            pasaDelPrograma(p);
-        }
+        QObject::connect(
+            p->programa, &QTcpSocket::readyRead, raiz(), [this, p] { pasaDelPrograma(p); });
+        QObject::connect(p->servidor, &QTcpSocket::readyRead, raiz(),
+            [p] { p->programa->write(p->servidor->readAll()); });
+        // Either end gone (the program's given up on the link come back,
+        // the server's closed): the other goes too.
+        QObject::connect(p->programa, &QTcpSocket::disconnected, raiz(), [p] {
+            if (p->servidor->state() != QAbstractSocket::UnconnectedState)
+                p->servidor->disconnectFromHost();
+        });
+        QObject::connect(p->programa, &QAbstractSocket::errorOccurred, raiz(),
+            [p](QAbstractSocket::SocketError) { p->servidor->abort(); });
+        QObject::connect(p->servidor, &QTcpSocket::disconnected, raiz(), [p] {
+            if (p->programa->state() != QAbstractSocket::UnconnectedState)
+                p->programa->disconnectFromHost();
+        });
+        pasaDelPrograma(p);
     }
 
     void pasaDelPrograma(Par *p)
@@ -387,22 +355,26 @@ private:
         m_cortada.storeRelaxed(0);
     }
 
-    QString m_host;
-    quint16 m_destino = 0;
     int m_guardia = 20;
     QString m_nsPrograma, m_nsServidor, m_enlacePrograma, m_enlaceServidor;
     QString m_error;
-    QThread m_hilo;
-    QObject *m_raiz = nullptr;
-    QTcpServer *m_servidor = nullptr;
     QTimer *m_guardiaTimer = nullptr;
-    QList<Par *> m_pares;
     QByteArray m_disparo;
     Lado m_caido = Lado::Servidor;
-    quint16 m_puerto = 0;
-    QAtomicInt m_conexiones;
     QAtomicInt m_cortada;
     QAtomicInt m_porGuardia;
 };
 
 } // namespace prueba
+
+// For a test that needs a network of its own: skips where this process
+// cannot make one (RazonParaOmitir), but fails where it should: as root on
+// a run that requires the test server.
+#define REQUIERE_RED_CORTABLE()                                                             \
+    do {                                                                                   \
+        const QString razon_ = prueba::RedCortable::RazonParaOmitir();                     \
+        if (!razon_.isEmpty() && ::geteuid() == 0 && prueba::requierePostgres())            \
+            QFAIL(qPrintable(razon_));                                                      \
+        if (!razon_.isEmpty())                                                              \
+            QSKIP(qPrintable(razon_));                                                      \
+    } while (false)

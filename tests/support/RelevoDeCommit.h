@@ -15,48 +15,31 @@
 // The COMMIT is the simple query the driver sends to end a transaction.
 // The relay runs in a thread of its own.
 
+#include "support/Relevo.h"
+
 #include <QAtomicInt>
 #include <QByteArray>
-#include <QList>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace prueba {
 
-class RelevoDeCommit
+struct ParDeCommit : ParDeRelevo
+{
+    QByteArray cola; // the end of what the program sent, for a COMMIT split in two
+    bool descarta = false; // what the server says is dropped
+};
+
+class RelevoDeCommit : public Relevo<ParDeCommit>
 {
 public:
     enum class Corte { Respuesta, Commit };
 
     RelevoDeCommit(const QString &host, quint16 destino)
-        : m_host(host)
-        , m_destino(destino)
+        : Relevo(host, destino)
     {
-        m_hilo.start();
-        m_raiz = new QObject;
-        m_raiz->moveToThread(&m_hilo);
-        enHilo([this] { inicia(); });
+        arranca();
     }
-    ~RelevoDeCommit()
-    {
-        enHilo([this] {
-            m_servidor->close();
-            for (Par *p : std::as_const(m_pares)) {
-                p->programa->abort();
-                p->servidor->abort();
-                delete p;
-            }
-            m_pares.clear();
-            delete m_raiz;
-        });
-        m_hilo.quit();
-        m_hilo.wait();
-    }
+    ~RelevoDeCommit() override { termina(); }
 
-    quint16 puerto() const { return m_puerto; }
-    // Connections the program opened through the relay so far.
-    int conexiones() const { return m_conexiones.loadRelaxed(); }
     // The armed cut happened.
     bool cortado() const { return m_cortado.loadRelaxed() != 0; }
 
@@ -72,62 +55,30 @@ public:
     }
 
 private:
-    struct Par
-    {
-        QTcpSocket *programa = nullptr;
-        QTcpSocket *servidor = nullptr;
-        QByteArray cola; // the end of what the program sent, for a COMMIT split in two
-        bool descarta = false; // what the server says is dropped
-    };
+    using Par = ParDeCommit;
 
     // The driver's COMMIT: a simple query message ('Q', its length, the text).
     static QByteArray commit() { return QByteArray("Q\0\0\0\013COMMIT\0", 12); }
 
-    template <typename F> void enHilo(F f)
-    {
-        QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
-    }
+    Llegada llegada() const override { return m_fueraDeAlcance ? Llegada::Corta : Llegada::Pasa; }
 
-    void inicia()
+    void une(Par *p) override
     {
-        m_servidor = new QTcpServer(m_raiz);
-        m_servidor->listen(QHostAddress::LocalHost, 0);
-        m_puerto = m_servidor->serverPort();
-        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] { toma(); });
-    }
-
-    void toma()
-    {
-        while (QTcpSocket *programa = m_servidor->nextPendingConnection()) {
-            programa->setParent(m_raiz);
-            if (m_fueraDeAlcance) {
-                programa->abort();
-                programa->deleteLater();
-                continue;
-            }
-            m_conexiones.fetchAndAddRelaxed(1);
-            auto *p = new Par;
-            p->programa = programa;
-            p->servidor = new QTcpSocket(m_raiz);
-            p->servidor->connectToHost(m_host, m_destino);
-            p->servidor->waitForConnected(5000);
-            m_pares << p;
-            QObject::connect(
-                programa, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelPrograma(p); });
-            QObject::connect(
-                p->servidor, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelServidor(p); });
-            // The program's side closed by the program: the server's goes too.
-            // Closed by the server: the program's goes too.
-            QObject::connect(programa, &QTcpSocket::disconnected, m_raiz, [p] {
-                if (!p->descarta && p->servidor->state() != QAbstractSocket::UnconnectedState)
-                    p->servidor->disconnectFromHost();
-            });
-            QObject::connect(p->servidor, &QTcpSocket::disconnected, m_raiz, [p] {
-                if (p->programa->state() != QAbstractSocket::UnconnectedState)
-                    p->programa->disconnectFromHost();
-            });
-            pasaDelPrograma(p);
-        }
+        QObject::connect(
+            p->programa, &QTcpSocket::readyRead, raiz(), [this, p] { pasaDelPrograma(p); });
+        QObject::connect(
+            p->servidor, &QTcpSocket::readyRead, raiz(), [this, p] { pasaDelServidor(p); });
+        // The program's side closed by the program: the server's goes too.
+        // Closed by the server: the program's goes too.
+        QObject::connect(p->programa, &QTcpSocket::disconnected, raiz(), [p] {
+            if (!p->descarta && p->servidor->state() != QAbstractSocket::UnconnectedState)
+                p->servidor->disconnectFromHost();
+        });
+        QObject::connect(p->servidor, &QTcpSocket::disconnected, raiz(), [p] {
+            if (p->programa->state() != QAbstractSocket::UnconnectedState)
+                p->programa->disconnectFromHost();
+        });
+        pasaDelPrograma(p);
     }
 
     void pasaDelPrograma(Par *p)
@@ -172,18 +123,10 @@ private:
         p->programa->abort();
     }
 
-    QString m_host;
-    quint16 m_destino = 0;
-    QThread m_hilo;
-    QObject *m_raiz = nullptr;
-    QTcpServer *m_servidor = nullptr;
-    QList<Par *> m_pares;
-    quint16 m_puerto = 0;
     bool m_armado = false;
     Corte m_corte = Corte::Respuesta;
     bool m_sinVuelta = false;
     bool m_fueraDeAlcance = false;
-    QAtomicInt m_conexiones;
     QAtomicInt m_cortado;
 };
 

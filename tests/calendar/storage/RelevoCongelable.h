@@ -11,51 +11,40 @@
 // waiting, so that a test of a store that waits without end fails instead of
 // hanging.
 
+#include "support/Relevo.h"
+
 #include <QAtomicInt>
 #include <QByteArray>
-#include <QDeadlineTimer>
-#include <QList>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 
 namespace prueba {
 
-class RelevoCongelable
+struct ParCongelable : ParDeRelevo
+{
+    QByteArray retenido; // taken from the program, not yet handed on
+    bool programaCerrado = false;
+    bool servidorCerrado = false;
+};
+
+class RelevoCongelable : public Relevo<ParCongelable>
 {
 public:
     RelevoCongelable(const QString &host, quint16 destino, int guardiaSegundos = 15)
-        : m_host(host)
-        , m_destino(destino)
+        : Relevo(host, destino)
         , m_guardia(guardiaSegundos)
     {
-        m_hilo.start();
-        m_raiz = new QObject;
-        m_raiz->moveToThread(&m_hilo);
-        enHilo([this] { inicia(); });
-    }
-    ~RelevoCongelable()
-    {
+        arranca();
         enHilo([this] {
-            m_servidor->close();
-            for (Par *p : std::as_const(m_pares)) {
-                p->cliente->abort();
-                p->servidor->abort();
-                delete p;
-            }
-            m_pares.clear();
-            delete m_raiz;
+            m_guardiaTimer = new QTimer(raiz());
+            m_guardiaTimer->setSingleShot(true);
+            QObject::connect(m_guardiaTimer, &QTimer::timeout, raiz(), [this] {
+                m_porGuardia.storeRelaxed(1);
+                sigue();
+            });
         });
-        m_hilo.quit();
-        m_hilo.wait();
     }
+    ~RelevoCongelable() override { termina(); }
 
-    quint16 puerto() const { return m_puerto; }
-    // Connections the program opened through the relay so far.
-    int conexiones() const { return m_conexiones.loadRelaxed(); }
     bool congelado() const { return m_congelado.loadRelaxed() != 0; }
     // Whether it resumed by itself (the program waited without end).
     bool reanudadoPorGuardia() const { return m_porGuardia.loadRelaxed() != 0; }
@@ -83,10 +72,10 @@ public:
     void descarta()
     {
         enHilo([this] {
-            for (Par *p : std::as_const(m_pares)) {
+            for (Par *p : pares()) {
                 p->retenido.clear();
                 p->servidor->abort();
-                p->cliente->abort();
+                p->programa->abort();
             }
             m_congelado.storeRelaxed(0);
             m_guardiaTimer->stop();
@@ -94,74 +83,37 @@ public:
     }
 
 private:
-    struct Par
-    {
-        QTcpSocket *cliente = nullptr;
-        QTcpSocket *servidor = nullptr;
-        QByteArray retenido; // taken from the program, not yet handed on
-        bool clienteCerrado = false;
-        bool servidorCerrado = false;
-    };
+    using Par = ParCongelable;
 
-    template <typename F> void enHilo(F f)
-    {
-        QMetaObject::invokeMethod(m_raiz, f, Qt::BlockingQueuedConnection);
-    }
+    // A stopped server takes no connection: it waits in the system's queue.
+    Llegada llegada() const override { return congelado() ? Llegada::Espera : Llegada::Pasa; }
 
-    void inicia()
+    void une(Par *p) override
     {
-        m_servidor = new QTcpServer(m_raiz);
-        m_servidor->listen(QHostAddress::LocalHost, 0);
-        m_puerto = m_servidor->serverPort();
-        m_guardiaTimer = new QTimer(m_raiz);
-        m_guardiaTimer->setSingleShot(true);
-        QObject::connect(m_guardiaTimer, &QTimer::timeout, m_raiz, [this] {
-            m_porGuardia.storeRelaxed(1);
-            sigue();
-        });
-        QObject::connect(m_servidor, &QTcpServer::newConnection, m_raiz, [this] {
+        QObject::connect(
+            p->programa, &QTcpSocket::readyRead, raiz(), [this, p] { pasaDelPrograma(p); });
+        QObject::connect(p->servidor, &QTcpSocket::readyRead, raiz(), [this, p] {
             if (!congelado())
-                toma();
+                p->programa->write(p->servidor->readAll());
         });
+        QObject::connect(p->programa, &QTcpSocket::disconnected, raiz(), [this, p] {
+            p->programaCerrado = true;
+            if (!congelado())
+                cierra(p);
+        });
+        QObject::connect(p->servidor, &QTcpSocket::disconnected, raiz(), [this, p] {
+            p->servidorCerrado = true;
+            if (!congelado())
+                cierra(p);
+        });
+        pasaDelPrograma(p);
     }
 
-    // The connections the program opened, each joined to the server.
-    void toma()
-    {
-        while (QTcpSocket *cliente = m_servidor->nextPendingConnection()) {
-            m_conexiones.fetchAndAddRelaxed(1);
-            auto *p = new Par;
-            p->cliente = cliente;
-            cliente->setParent(m_raiz);
-            p->servidor = new QTcpSocket(m_raiz);
-            p->servidor->connectToHost(m_host, m_destino);
-            p->servidor->waitForConnected(5000);
-            m_pares << p;
-            QObject::connect(
-                cliente, &QTcpSocket::readyRead, m_raiz, [this, p] { pasaDelCliente(p); });
-            QObject::connect(p->servidor, &QTcpSocket::readyRead, m_raiz, [this, p] {
-                if (!congelado())
-                    p->cliente->write(p->servidor->readAll());
-            });
-            QObject::connect(cliente, &QTcpSocket::disconnected, m_raiz, [this, p] {
-                p->clienteCerrado = true;
-                if (!congelado())
-                    cierra(p);
-            });
-            QObject::connect(p->servidor, &QTcpSocket::disconnected, m_raiz, [this, p] {
-                p->servidorCerrado = true;
-                if (!congelado())
-                    cierra(p);
-            });
-            pasaDelCliente(p);
-        }
-    }
-
-    void pasaDelCliente(Par *p)
+    void pasaDelPrograma(Par *p)
     {
         if (congelado())
             return;
-        QByteArray datos = p->cliente->readAll();
+        QByteArray datos = p->programa->readAll();
         if (!m_disparo.isEmpty() && datos.contains(m_disparo)) {
             m_disparo.clear();
             p->retenido += datos;
@@ -173,10 +125,10 @@ private:
 
     void cierra(Par *p)
     {
-        if (p->clienteCerrado && p->servidor->state() != QAbstractSocket::UnconnectedState)
+        if (p->programaCerrado && p->servidor->state() != QAbstractSocket::UnconnectedState)
             p->servidor->disconnectFromHost();
-        if (p->servidorCerrado && p->cliente->state() != QAbstractSocket::UnconnectedState)
-            p->cliente->disconnectFromHost();
+        if (p->servidorCerrado && p->programa->state() != QAbstractSocket::UnconnectedState)
+            p->programa->disconnectFromHost();
     }
 
     void congelaYa()
@@ -189,28 +141,20 @@ private:
     {
         m_guardiaTimer->stop();
         m_congelado.storeRelaxed(0);
-        for (Par *p : std::as_const(m_pares)) {
-            QByteArray datos = std::exchange(p->retenido, QByteArray()) + p->cliente->readAll();
+        for (Par *p : pares()) {
+            QByteArray datos = std::exchange(p->retenido, QByteArray()) + p->programa->readAll();
             if (!datos.isEmpty() && p->servidor->state() == QAbstractSocket::ConnectedState)
                 p->servidor->write(datos);
-            if (p->cliente->state() == QAbstractSocket::ConnectedState)
-                p->cliente->write(p->servidor->readAll());
+            if (p->programa->state() == QAbstractSocket::ConnectedState)
+                p->programa->write(p->servidor->readAll());
             cierra(p);
         }
         toma();
     }
 
-    QString m_host;
-    quint16 m_destino = 0;
     int m_guardia = 15;
-    QThread m_hilo;
-    QObject *m_raiz = nullptr;
-    QTcpServer *m_servidor = nullptr;
     QTimer *m_guardiaTimer = nullptr;
-    QList<Par *> m_pares;
     QByteArray m_disparo;
-    quint16 m_puerto = 0;
-    QAtomicInt m_conexiones;
     QAtomicInt m_congelado;
     QAtomicInt m_porGuardia;
 };
