@@ -231,11 +231,29 @@ QList<Escritor> escritores()
     };
 }
 
-QByteArray bytes(const QString &ruta)
+// A writer's file in a folder of the test's own, the program's settings
+// kept there too while it lives.
+struct Destino
 {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
-}
+    explicit Destino(const Escritor &e)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
+        ruta = QDir(dir.filePath(QStringLiteral("config"))).filePath(QLatin1String(e.archivo));
+        carpeta = QFileInfo(ruta).absolutePath();
+    }
+    ~Destino()
+    {
+        QSettings::setPath(
+            QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
+        ClsArchivoIni::setCarpeta(QString());
+    }
+    Destino(const Destino &) = delete;
+    Destino &operator=(const Destino &) = delete;
+
+    QTemporaryDir dir;
+    QString ruta;
+    QString carpeta;
+};
 
 } // namespace
 
@@ -268,22 +286,15 @@ void TstFallasArchivos::escritura()
     QFETCH(int, escritor);
     QFETCH(FallaDeDisco, falla);
     const Escritor e = escritores().at(escritor);
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    const auto vuelve = qScopeGuard([] {
-        QSettings::setPath(
-            QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
-        ClsArchivoIni::setCarpeta(QString());
-    });
-    const QString base = dir.filePath(QStringLiteral("config"));
-    const QString ruta = QDir(base).filePath(QLatin1String(e.archivo));
-    const QString carpeta = QFileInfo(ruta).absolutePath();
+    const Destino d(e);
+    const QString &ruta = d.ruta;
+    const QString &carpeta = d.carpeta;
     QVERIFY(QDir().mkpath(carpeta));
 
     prueba::AvisosGuionados avisos;
     const Escrito primero = e.escribe(carpeta, ruta, 0);
     QVERIFY2(primero.hecho && avisos.mostrados.isEmpty(), qPrintable(primero.dicho));
-    const QByteArray antes = bytes(ruta);
+    const QByteArray antes = prueba::BytesDe(ruta);
     const QStringList archivos = prueba::ArchivosEn(carpeta);
 
     std::optional<prueba::DiscoQueFalla> disco;
@@ -292,23 +303,20 @@ void TstFallasArchivos::escritura()
         QSKIP(qPrintable(disco->Motivo()));
     const Escrito segundo = e.escribe(carpeta, ruta, 1);
     QVERIFY(!segundo.hecho);
-    QStringList dicho { segundo.dicho };
-    for (const auto &m : std::as_const(avisos.mostrados))
-        dicho << m.texto;
-    const QString todo = dicho.join(QLatin1Char('\n'));
+    const QString todo = prueba::LoDicho(segundo.dicho, avisos);
     QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
     QVERIFY2(todo.contains(QRegularExpression(QStringLiteral("disco está lleno|quedó incompleto|"
                                                              "solo lectura|no tiene permiso"))),
         qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
-    QCOMPARE(bytes(ruta), antes);
+    QCOMPARE(prueba::BytesDe(ruta), antes);
     QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
 
     // The same write, once the folder takes files again.
     disco.reset();
     const Escrito tercero = e.escribe(carpeta, ruta, 1);
     QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
-    QVERIFY(bytes(ruta) != antes);
+    QVERIFY(prueba::BytesDe(ruta) != antes);
 }
 
 namespace {
@@ -357,16 +365,9 @@ void TstFallasArchivos::causas()
     QFETCH(int, causa);
     const Escritor e = escritores().at(escritor);
     const Causa &c = causasDeRechazo[causa];
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-    const auto vuelve = qScopeGuard([] {
-        QSettings::setPath(
-            QSettings::NativeFormat, QSettings::UserScope, qEnvironmentVariable("XDG_CONFIG_HOME"));
-        ClsArchivoIni::setCarpeta(QString());
-    });
-    const QString base = dir.filePath(QStringLiteral("config"));
-    const QString ruta = QDir(base).filePath(QLatin1String(e.archivo));
-    const QString carpeta = QFileInfo(ruta).absolutePath();
+    const Destino d(e);
+    const QString &ruta = d.ruta;
+    const QString &carpeta = d.carpeta;
     QVERIFY(QDir().mkpath(carpeta));
 
     prueba::AvisosGuionados avisos;
@@ -397,7 +398,7 @@ void TstFallasArchivos::causas()
         QCOMPARE(::chmod(rutaC.constData(), 0666), 0);
         break;
     }
-    const QByteArray antes = bytes(ruta);
+    const QByteArray antes = prueba::BytesDe(ruta);
     const QStringList archivos = prueba::ArchivosEn(carpeta);
 
     // The program's work folder is the user's own, as it is for whoever runs it.
@@ -416,17 +417,14 @@ void TstFallasArchivos::causas()
     const Escrito segundo = e.escribe(carpeta, ruta, 1);
     otro.reset();
     QVERIFY(!segundo.hecho);
-    QStringList dicho { segundo.dicho };
-    for (const auto &m : std::as_const(avisos.mostrados))
-        dicho << m.texto;
-    const QString todo = dicho.join(QLatin1Char('\n'));
+    const QString todo = prueba::LoDicho(segundo.dicho, avisos);
     QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
     QVERIFY2(todo.contains(QRegularExpression(QString::fromUtf8(c.dicha))), qPrintable(todo));
     for (const char *ingles : { "denied", "directory", "disk is full", "Read-only", "such file" })
         QVERIFY2(!todo.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
     QCOMPARE(QFileInfo(ruta).isDir(), c.estorbo == Estorbo::CarpetaEnSuLugar);
-    QCOMPARE(bytes(ruta), antes);
+    QCOMPARE(prueba::BytesDe(ruta), antes);
     QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
 
     // The same write, once the cause is gone.
@@ -436,7 +434,7 @@ void TstFallasArchivos::causas()
         QCOMPARE(::chmod(rutaC.constData(), 0644), 0);
     const Escrito tercero = e.escribe(carpeta, ruta, 1);
     QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
-    QVERIFY(bytes(ruta) != antes);
+    QVERIFY(prueba::BytesDe(ruta) != antes);
 }
 
 // An archive whose source cannot be read (a folder in its place) is not
@@ -453,14 +451,14 @@ void TstFallasArchivos::fuenteQueNoSeLee()
     QString motivo;
     QVERIFY2(Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo),
         qPrintable(motivo));
-    const QByteArray antes = bytes(zip);
+    const QByteArray antes = prueba::BytesDe(zip);
     QVERIFY(QFile::remove(fuente));
     QVERIFY(QDir().mkdir(fuente));
     QVERIFY(!Archivador::CreaZip(zip, { { fuente, QStringLiteral("datos.txt") } }, &motivo));
     QVERIFY2(motivo.contains(fuente) && motivo.contains(QStringLiteral("en su lugar hay una carpeta"))
             && !motivo.contains(QLatin1String("directory"), Qt::CaseInsensitive),
         qPrintable(motivo));
-    QCOMPARE(bytes(zip), antes);
+    QCOMPARE(prueba::BytesDe(zip), antes);
 }
 
 // The database's copy on a full disk (written by the database library) says

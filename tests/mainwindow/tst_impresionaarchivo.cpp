@@ -160,12 +160,6 @@ QList<Impresion> impresiones()
     };
 }
 
-QByteArray bytes(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
-}
-
 enum Falla { DiscoLleno, CarpetaSoloLectura, ArchivoSoloLectura };
 
 } // namespace
@@ -213,7 +207,7 @@ void TstImpresionAArchivo::impresion()
     QVERIFY2(primero.hecho && avisos.mostrados.isEmpty(),
         qPrintable(primero.dicho + avisos.mostrados.value(0).texto));
     QVERIFY(prueba::TextoDePdf(ruta).contains(marca(0)));
-    const QByteArray antes = bytes(ruta);
+    const QByteArray antes = prueba::BytesDe(ruta);
     const QStringList archivos = prueba::ArchivosEn(carpeta);
 
     std::optional<prueba::DiscoQueFalla> disco;
@@ -229,16 +223,13 @@ void TstImpresionAArchivo::impresion()
     }
     const Impreso segundo = imp.imprime(ruta, 1, avisos);
     QVERIFY(!segundo.hecho);
-    QStringList dicho { segundo.dicho };
-    for (const auto &m : std::as_const(avisos.mostrados))
-        dicho << m.texto;
-    const QString todo = dicho.join(QLatin1Char('\n'));
+    const QString todo = prueba::LoDicho(segundo.dicho, avisos);
     QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
     QVERIFY2(todo.contains(QRegularExpression(QStringLiteral(
                  "disco está lleno|quedó incompleto|solo lectura|no tiene permiso"))),
         qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
-    QCOMPARE(bytes(ruta), antes);
+    QCOMPARE(prueba::BytesDe(ruta), antes);
     QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
 
     // The same print, once the file may be written again.

@@ -1,4 +1,5 @@
 #include "support/DiscoQueFalla.h"
+#include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 
 #include <QDir>
@@ -85,6 +86,20 @@ QStringList ArchivosEn(const QString &carpeta)
     QStringList r = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
     r.removeAll(nombreRelleno);
     return r;
+}
+
+QByteArray BytesDe(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
+}
+
+QString LoDicho(const QString &devuelto, const AvisosGuionados &avisos)
+{
+    QStringList dicho { devuelto };
+    for (const AvisosGuionados::Mostrado &m : avisos.mostrados)
+        dicho << m.texto;
+    return dicho.join(QLatin1Char('\n'));
 }
 
 DiscoQueFalla::DiscoQueFalla(const QString &carpeta, FallaDeDisco falla)

@@ -1,12 +1,15 @@
 #pragma once
 
 // A folder of the test's own whose writes fail as a full disk or a
-// read-only folder makes them fail, for the file writers' tests.
+// read-only folder makes them fail, for the file writers' tests, and what
+// those tests read of a refused write: the folder's files, the file's
+// bytes, what the write told.
 //
 // A test program that links this gets a mount namespace of its own when it
 // runs as root (made before its first thread): its mounts vanish with it,
 // and no other process sees them.
 
+#include <QByteArray>
 #include <QList>
 #include <QStringList>
 #include <QMetaType>
@@ -15,6 +18,8 @@
 #include <sys/resource.h>
 
 namespace prueba {
+
+class AvisosGuionados;
 
 enum class FallaDeDisco { DiscoLleno, SoloLectura };
 
@@ -27,6 +32,11 @@ void motoresYFallas_data();
 // The files in `carpeta`, hidden ones too, less the filler a full disk
 // leaves there.
 QStringList ArchivosEn(const QString &carpeta);
+// The bytes of the file at `ruta`; "<ninguno>" where there is none to read.
+QByteArray BytesDe(const QString &ruta);
+// All that a refused write told: what it handed its caller, then the text
+// of each box it showed, a line each.
+QString LoDicho(const QString &devuelto, const AvisosGuionados &avisos);
 
 // While it lives, writes under `carpeta` fail:
 // - DiscoLleno: the folder is a small file system of its own holding the
