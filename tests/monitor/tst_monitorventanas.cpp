@@ -76,6 +76,8 @@ private slots:
 
 private:
     bool abre(prueba::BaseDePrueba &b);
+    // The monitor's program in `programa`, made the program's folder.
+    static bool monitorEn(const QTemporaryDir &programa);
     QTemporaryDir m_dir;
     std::unique_ptr<QTemporaryDir> m_propia; // INI and autostart of each test
     std::unique_ptr<ClsBaseDatos> m_limpieza;
@@ -112,6 +114,13 @@ bool TstMonitorVentanas::abre(prueba::BaseDePrueba &b)
     prueba::AvisosGuionados avisos;
     QString conexion;
     return ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
+}
+
+bool TstMonitorVentanas::monitorEn(const QTemporaryDir &programa)
+{
+    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
+    return QFile(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)))
+        .open(QIODevice::WriteOnly);
 }
 
 // The toast sits in the corner beside the panel, whichever side it takes.
@@ -339,10 +348,7 @@ void TstMonitorVentanas::cierreOpciones()
         monitor = std::make_unique<FrmLiqMn>();
     }
     QTemporaryDir programa;
-    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
-    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
-    QVERIFY(exe.open(QIODevice::WriteOnly));
-    exe.close();
+    QVERIFY(monitorEn(programa));
     // A file where the autostart folder goes: no entry can be written there.
     const QString bloqueo = QFileInfo(MonitorOpciones::RutaInicio()).absolutePath();
     if (!respuestas.isEmpty()) {
@@ -421,10 +427,7 @@ void TstMonitorVentanas::sincroIlegible()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     QTemporaryDir programa;
-    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
-    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
-    QVERIFY(exe.open(QIODevice::WriteOnly));
-    exe.close();
+    QVERIFY(monitorEn(programa));
     const QString clave
         = QStringLiteral("UTILIZA_SINCRO_AUTO_") + ModGlobal::BaseDatos().BaseDeDatos.trimmed();
     ModGlobal::GrabaCfgJX(clave, QStringLiteral("SI"));
@@ -472,10 +475,7 @@ void TstMonitorVentanas::inicioIlegible()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     QTemporaryDir programa;
-    ModGlobal::CarpetaPrograma = programa.path() + QLatin1Char('/');
-    QFile exe(programa.filePath(QLatin1String(MonitorOpciones::NombrePrograma)));
-    QVERIFY(exe.open(QIODevice::WriteOnly));
-    exe.close();
+    QVERIFY(monitorEn(programa));
     const QString entrada = MonitorOpciones::RutaInicio();
     QVERIFY(QDir().mkpath(QFileInfo(entrada).absolutePath()));
     const QByteArray guardada = "[Desktop Entry]\nType=Application\nExec=\"/otro/programa\"\n";

@@ -62,6 +62,19 @@ QString celda(DialogoLotes &d, int fila, int columna)
     return d.MSFlexGrid1->item(fila, columna)->text();
 }
 
+// Asks the lots of an exit of `cantidad` of article A ("Tornillo") from
+// deposit 1, as a voucher's line asks them: `cantidad` as the dialog leaves
+// it, the lots and their quantities as it returns them.
+void pideSalida(ClsBaseDatos &s, double &cantidad, QString &lotes, QString &cantidades)
+{
+    QString deposito = QStringLiteral("1");
+    comprobantes::ModeloGrilla g;
+    g.setRows(1);
+    g.setCols(23);
+    PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"),
+        QStringLiteral("Tornillo"), deposito, QString(), QString(), lotes, cantidades, g, true);
+}
+
 } // namespace
 
 class tst_FrmLotes : public QObject
@@ -213,13 +226,8 @@ void tst_FrmLotes::consultaTecleada()
         ok = true;
     });
     double cantidad = 12;
-    QString deposito = QStringLiteral("1");
     QString lotes, cantidades;
-    comprobantes::ModeloGrilla g;
-    g.setRows(1);
-    g.setCols(23);
-    PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"), QStringLiteral("Tornillo"),
-        deposito, QString(), QString(), lotes, cantidades, g, true);
+    pideSalida(s, cantidad, lotes, cantidades);
     QVERIFY(ok);
     QCOMPARE(cantidades, QStringLiteral("|3|1|0|"));
     QCOMPARE(lotes, "|L1" + FF + "|L2" + FF + "|" + FF + "|");
@@ -284,13 +292,8 @@ void tst_FrmLotes::aceptarConElRaton()
         ok = true;
     });
     double cantidad = 12;
-    QString deposito = QStringLiteral("1");
     QString lotes, cantidades;
-    comprobantes::ModeloGrilla g;
-    g.setRows(1);
-    g.setCols(23);
-    PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"),
-        QStringLiteral("Tornillo"), deposito, QString(), QString(), lotes, cantidades, g, true);
+    pideSalida(s, cantidad, lotes, cantidades);
     QVERIFY(ok);
     if (rechazo.isEmpty())
         QCOMPARE(cantidades.split(QLatin1Char('|')).value(2), tecleado);
@@ -437,11 +440,7 @@ void tst_FrmLotes::teclasRehusadas()
         PideSerieLote(s, 2, false, true, false, QStringLiteral("A"), QString(), QString(), series, lotes);
     } else if (modo == QLatin1String("consulta")) {
         double cantidad = 5;
-        comprobantes::ModeloGrilla g;
-        g.setRows(1);
-        g.setCols(23);
-        PideSerieLote_Salidas(s, cantidad, false, true, false, QStringLiteral("A"), QStringLiteral("Tornillo"),
-            deposito, QString(), QString(), lotes, series, g, true);
+        pideSalida(s, cantidad, lotes, series);
     } else {
         PidePosicionLote(s, 6, true, true, QStringLiteral("UN"), QStringLiteral("A"), deposito, QString(),
             QString(), series, lotes);
