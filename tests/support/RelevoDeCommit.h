@@ -22,6 +22,7 @@
 
 namespace prueba {
 
+// A pair, and what the relay keeps of it to find the COMMIT.
 struct ParDeCommit : ParDeRelevo
 {
     QByteArray cola; // the end of what the program sent, for a COMMIT split in two

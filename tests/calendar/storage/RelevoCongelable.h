@@ -19,6 +19,7 @@
 
 namespace prueba {
 
+// A pair, and what the relay holds back of it while frozen.
 struct ParCongelable : ParDeRelevo
 {
     QByteArray retenido; // taken from the program, not yet handed on
