@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
@@ -44,6 +45,8 @@ QIcon iconoPrioridad(int prioridad)
     return QIcon(p);
 }
 
+constexpr int ColHora = 1;
+constexpr int ColNumero = 7;
 constexpr int ColId = 9;
 
 } // namespace
@@ -141,12 +144,20 @@ void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad)
 
 void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades)
 {
+    // A header click sorts "Hora" by the date and time and "Numero" by value;
+    // the names by text in the program's order, on every desktop.
     for (const Novedad &n : novedades) {
-        auto *item = new QTreeWidgetItem(lvwNovedad,
-            { QString(100, QLatin1Char(' ')) + QString::number(n.prioridad),
+        auto *item = new ItemOrdenTexto(lvwNovedad,
+            QStringList { QString(100, QLatin1Char(' ')) + QString::number(n.prioridad),
                 n.fechaHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), n.para, n.cuenta,
                 n.tarea, n.detalle, n.de, n.numero, n.estado, n.id });
         item->setIcon(0, iconoPrioridad(n.prioridad));
+        if (n.fechaHora.isValid())
+            item->setData(ColHora, RolValorOrden, n.fechaHora);
+        bool esNumero = false;
+        const qlonglong numero = n.numero.trimmed().toLongLong(&esNumero);
+        if (esNumero)
+            item->setData(ColNumero, RolValorOrden, numero);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "shared/FrmMenus.h"
 #include "support/AnioTecleado.h"
 #include "support/AvisosGuionados.h"
+#include "support/NombresEnOrden.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -114,6 +115,8 @@ private slots:
     void filtro();
     void listaYOrden_data() { prueba::motores_data(); }
     void listaYOrden();
+    void ordenDeNombres_data() { prueba::EscritoriosDeOrden_data(); }
+    void ordenDeNombres();
     void cajasFiltro_data();
     void cajasFiltro();
     void consultaFiltro_data() { prueba::motores_data(); }
@@ -506,6 +509,51 @@ void TstNovedades::convertir()
     graba = true;
     QVERIFY(comandos.ConvertirTarea());
     QCOMPARE(quedan(), 5);
+}
+
+// A header click sorts the names in the Spanish order, whatever the desktop;
+// "Hora" by the date and time (shown day first) and "Numero" by value.
+void TstNovedades::ordenDeNombres()
+{
+    QFETCH(QString, idioma);
+    const prueba::EscritorioDePrueba escritorio(idioma);
+    const QStringList nombres = prueba::NombresCargados();
+    QList<notas::Novedad> novedades;
+    for (int i = 0; i < nombres.size(); ++i) {
+        notas::Novedad n;
+        n.para = nombres[i];
+        // A later month each, on an earlier day: "01/..." after "28/...".
+        n.fechaHora = QDateTime(QDate(2026, 1 + i, 28 - 3 * i), QTime(9, 0));
+        n.numero = QString::number((i + 1) * (i % 2 ? 10 : 1));
+        n.id = QString::number(i + 1);
+        novedades << n;
+    }
+    QTreeWidget lista;
+    notas::InicializaListNov(nullptr, &lista);
+    notas::LlenaNovedades(&lista, novedades);
+    const auto columna = [&lista](int c) {
+        QStringList r;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            r << lista.topLevelItem(i)->text(c);
+        return r;
+    };
+    const auto ids = [&lista] {
+        QStringList r;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i)
+            r << lista.topLevelItem(i)->text(9);
+        return r;
+    };
+
+    notas::ComandosNovedades comandos(&lista, nullptr);
+    comandos.Ordena(2);
+    QCOMPARE(columna(2), prueba::NombresOrdenados());
+    comandos.Ordena(2);
+    QCOMPARE(columna(2), prueba::NombresOrdenados(Qt::DescendingOrder));
+    comandos.Ordena(1);
+    QCOMPARE(ids(), (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" }));
+    comandos.Ordena(7);
+    QCOMPARE(columna(7),
+        (QStringList { "100", "80", "60", "40", "20", "9", "7", "5", "3", "1" }));
 }
 
 QTEST_MAIN(TstNovedades)

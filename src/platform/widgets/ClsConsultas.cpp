@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/OrdenLista.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +11,6 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QValidator>
@@ -57,9 +57,15 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     for (int c = 0; c < rs.FieldCount(); ++c)
         modelo.setHeaderData(c, Qt::Horizontal, titulos.value(c, rs.NombreCampo(c)));
     int clave = ColumnaClave.isEmpty() ? 0 : qMax(0, rs.IndiceCampo(ColumnaClave));
+    // A header click sorts numbers and dates by value, the rest by text in
+    // the program's order, on every desktop.
     for (int f = 0; f < rs.RecordCount(); ++f) {
-        for (int c = 0; c < rs.FieldCount(); ++c)
-            modelo.setItem(f, c, new QStandardItem(db::Recordset::ATexto(rs.Filas().at(f).value(c))));
+        for (int c = 0; c < rs.FieldCount(); ++c) {
+            const QVariant valor = rs.Filas().at(f).value(c);
+            auto *celda = new QStandardItem(db::Recordset::ATexto(valor));
+            celda->setData(valor, RolValorOrden);
+            modelo.setItem(f, c, celda);
+        }
     }
 
     QDialog dlg(QApplication::activeWindow());
@@ -71,7 +77,7 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     filtro->setPlaceholderText(QStringLiteral("Buscar..."));
     lay->addWidget(new QLabel(QStringLiteral("Filtro:"), &dlg));
     lay->addWidget(filtro);
-    QSortFilterProxyModel proxy;
+    ProxyOrdenTexto proxy;
     proxy.setSourceModel(&modelo);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
     proxy.setFilterKeyColumn(-1);

@@ -3,6 +3,7 @@
 
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OrdenTexto.h"
 #include "platform/widgets/Avisos.h"
 #include "session/BarraEstado.h"
 #include "session/Configuracion.h"
@@ -28,7 +29,8 @@ using namespace tarvisol::comprobantes;
 namespace {
 
 // A row that sorts by the sort text of each cell: numbers as numbers, dates
-// by their ISO text, the rest as text without regard to case.
+// by their ISO text, the rest as text in the program's order (case ignored,
+// the Spanish rules, the same on every desktop).
 class ItemComprobante : public QTreeWidgetItem
 {
 public:
@@ -45,7 +47,7 @@ public:
         const double y = b.toDouble(&nb);
         if (na && nb)
             return x < y;
-        return a.compare(b, Qt::CaseInsensitive) < 0;
+        return db::ComparaOrdenTexto(a, b) < 0;
     }
 };
 

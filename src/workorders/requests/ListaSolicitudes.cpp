@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -23,10 +24,15 @@ namespace {
 const QStringList OrdenesDeFecha = { QStringLiteral("V_MV_CPTE.FECHA"),
     QStringLiteral("V_MV_CPTE.FECHAESTINICIO"), QStringLiteral("V_MV_CPTE.FECHAESTFIN") };
 
-// A stored date as the work-order and task lists show theirs.
-QString textoFecha(const db::Recordset &rs, const char *campo)
+// A stored date as the work-order and task lists show theirs, in `columna`
+// of the item, which sorts by the date itself (rows without one first).
+void fecha(QTreeWidgetItem *item, int columna, const db::Recordset &rs, const char *campo)
 {
-    return ModGlobal::TextoFechaLista(rs.Valor(QLatin1String(campo)));
+    const QVariant valor = rs.Valor(QLatin1String(campo));
+    const QString texto = ModGlobal::TextoFechaLista(valor);
+    item->setText(columna, texto);
+    if (!texto.isEmpty())
+        item->setData(columna, RolValorOrden, db::Recordset::AFecha(valor));
 }
 
 // Whether the list sorts itself, and by which column: kept on the list until
@@ -237,16 +243,16 @@ int CargarNP(QWidget *formulario, QTreeWidget *LvwNP, const FiltroSolicitudes &f
             vendedores.insert(idVendedor, nombre);
         }
 
-        auto *item = new QTreeWidgetItem(LvwNP);
+        auto *item = new ItemOrdenTexto(LvwNP);
         item->setText(0, comprobante + QLatin1Char(' ') + complemento);
         item->setData(0, Qt::UserRole, clave);
         item->setIcon(0, iconoEstado(estado.numero));
         item->setCheckState(0, finalizada ? Qt::Checked : Qt::Unchecked);
         item->setText(1, rs.Texto(QStringLiteral("COMENTARIOS")));
         item->setText(2, rs.Texto(QStringLiteral("NOMBRE")));
-        item->setText(3, textoFecha(rs, "FECHA"));
-        item->setText(4, textoFecha(rs, "FECHAESTINICIO"));
-        item->setText(5, textoFecha(rs, "FECHAESTFIN"));
+        fecha(item, 3, rs, "FECHA");
+        fecha(item, 4, rs, "FECHAESTINICIO");
+        fecha(item, 5, rs, "FECHAESTFIN");
         item->setText(6, vendedores.value(idVendedor));
         item->setText(7, estado.texto);
         item->setText(8, rs.Texto(QStringLiteral("MATRICULA")));

@@ -5,6 +5,7 @@
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "support/NombresEnOrden.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/numbering/FixtureComprobantes.h"
@@ -150,6 +151,8 @@ private slots:
     void enterYFoco();
     void ordenPorColumna_data() { prueba::motores_data(); }
     void ordenPorColumna();
+    void ordenDeNombres_data() { prueba::MotoresYEscritoriosDeOrden_data(); }
+    void ordenDeNombres();
     void sinEleccion_data();
     void sinEleccion();
     void ordenesDeCompraVarias_data() { prueba::motores_data(); }
@@ -301,6 +304,38 @@ void tst_FrmConsComprobantes::ordenPorColumna()
     clic(5);
     QCOMPARE(columna(l, 5).indexOf(filaDe(l, 1, ot(10))->text(5)),
         columna(l, 5).indexOf(filaDe(l, 1, ot(9))->text(5)) + 1);
+}
+
+// The names sort in the Spanish order both ways, whatever the desktop.
+void tst_FrmConsComprobantes::ordenDeNombres()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, idioma);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    const QStringList nombres = prueba::NombresCargados();
+    // Listed by number from the last: the names in the order loaded.
+    for (int i = 0; i < nombres.size(); ++i) {
+        prueba::Cpte c;
+        c.tc = QStringLiteral("OT");
+        c.id = ot(int(nombres.size()) - i);
+        c.nombre = nombres[i];
+        QVERIFY(prueba::InsertaCpte(g, c));
+    }
+    QVERIFY(prueba::CreaVistaOtPendientes(g));
+    const prueba::EscritorioDePrueba escritorio(idioma);
+    FrmConsComprobantes v;
+    cargaOrdenesAbiertas(v);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QTreeWidget *l = lista(v);
+    QCOMPARE(columna(l, 3), nombres);
+    clicCabecera(l, 3); // the first click sorts descending
+    QCOMPARE(columna(l, 3), prueba::NombresOrdenados(Qt::DescendingOrder));
+    clicCabecera(l, 3);
+    QCOMPARE(columna(l, 3), prueba::NombresOrdenados());
 }
 
 void tst_FrmConsComprobantes::sinEleccion_data()

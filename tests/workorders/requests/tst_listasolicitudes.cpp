@@ -8,6 +8,7 @@
 #include "platform/widgets/Avisos.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/NombresEnOrden.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -91,6 +92,8 @@ private slots:
     void estado_data();
     void estado();
     void seleccion();
+    void ordenDeNombres_data() { prueba::MotoresYEscritoriosDeOrden_data(); }
+    void ordenDeNombres();
 };
 
 // Which requests each state option, salespeople choice and plate lists; a
@@ -357,6 +360,59 @@ void TstListaSolicitudes::cargaFallida()
     QCOMPARE(lista.topLevelItemCount(), qMax(esperadas, 0));
     if (respuesta != tarvisol::vb::vbRetry)
         QVERIFY(s.Ejecutar("ALTER TABLE V_MV_CPTE_FUERA RENAME TO V_MV_CPTE"));
+}
+
+// A header click sorts the customers' names in the Spanish order and the
+// start dates by date, on every desktop; a load sorting by "Cliente" too.
+void TstListaSolicitudes::ordenDeNombres()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, idioma);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QStringList nombres = prueba::NombresCargados();
+    // Loaded in start order, which is that of the names' list: the days of
+    // one month after those of the one before, day first ("12/2" > "1/3").
+    const QList<QDate> inicios = { QDate(2026, 2, 1), QDate(2026, 2, 12), QDate(2026, 2, 20),
+        QDate(2026, 3, 1), QDate(2026, 3, 9), QDate(2026, 3, 10), QDate(2026, 10, 2),
+        QDate(2026, 11, 1), QDate(2027, 1, 5), QDate(2027, 1, 30) };
+    for (int i = 0; i < nombres.size(); ++i) {
+        prueba::Solicitud n;
+        n.numero = QStringLiteral("0001%1X").arg(i + 1, 8, 10, QLatin1Char('0'));
+        n.nombre = nombres[i];
+        n.inicio = inicios[i].startOfDay();
+        QVERIFY(prueba::CreaSolicitud(s, n));
+    }
+
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
+    const prueba::EscritorioDePrueba escritorio(idioma);
+    QWidget formulario;
+    formulario.setObjectName(QStringLiteral("frmMain"));
+    QTreeWidget lista(&formulario);
+    lista.setObjectName(QStringLiteral("LvwNP"));
+    FiltroSolicitudes f;
+    f.estado = 3;
+    f.ordenColumna = QStringLiteral("V_MV_CPTE.FECHAESTINICIO");
+    QCOMPARE(CargarNP(&formulario, &lista, f, s), nombres.size());
+    QCOMPARE(textos(lista, 2), nombres);
+
+    OrdenaPorColumna(&lista, 2);
+    QCOMPARE(textos(lista, 2), prueba::NombresOrdenados());
+    OrdenaPorColumna(&lista, 4);
+    QCOMPARE(textos(lista, 2), nombres);
+    QCOMPARE(textos(lista, 4).mid(0, 4),
+        QStringList({ "1/2/2026", "12/2/2026", "20/2/2026", "1/3/2026" }));
+
+    // The database gives equal names in an order of its own.
+    const auto plegados = [](QStringList l) {
+        for (QString &t : l)
+            t = t.toCaseFolded();
+        return l;
+    };
+    f.ordenColumna = QStringLiteral("Cliente");
+    QCOMPARE(CargarNP(&formulario, &lista, f, s), nombres.size());
+    QCOMPARE(plegados(textos(lista, 2)), plegados(prueba::NombresOrdenados()));
 }
 
 QTEST_MAIN(TstListaSolicitudes)
