@@ -50,14 +50,14 @@ void tst_OrdenLista::filasDeLista()
     QFETCH(QString, idioma);
     const prueba::EscritorioDePrueba escritorio(idioma);
     const QStringList nombres = prueba::NombresCargados();
-    const QList<QVariant> importes = { 1234.5, 999.0, 10000.0, QVariant(), 2.0, 1e6, 0.5, 10000.0,
-        -3.0, 100.0 };
+    const QList<QVariant> importes
+        = { 1234.5, 999.0, 10000.0, QVariant(), 2.0, 1e6, 0.5, 10000.0, -3.0, 100.0 };
     const QStringList textosImporte = { "1.234,50", "999,00", "10.000,00", "a cobrar", "2,00",
         "1.000.000,00", "0,50", "10.000,00", "-3,00", "100,00" };
-    const QList<QVariant> fechas = { QDateTime(QDate(2026, 3, 9), QTime(17, 30)),
-        QDateTime(QDate(2026, 2, 12), QTime(8, 0)),
-        QVariant(), QDate(2025, 12, 31), QDate(2026, 3, 10), QDate(2026, 2, 12), QDate(2026, 1, 1),
-        QDate(2024, 7, 4), QDate(2026, 3, 9), QDate(2026, 10, 1) };
+    const QList<QVariant> fechas
+        = { QDateTime(QDate(2026, 3, 9), QTime(17, 30)), QDateTime(QDate(2026, 2, 12), QTime(8, 0)),
+              QVariant(), QDate(2025, 12, 31), QDate(2026, 3, 10), QDate(2026, 2, 12),
+              QDate(2026, 1, 1), QDate(2024, 7, 4), QDate(2026, 3, 9), QDate(2026, 10, 1) };
     QTreeWidget lista;
     lista.setColumnCount(3);
     for (int i = 0; i < nombres.size(); ++i) {
@@ -130,7 +130,8 @@ void tst_OrdenLista::consulta()
         QStringLiteral("SELECT ID, NOMBRE, CANTIDAD FROM NOMBRES_ORDEN ORDER BY ID")));
     QCOMPARE(porNombre, prueba::NombresOrdenados());
     QCOMPARE(porNombreDescendente, prueba::NombresOrdenados(Qt::DescendingOrder));
-    QCOMPARE(porCantidad, QStringList({ "0", "1", "3", "7", "9", "10", "11", "25", "100", "2000" }));
+    QCOMPARE(
+        porCantidad, QStringList({ "0", "1", "3", "7", "9", "10", "11", "25", "100", "2000" }));
 }
 
 QTEST_MAIN(tst_OrdenLista)

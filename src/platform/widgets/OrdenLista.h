@@ -17,8 +17,8 @@ inline constexpr int RolValorOrden = Qt::UserRole + 0x200;
 // without a value before one with it when the other has a value; otherwise
 // by their texts in the program's order of text (case ignored, the Spanish
 // rules, the same on every desktop). Null values count as none.
-int ComparaCeldas(const QVariant &valorA, const QString &textoA, const QVariant &valorB,
-    const QString &textoB);
+int ComparaCeldas(
+    const QVariant &valorA, const QString &textoA, const QVariant &valorB, const QString &textoB);
 
 // A row of a list the user sorts by clicking a header: each column by
 // ComparaCeldas on its cells' RolValorOrden and texts. Rows that compare
