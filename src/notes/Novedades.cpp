@@ -144,20 +144,16 @@ void InicializaListNov(QWidget *formulario, QTreeWidget *lvwNovedad)
 
 void LlenaNovedades(QTreeWidget *lvwNovedad, const QList<Novedad> &novedades)
 {
-    // A header click sorts "Hora" by the date and time and "Numero" by value;
-    // the names by text in the program's order, on every desktop.
+    // A header click sorts the names in the program's order, on every
+    // desktop; "Hora" and "Numero" as written, character by character.
     for (const Novedad &n : novedades) {
+        const QString hora = n.fechaHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         auto *item = new ItemOrdenTexto(lvwNovedad,
-            QStringList { QString(100, QLatin1Char(' ')) + QString::number(n.prioridad),
-                n.fechaHora.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")), n.para, n.cuenta,
-                n.tarea, n.detalle, n.de, n.numero, n.estado, n.id });
+            QStringList { QString(100, QLatin1Char(' ')) + QString::number(n.prioridad), hora,
+                n.para, n.cuenta, n.tarea, n.detalle, n.de, n.numero, n.estado, n.id });
         item->setIcon(0, iconoPrioridad(n.prioridad));
-        if (n.fechaHora.isValid())
-            item->setData(ColHora, RolValorOrden, n.fechaHora);
-        bool esNumero = false;
-        const qlonglong numero = n.numero.trimmed().toLongLong(&esNumero);
-        if (esNumero)
-            item->setData(ColNumero, RolValorOrden, numero);
+        item->setData(ColHora, RolValorOrden, hora);
+        item->setData(ColNumero, RolValorOrden, n.numero);
     }
 }
 

@@ -512,7 +512,7 @@ void TstNovedades::convertir()
 }
 
 // A header click sorts the names in the Spanish order, whatever the desktop;
-// "Hora" by the date and time (shown day first) and "Numero" by value.
+// "Hora" (shown day first) and "Numero" by their texts, as written.
 void TstNovedades::ordenDeNombres()
 {
     QFETCH(QString, idioma);
@@ -522,7 +522,7 @@ void TstNovedades::ordenDeNombres()
     for (int i = 0; i < nombres.size(); ++i) {
         notas::Novedad n;
         n.para = nombres[i];
-        // A later month each, on an earlier day: "01/..." after "28/...".
+        // A later month each, on an earlier day: as text "01/..." comes first.
         n.fechaHora = QDateTime(QDate(2026, 1 + i, 28 - 3 * i), QTime(9, 0));
         n.numero = QString::number((i + 1) * (i % 2 ? 10 : 1));
         n.id = QString::number(i + 1);
@@ -550,10 +550,10 @@ void TstNovedades::ordenDeNombres()
     comandos.Ordena(2);
     QCOMPARE(columna(2), prueba::NombresOrdenados(Qt::DescendingOrder));
     comandos.Ordena(1);
-    QCOMPARE(ids(), (QStringList { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" }));
+    QCOMPARE(ids(), (QStringList { "10", "9", "8", "7", "6", "5", "4", "3", "2", "1" }));
     comandos.Ordena(7);
     QCOMPARE(columna(7),
-        (QStringList { "100", "80", "60", "40", "20", "9", "7", "5", "3", "1" }));
+        (QStringList { "9", "80", "7", "60", "5", "40", "3", "20", "100", "1" }));
 }
 
 QTEST_MAIN(TstNovedades)

@@ -44,7 +44,8 @@ private slots:
 
 // A list's rows: names in the Spanish order both ways, amounts shown with
 // the workstation's symbols by value, dates shown day first by date (a row
-// without one first), a text among numbers before them.
+// without one first), a text among numbers before them; dates kept as their
+// text sort as written, character by character.
 void tst_OrdenLista::filasDeLista()
 {
     QFETCH(QString, idioma);
@@ -59,7 +60,7 @@ void tst_OrdenLista::filasDeLista()
               QVariant(), QDate(2025, 12, 31), QDate(2026, 3, 10), QDate(2026, 2, 12),
               QDate(2026, 1, 1), QDate(2024, 7, 4), QDate(2026, 3, 9), QDate(2026, 10, 1) };
     QTreeWidget lista;
-    lista.setColumnCount(3);
+    lista.setColumnCount(4);
     for (int i = 0; i < nombres.size(); ++i) {
         QString fecha;
         if (fechas[i].isValid()) {
@@ -68,9 +69,10 @@ void tst_OrdenLista::filasDeLista()
                 : fechas[i].toDateTime();
             fecha = f.toString(QStringLiteral("d/M/yyyy"));
         }
-        auto *item = new ItemOrdenTexto(&lista, { nombres[i], textosImporte[i], fecha });
+        auto *item = new ItemOrdenTexto(&lista, { nombres[i], textosImporte[i], fecha, fecha });
         item->setData(1, RolValorOrden, importes[i]);
         item->setData(2, RolValorOrden, fechas[i]);
+        item->setData(3, RolValorOrden, fecha);
     }
 
     lista.sortItems(0, Qt::AscendingOrder);
@@ -87,6 +89,10 @@ void tst_OrdenLista::filasDeLista()
             "9/3/2026", "9/3/2026", "10/3/2026", "1/10/2026" }));
     // By the date and time: the day's start before its evening, loaded first.
     QCOMPARE(lista.topLevelItem(7)->data(2, RolValorOrden), fechas[0]);
+    lista.sortItems(3, Qt::AscendingOrder);
+    QCOMPARE(columna(lista, 3),
+        QStringList({ "", "1/1/2026", "1/10/2026", "10/3/2026", "12/2/2026", "12/2/2026",
+            "31/12/2025", "4/7/2024", "9/3/2026", "9/3/2026" }));
 }
 
 // The lookup window sorts as a header click asks: the names in the Spanish

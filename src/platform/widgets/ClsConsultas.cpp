@@ -63,7 +63,9 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
         for (int c = 0; c < rs.FieldCount(); ++c) {
             const QVariant valor = rs.Filas().at(f).value(c);
             auto *celda = new QStandardItem(db::Recordset::ATexto(valor));
-            celda->setData(valor, RolValorOrden);
+            // A text sorts by what it shows, in the program's order.
+            if (valor.typeId() != QMetaType::QString)
+                celda->setData(valor, RolValorOrden);
             modelo.setItem(f, c, celda);
         }
     }

@@ -9,7 +9,7 @@ namespace tarvisol {
 
 namespace {
 
-enum class Clase { Ninguna, Numero, Fecha };
+enum class Clase { Ninguna, Numero, Fecha, Texto };
 
 Clase claseDe(const QVariant &v)
 {
@@ -30,6 +30,8 @@ Clase claseDe(const QVariant &v)
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         return Clase::Fecha;
+    case QMetaType::QString:
+        return Clase::Texto;
     default:
         return Clase::Ninguna;
     }
@@ -63,6 +65,8 @@ int ComparaCeldas(
                 return compara(valorA.toLongLong(), valorB.toLongLong());
             return compara(valorA.toDouble(), valorB.toDouble());
         }
+        if (a == Clase::Texto)
+            return compara(valorA.toString().compare(valorB.toString()), 0);
         return compara(fechaDe(valorA), fechaDe(valorB));
     }
     if (a != b && (a == Clase::Ninguna || b == Clase::Ninguna))

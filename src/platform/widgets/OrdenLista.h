@@ -9,11 +9,14 @@ namespace tarvisol {
 // The role in which a list's cell keeps the value it sorts by when its text
 // does not order as that value does: a number (shown "1.234,50", or "9"
 // beside "10") or a date (shown in the workstation's short date, day
-// first). A cell without one sorts by its text.
+// first). A text there sorts character by character, as a column of codes
+// or of dates that the user sorts as written does. A cell without one sorts
+// by its text in the program's order.
 inline constexpr int RolValorOrden = Qt::UserRole + 0x200;
 
 // How two cells of one column sort, -1, 0 or 1: by their values when both
-// have one of one kind (numbers by value, dates and times by date), a cell
+// have one of one kind (numbers by value, dates and times by date, texts
+// character by character), a cell
 // without a value before one with it when the other has a value; otherwise
 // by their texts in the program's order of text (case ignored, the Spanish
 // rules, the same on every desktop). Null values count as none.

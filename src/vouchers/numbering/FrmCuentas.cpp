@@ -6,7 +6,6 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "platform/widgets/Avisos.h"
-#include "platform/widgets/OrdenLista.h"
 #include "printing/Comprobantes.h"
 #include "printing/printdata/AuxiliarComprobantes.h"
 #include "session/BarraEstado.h"
@@ -40,20 +39,6 @@ int preguntaError(const char *rutina)
 int twips(int t)
 {
     return t / 15;
-}
-
-// A row of the balance lists, which sort by "Numero": by the number's value
-// (a number of fewer digits before a longer one), any other text in the
-// program's order.
-QTreeWidgetItem *itemSaldo(const QStringList &celdas)
-{
-    constexpr int ColNumero = 2;
-    auto *item = new ItemOrdenTexto(celdas);
-    bool esNumero = false;
-    const qlonglong numero = celdas.value(ColNumero).trimmed().toLongLong(&esNumero);
-    if (esNumero)
-        item->setData(ColNumero, RolValorOrden, numero);
-    return item;
 }
 
 // The window's fixed size and its place in the window system: a tool window
@@ -243,7 +228,7 @@ void FrmDetalleSaldoAnterior::CargaLvwPendientes(const QString &cuenta)
     Totales listados;
     for (const ItemSaldo &i : saldos.items) {
         listados[i.moneda] += i.saldo;
-        QTreeWidgetItem *item = itemSaldo({ i.clave.left(4), i.sucursal, i.numero, i.letra,
+        auto *item = new QTreeWidgetItem({ i.clave.left(4), i.sucursal, i.numero, i.letra,
             TextoImporte(i.saldo), i.fecha, i.vencimiento });
         item->setTextAlignment(4, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, Qt::UserRole, i.clave);
@@ -297,7 +282,7 @@ void FrmDetalleSaldoAnterior::CargaLvwCreditos(const QString &cuenta)
             break;
     }
     for (const ItemSaldo &i : saldos.items) {
-        QTreeWidgetItem *item = itemSaldo(
+        auto *item = new QTreeWidgetItem(
             { i.clave.left(4), i.sucursal, i.numero, i.letra, TextoImporte(i.saldo), i.fecha });
         item->setData(0, Qt::UserRole, i.clave);
         l->addTopLevelItem(item);

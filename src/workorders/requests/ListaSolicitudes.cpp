@@ -25,14 +25,13 @@ const QStringList OrdenesDeFecha = { QStringLiteral("V_MV_CPTE.FECHA"),
     QStringLiteral("V_MV_CPTE.FECHAESTINICIO"), QStringLiteral("V_MV_CPTE.FECHAESTFIN") };
 
 // A stored date as the work-order and task lists show theirs, in `columna`
-// of the item, which sorts by the date itself (rows without one first).
+// of the item. A header click compares it as written, character by
+// character, not by the date.
 void fecha(QTreeWidgetItem *item, int columna, const db::Recordset &rs, const char *campo)
 {
-    const QVariant valor = rs.Valor(QLatin1String(campo));
-    const QString texto = ModGlobal::TextoFechaLista(valor);
+    const QString texto = ModGlobal::TextoFechaLista(rs.Valor(QLatin1String(campo)));
     item->setText(columna, texto);
-    if (!texto.isEmpty())
-        item->setData(columna, RolValorOrden, db::Recordset::AFecha(valor));
+    item->setData(columna, RolValorOrden, texto);
 }
 
 // Whether the list sorts itself, and by which column: kept on the list until

@@ -128,8 +128,6 @@ private slots:
     void ventanaDeSaldos();
     void saldosDeProveedorYCuentaVacia_data() { prueba::motores_data(); }
     void saldosDeProveedorYCuentaVacia();
-    void numerosPorValor_data() { prueba::motores_data(); }
-    void numerosPorValor();
     void errorAlCargarSeMuestra_data();
     void errorAlCargarSeMuestra();
     void chequesIlegibles_data() { prueba::motores_data(); }
@@ -264,29 +262,6 @@ void tst_Cuentas::saldosDeProveedorYCuentaVacia()
     QCOMPARE(texto(vacia, "lblCreditosPendientes"),
         QStringLiteral("Total Anticipos/Créditos Pendientes: 0,00"));
     QCOMPARE(texto(vacia, "LblSaldo"), QStringLiteral("SaldoActual: 0,00"));
-}
-
-// Both lists sort by the voucher's number as a number, however many digits
-// it was written with.
-void tst_Cuentas::numerosPorValor()
-{
-    QFETCH(QString, motor);
-    prueba::BaseDePrueba b(motor);
-    REQUIERE_SESION_GLOBAL(b);
-    const prueba::CierraSesionGlobal cierra;
-    ClsBaseDatos &g = ModGlobal::BaseDatos();
-    for (const char *numero : { "10", "9", "00000008", "100" })
-        QVERIFY(impago(g, "VE_CPTES_IMPAGOS", "C3", "FC", "0001", numero, "A", 10, 0, "1"));
-    for (const char *numero : { "12", "3" })
-        QVERIFY(credito(g, "VE_CPTES_CREDITOS_PENDIENTES", "C3", "NC", numero, 1));
-
-    FrmDetalleSaldoAnterior v;
-    v.pCuenta = QStringLiteral("C3");
-    v.Carga();
-    QCOMPARE(columna(v.findChild<QTreeWidget *>(QStringLiteral("LvwPendientes")), 2),
-        QStringList({ "00000008", "9", "10", "100" }));
-    QCOMPARE(columna(v.findChild<QTreeWidget *>(QStringLiteral("LvwCreditos")), 2),
-        QStringList({ "3", "12" }));
 }
 
 // A list that cannot be read is reported under its routine's name; Retry
