@@ -561,6 +561,10 @@ void TstLoginsUsuarios::scriptFallaCerrado_data()
         << "sin log-in" << 0 << "ClaveEstadistica=";
     QTest::newRow("instala, sin log-in ni clave guardada a la vista: se para")
         << "sin log-in, sin superusuario" << 1 << "No se cambió nada";
+    QTest::newRow("instala, sin la clave guardada a la vista, CONNECT quitado: la de fábrica se cambia")
+        << "sin CONNECT, sin superusuario" << 0 << "ClaveEstadistica=";
+    QTest::newRow("instala, sin la clave guardada a la vista, con una propia: se conserva")
+        << "clave propia, sin superusuario" << 0 << "ya tiene una clave propia";
     QTest::newRow("instala, login de estadísticas sin clave: recibe una")
         << "sin clave" << 0 << "no tenía clave";
     QTest::newRow("usuario con un nombre de más de 63 letras") << "largo" << 1 << "más de 63";
@@ -589,16 +593,18 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         QVERIFY(!ModGlobal::ExisteRol(*admin, login));
     const qint64 desde = largoRegistro();
     Salida s;
-    if (caso.startsWith(QLatin1String("sin "))) {
+    // A login of its own password keeps it: the script changes nothing.
+    const bool propia = caso.startsWith(QLatin1String("clave propia"));
+    if (caso.startsWith(QLatin1String("sin ")) || propia) {
         // An older installation's login, made out of the log (the other
         // tests share it).
         QVERIFY(admin->Ejecutar(QStringLiteral("SET log_statement = 'none'")));
         QVERIFY(admin->Ejecutar(caso == QLatin1String("sin clave")
                 ? QStringLiteral("CREATE ROLE %1 LOGIN").arg(est)
                 : QStringLiteral("CREATE ROLE %1 %2 PASSWORD '%3'")
-                      .arg(est, caso == QLatin1String("sin CONNECT")
+                      .arg(est, caso.startsWith(QLatin1String("sin CONNECT")) || propia
                               ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"),
-                          ClaveDeFabrica)));
+                          propia ? QStringLiteral("Clave-Suya-77") : ClaveDeFabrica)));
         // An administrator who may make roles but not read their hashes.
         QString otroAdministrador;
         if (caso.endsWith(QLatin1String("sin superusuario"))) {
@@ -623,8 +629,8 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
         const QString despues = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
-        QCOMPARE(antes != despues, codigo == 0);
-        if (codigo == 0) {
+        QCOMPARE(antes != despues, codigo == 0 && !propia);
+        if (codigo == 0 && !propia) {
             // A new password, which reaches the log neither as it is nor
             // hashed.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
@@ -638,7 +644,7 @@ void TstLoginsUsuarios::scriptFallaCerrado()
             QVERIFY2(!registro(desde).contains(despues.toUtf8()),
                 "El hash de la clave llegó al registro");
         }
-        if (codigo == 0 && caso != QLatin1String("sin log-in")) {
+        if (codigo == 0 && caso != QLatin1String("sin log-in") && !propia) {
             // The new password opens it; the built-in one no longer does.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
                 s.texto.section(QStringLiteral("ClaveEstadistica="), 1)
