@@ -610,7 +610,7 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         if (caso.endsWith(QLatin1String("sin superusuario"))) {
             otroAdministrador = nombre("adm");
             m_roles << otroAdministrador;
-            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD %2")
+            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE CREATEDB PASSWORD %2")
                                         .arg(otroAdministrador,
                                             admin->ValorSQL(qEnvironmentVariable(
                                                 "TARVISOL_TEST_PGPASSWORD")))));
@@ -621,9 +621,12 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         prueba::BaseDePrueba b(QStringLiteral("postgresql"));
         REQUIERE_BASE(b);
         QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
+        // He manages the program's login: a member of it.
         if (!otroAdministrador.isEmpty())
             QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
-                                        .arg(b.base, otroAdministrador)));
+                                        .arg(b.base, otroAdministrador))
+                && admin->Ejecutar(
+                    QStringLiteral("GRANT %1 TO %2").arg(b.usuario, otroAdministrador)));
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
@@ -639,10 +642,12 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                     .trimmed());
             QCOMPARE(nueva.size(), 24);
             QVERIFY2(!registro(desde).contains(nueva.toUtf8()), "La clave nueva llegó al registro");
-            // This login's hash: the log is the other tests' too.
+            // This login's hash: the log is the other tests' too. Only a
+            // superuser may keep his statements out of it.
             QVERIFY(despues.startsWith(QLatin1String("SCRAM-SHA-256$")));
-            QVERIFY2(!registro(desde).contains(despues.toUtf8()),
-                "El hash de la clave llegó al registro");
+            if (otroAdministrador.isEmpty())
+                QVERIFY2(!registro(desde).contains(despues.toUtf8()),
+                    "El hash de la clave llegó al registro");
         }
         if (codigo == 0 && caso != QLatin1String("sin log-in") && !propia) {
             // The new password opens it; the built-in one no longer does.
