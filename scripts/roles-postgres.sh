@@ -290,7 +290,7 @@ scram_de() {
 # with the built-in password, unless the server takes any password from
 # here (a `trust` line), which tells nothing.
 estado_clave_estadistica() {
-    local guardada salida r
+    local guardada r
     if guardada=$(sql -tA -v r="$estadistica" \
         <<<"$silencio"'SELECT COALESCE(rolpassword, '"'-'"') FROM pg_authid WHERE rolname = :'"'r'"';' 2>/dev/null); then
         guardada=$(printf '%s' "$guardada" | tail -n 1)
@@ -308,21 +308,36 @@ estado_clave_estadistica() {
             case "$r" in 0) echo fabrica; return ;; 1) echo propia; return ;; esac ;;
         esac
     fi
+    # Without the hash, a log-in tells, where the catalogue says the login
+    # may log in at all and into which database: failing there, it was the
+    # password. What the catalogue cannot say (a pg_hba.conf line that
+    # refuses the login from here) reads as a password of its own.
+    local puede base
+    puede=$(sql -tA -v r="$estadistica" <<<"SELECT CASE WHEN NOT rolcanlogin THEN 'nologin' WHEN rolconnlimit = 0 THEN 'sinconexiones' WHEN rolvaliduntil <= now() THEN 'vencida' ELSE 'puede' END FROM pg_roles WHERE rolname = :'r';" 2>/dev/null) \
+        || { echo "no se sabe: no se pudo leer el login en el catálogo del servidor"; return; }
+    case "$puede" in
+    nologin) echo "no se sabe: el login no puede iniciar sesión (NOLOGIN) y su clave guardada solo la lee un superusuario"; return ;;
+    sinconexiones) echo "no se sabe: el login no tiene conexiones permitidas (CONNECTION LIMIT 0) y su clave guardada solo la lee un superusuario"; return ;;
+    vencida) echo "no se sabe: la clave del login venció (VALID UNTIL) y su clave guardada solo la lee un superusuario"; return ;;
+    puede) ;;
+    *) echo "no se sabe: el login no está en el catálogo del servidor"; return ;;
+    esac
+    # A database it may connect to, this one first; a name psql would read
+    # as connection settings is passed over.
+    base=$(sql -tA -v r="$estadistica" <<<"SELECT datname FROM pg_database WHERE datallowconn AND has_database_privilege(:'r', datname, 'CONNECT') AND strpos(datname, '=') = 0 AND datname !~ '^postgres(ql)?://' ORDER BY datname = current_database() DESC, datname LIMIT 1;" 2>/dev/null) \
+        || { echo "no se sabe: no se pudo leer en qué bases puede entrar el login"; return; }
+    [ -n "$base" ] || { echo "no se sabe: no hay ninguna base en la que el login pueda entrar"; return; }
     # A password nobody has: a server that takes it asks for none.
     if PGPASSWORD="otra-$RANDOM$RANDOM$RANDOM" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
-        -U "$estadistica" -d "${PGDATABASE:-postgres}" -tA -c "SELECT 1" >/dev/null 2>&1; then
+        -U "$estadistica" -d "$base" -tA -c "SELECT 1" >/dev/null 2>&1; then
         echo "no se sabe: el servidor la deja entrar con cualquier clave desde aquí (línea trust)"; return
     fi
-    if salida=$(PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
-        -U "$estadistica" -d "${PGDATABASE:-postgres}" -tA -c "SELECT 1" 2>&1); then
-        echo fabrica; return
+    if PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
+        -U "$estadistica" -d "$base" -tA -c "SELECT 1" >/dev/null 2>&1; then
+        echo fabrica
+    else
+        echo propia
     fi
-    # A refused CONNECT comes after the password was taken.
-    case "$salida" in
-    *"password authentication failed"*) echo propia ;;
-    *"permission denied for database"*) echo fabrica ;;
-    *) echo "no se sabe: ${salida//$'\n'/ }" ;;
-    esac
 }
 
 identificador "$estadistica"

@@ -232,17 +232,7 @@ void limpiaTemporales(const QString &carpeta)
 // Creates `archivo` (or empties it) readable by its owner only.
 bool creaPrivado(const QString &archivo, QString *error)
 {
-    QFile f(archivo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        f.close();
-        if (f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            return true;
-    }
-    if (error)
-        *error = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
-            + f.errorString();
-    return false;
+    return sistema::CreaVacioPrivado(archivo, error);
 }
 
 // Writes the digest of a checked copy beside it, in the form sha256sum
@@ -511,16 +501,16 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     }
     nube = ClsUtilidades::AgregaBarra(nube);
     etapa(mostrarAvance, QStringLiteral("Preparando para copiar"));
-    QTemporaryDir carpetaZip(
-        ClsUtilidades::AgregaBarra(CarpetaTemporal()) + QLatin1String(PrefijoCarpetaZip)
-        + QStringLiteral("XXXXXX"));
+    const QString plantillaZip = ClsUtilidades::AgregaBarra(CarpetaTemporal())
+        + QLatin1String(PrefijoCarpetaZip) + QStringLiteral("XXXXXX");
+    QTemporaryDir carpetaZip(plantillaZip);
     const QString temporal = ClsUtilidades::AgregaBarra(carpetaZip.path());
     QList<QPair<QString, QStringList>> archivos; // the zip and the names it must hold
     QString error;
     bool ok = carpetaZip.isValid();
     if (!ok)
         error = QStringLiteral("No se pudo crear una carpeta temporal en ") + CarpetaTemporal()
-            + QStringLiteral(": ") + carpetaZip.errorString();
+            + QStringLiteral(": ") + sistema::CausaDeCarpetaNueva(plantillaZip);
     for (const QString &backup : archivosBackup) {
         if (!ok)
             break;

@@ -157,6 +157,44 @@ QString valorTexto(const tarvisol::db::Recordset &rs, const char *campo)
     return rs.Texto(QLatin1String(campo));
 }
 
+} // namespace
+
+QString CausaDelPuerto(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("el puerto no existe en este equipo. Revise el puerto configurado.");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("no tiene permiso para usar el puerto, u otro programa lo está "
+                              "usando. Cierre ese programa o pida que le den acceso al puerto.");
+    case QSerialPort::OpenError:
+        return QStringLiteral("el puerto ya estaba abierto.");
+    case QSerialPort::WriteError:
+        return QStringLiteral("el puerto no aceptó los datos. Revise el cable y que la "
+                              "comandera esté encendida.");
+    case QSerialPort::ReadError:
+        return QStringLiteral("no se pudo leer del puerto. Revise el cable y que la comandera "
+                              "esté encendida.");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("el puerto dejó de estar disponible (se desconectó). Revise el "
+                              "cable o el adaptador.");
+    case QSerialPort::TimeoutError:
+        return QStringLiteral("la comandera no recibió los datos a tiempo. Revise que esté "
+                              "encendida y con papel.");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("el puerto no admite esa operación. Revise el puerto "
+                              "configurado.");
+    case QSerialPort::NotOpenError:
+        return QStringLiteral("el puerto no está abierto.");
+    case QSerialPort::NoError:
+    case QSerialPort::UnknownError:
+        break;
+    }
+    return QStringLiteral("el puerto falló por una causa que el sistema no dio.");
+}
+
+namespace {
+
 // The port holder: writes each piece as it comes, as the ticket is built.
 class Puerto
 {
@@ -183,7 +221,8 @@ public:
         return true;
     }
     void cierra() { m_puerto.close(); }
-    QString error() const { return m_puerto.errorString(); }
+    // Why the port failed, by its code: the library's words are English.
+    QString error() const { return CausaDelPuerto(m_puerto.error()); }
 
 private:
     QSerialPort m_puerto;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSerialPort>
 #include <QString>
 
 // Order printers ("comanderas"): the workstation's serial ticket printers
@@ -68,6 +69,10 @@ QString FormateaLineaImporte(const QString &Descripcion, double Importe, double 
 // The serial device of port "COM<n>": the key "COM<n>" of the workstation's
 // section in the program's INI file, else /dev/ttyS<n-1>.
 QString DispositivoPuerto(int numero);
+
+// Why the order printer's port failed, by its code, in Spanish with what to
+// do: the serial library's words are English.
+QString CausaDelPuerto(QSerialPort::SerialPortError error);
 
 // Prints the voucher's order ticket on the order printer that `Impresora`
 // names (after "Comandera :"): the full ticket, or the kitchen or bar ticket.

@@ -136,7 +136,9 @@ void MenuExes(const QString &Programa, const QString &Adicional, qint64 &IdTarea
             const int respuesta
                 = MuestraError({ 5,
                                    QStringLiteral("No se pudo iniciar ") + archivo.fileName()
-                                       + QStringLiteral(": ") + proceso.errorString(),
+                                       + QStringLiteral(": ")
+                                       + sistema::CausaDeProceso(
+                                           proceso.error(), proceso.program()),
                                    QStringLiteral("MenuExes") },
                     vb::vbAbortRetryIgnore | vb::vbCritical, QStringLiteral("MenuExes"));
             if (respuesta == vb::vbRetry)

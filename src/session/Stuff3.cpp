@@ -21,6 +21,9 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace tarvisol;
 
 namespace stuff3 {
@@ -60,13 +63,16 @@ void turno() { QCoreApplication::processEvents(); }
 // (with or without its mark) or, when that does not decode, Latin-1.
 bool leeLineas(const QString &ruta, QStringList &lineas, QString &error)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
+    int falla = 0;
+    const QByteArray datos = sistema::LeeArchivo(ruta, &falla);
+    // A script that is not there reads as an empty one.
+    if (falla == 0 && !QFileInfo::exists(ruta))
+        falla = ENOENT;
+    if (falla != 0) {
         error = QStringLiteral("No se puede abrir el archivo ") + ruta + QStringLiteral(": ")
-            + f.errorString();
+            + sistema::CausaDeLectura(falla);
         return false;
     }
-    const QByteArray datos = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8.decode(datos);
     if (utf8.hasError())
@@ -199,10 +205,21 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     // Written as it goes, so that a line the disk does not take is known
     // (a buffer would lose it unseen at the close).
     QString sinAnotar;
-    while (!resultado.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    for (;;) {
+        // Opened here to know why it could not be, by the system's number.
+        const int fd = ::open(QFile::encodeName(rutaResultado).constData(),
+            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        const int falla = fd < 0 ? errno : 0;
+        if (fd >= 0
+            && resultado.open(fd, QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered,
+                QFileDevice::AutoCloseHandle))
+            break;
+        if (fd >= 0)
+            ::close(fd);
         const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
                                     + rutaResultado + QStringLiteral(": ")
-                                    + resultado.errorString());
+                                    + sistema::CausaDeEscritura(falla != 0 ? falla : EIO,
+                                        QFileInfo(rutaResultado).absolutePath()));
         if (r == vb::vbAbort)
             return QString();
         if (r != vb::vbRetry)

@@ -14,6 +14,8 @@
 #include "support/RecorridoDeFallas.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ class TstComanderas : public QObject
     Q_OBJECT
 
 private slots:
+    void causaDelPuerto_data();
+    void causaDelPuerto();
     void init() { ModGlobal::CarpetaPrograma = m_dir.path() + QLatin1Char('/'); }
     void registroIdaYVuelta();
     void busca_data();
@@ -436,6 +440,39 @@ void TstComanderas::cadaLecturaAvisada()
     });
     QVERIFY(r.Sentencias() >= 3);
     QVERIFY2(defectos.isEmpty(), qPrintable(defectos.join(QLatin1Char('\n'))));
+}
+
+void TstComanderas::causaDelPuerto_data()
+{
+    QTest::addColumn<QString>("dispositivo");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("un puerto que no existe") << "/dev/ttyTarvisolNoHay" << "no existe en este equipo";
+    QTest::newRow("un archivo en lugar del puerto") << "archivo" << "el puerto";
+    QTest::newRow("una carpeta en lugar del puerto") << "carpeta" << "el puerto";
+}
+
+// A port that cannot be opened tells why by the library's code, in Spanish
+// (its own words are English).
+void TstComanderas::causaDelPuerto()
+{
+    QFETCH(QString, dispositivo);
+    QFETCH(QString, dice);
+    QTemporaryDir dir;
+    if (dispositivo == QLatin1String("archivo")) {
+        dispositivo = dir.filePath(QStringLiteral("ttyS9"));
+        QFile f(dispositivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (dispositivo == QLatin1String("carpeta")) {
+        dispositivo = dir.path();
+    }
+    QSerialPort puerto(dispositivo);
+    QVERIFY(!puerto.open(QIODevice::WriteOnly));
+    const QString texto = ModImprimeEnComandera::CausaDelPuerto(puerto.error());
+    QVERIFY2(texto.contains(dice), qPrintable(texto));
+    static const QRegularExpression ingles(
+        QStringLiteral("\\b(no such|denied|not found|failed|unknown|device|error|file)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(!ingles.match(texto).hasMatch(), qPrintable(texto));
 }
 
 QTEST_MAIN(TstComanderas)

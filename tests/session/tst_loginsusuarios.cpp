@@ -561,6 +561,10 @@ void TstLoginsUsuarios::scriptFallaCerrado_data()
         << "sin log-in" << 0 << "ClaveEstadistica=";
     QTest::newRow("instala, sin log-in ni clave guardada a la vista: se para")
         << "sin log-in, sin superusuario" << 1 << "No se cambió nada";
+    QTest::newRow("instala, sin la clave guardada a la vista, CONNECT quitado: la de fábrica se cambia")
+        << "sin CONNECT, sin superusuario" << 0 << "ClaveEstadistica=";
+    QTest::newRow("instala, sin la clave guardada a la vista, con una propia: se conserva")
+        << "clave propia, sin superusuario" << 0 << "ya tiene una clave propia";
     QTest::newRow("instala, login de estadísticas sin clave: recibe una")
         << "sin clave" << 0 << "no tenía clave";
     QTest::newRow("usuario con un nombre de más de 63 letras") << "largo" << 1 << "más de 63";
@@ -589,22 +593,24 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         QVERIFY(!ModGlobal::ExisteRol(*admin, login));
     const qint64 desde = largoRegistro();
     Salida s;
-    if (caso.startsWith(QLatin1String("sin "))) {
+    // A login of its own password keeps it: the script changes nothing.
+    const bool propia = caso.startsWith(QLatin1String("clave propia"));
+    if (caso.startsWith(QLatin1String("sin ")) || propia) {
         // An older installation's login, made out of the log (the other
         // tests share it).
         QVERIFY(admin->Ejecutar(QStringLiteral("SET log_statement = 'none'")));
         QVERIFY(admin->Ejecutar(caso == QLatin1String("sin clave")
                 ? QStringLiteral("CREATE ROLE %1 LOGIN").arg(est)
                 : QStringLiteral("CREATE ROLE %1 %2 PASSWORD '%3'")
-                      .arg(est, caso == QLatin1String("sin CONNECT")
+                      .arg(est, caso.startsWith(QLatin1String("sin CONNECT")) || propia
                               ? QStringLiteral("LOGIN") : QStringLiteral("NOLOGIN"),
-                          ClaveDeFabrica)));
+                          propia ? QStringLiteral("Clave-Suya-77") : ClaveDeFabrica)));
         // An administrator who may make roles but not read their hashes.
         QString otroAdministrador;
         if (caso.endsWith(QLatin1String("sin superusuario"))) {
             otroAdministrador = nombre("adm");
             m_roles << otroAdministrador;
-            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD %2")
+            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE CREATEDB PASSWORD %2")
                                         .arg(otroAdministrador,
                                             admin->ValorSQL(qEnvironmentVariable(
                                                 "TARVISOL_TEST_PGPASSWORD")))));
@@ -615,16 +621,19 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         prueba::BaseDePrueba b(QStringLiteral("postgresql"));
         REQUIERE_BASE(b);
         QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
+        // He manages the program's login: a member of it.
         if (!otroAdministrador.isEmpty())
             QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
-                                        .arg(b.base, otroAdministrador)));
+                                        .arg(b.base, otroAdministrador))
+                && admin->Ejecutar(
+                    QStringLiteral("GRANT %1 TO %2").arg(b.usuario, otroAdministrador)));
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
         const QString despues = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
-        QCOMPARE(antes != despues, codigo == 0);
-        if (codigo == 0) {
+        QCOMPARE(antes != despues, codigo == 0 && !propia);
+        if (codigo == 0 && !propia) {
             // A new password, which reaches the log neither as it is nor
             // hashed.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
@@ -633,12 +642,14 @@ void TstLoginsUsuarios::scriptFallaCerrado()
                     .trimmed());
             QCOMPARE(nueva.size(), 24);
             QVERIFY2(!registro(desde).contains(nueva.toUtf8()), "La clave nueva llegó al registro");
-            // This login's hash: the log is the other tests' too.
+            // This login's hash: the log is the other tests' too. Only a
+            // superuser may keep his statements out of it.
             QVERIFY(despues.startsWith(QLatin1String("SCRAM-SHA-256$")));
-            QVERIFY2(!registro(desde).contains(despues.toUtf8()),
-                "El hash de la clave llegó al registro");
+            if (otroAdministrador.isEmpty())
+                QVERIFY2(!registro(desde).contains(despues.toUtf8()),
+                    "El hash de la clave llegó al registro");
         }
-        if (codigo == 0 && caso != QLatin1String("sin log-in")) {
+        if (codigo == 0 && caso != QLatin1String("sin log-in") && !propia) {
             // The new password opens it; the built-in one no longer does.
             const QString nueva = tarvisol::ClsUtilidades::DesencriptaTexto(
                 s.texto.section(QStringLiteral("ClaveEstadistica="), 1)

@@ -19,15 +19,34 @@ namespace tarvisol::Archivador {
 
 namespace {
 
-// Why the archive's own writing failed: the file, the cause and what to do
-// where the library knows the system's error.
-QString fallaDeEscritura(archive *a, const QString &archivo)
+// The library's number of a failure, when it is the system's: its own
+// faults (a format it does not take, damaged data, a misuse) it numbers
+// EILSEQ, EINVAL or -1, and says only in English words.
+int errorDelSistema(archive *a)
 {
     const int error = archive_errno(a);
-    if (error <= 0)
-        return QString::fromUtf8(archive_error_string(a));
-    return QStringLiteral("No se pudo grabar el archivo %1: ").arg(archivo)
-        + sistema::CausaDeEscritura(error, QFileInfo(archivo).absolutePath());
+    return error > 0 && error != EILSEQ && error != EINVAL ? error : 0;
+}
+
+// Why the archive's own writing failed: the file, the cause and what to do.
+QString fallaDeEscritura(archive *a, const QString &archivo)
+{
+    const int error = errorDelSistema(a);
+    const QString causa = error != 0
+        ? sistema::CausaDeEscritura(error, QFileInfo(archivo).absolutePath())
+        : QStringLiteral("el compresor no pudo escribirlo. Revise el disco y vuelva a "
+                         "intentarlo.");
+    return QStringLiteral("No se pudo grabar el archivo %1: ").arg(archivo) + causa;
+}
+
+// Why an archive could not be read back: the file and the cause.
+QString fallaDeLectura(archive *a, const QString &archivo)
+{
+    const int error = errorDelSistema(a);
+    return QStringLiteral("No se puede leer el archivo comprimido %1: ").arg(archivo)
+        + (error != 0 ? sistema::CausaDeLectura(error)
+                      : QStringLiteral("está dañado o no es un zip"))
+        + QLatin1Char('.');
 }
 
 } // namespace
@@ -114,14 +133,14 @@ bool ListaZip(const QString &archivo, QStringList &nombres, QString *error)
     archive_read_support_format_zip(a);
     bool ok = archive_read_open_filename(a, QFile::encodeName(archivo).constData(), 1 << 16)
         == ARCHIVE_OK;
-    QString motivo = ok ? QString() : QString::fromUtf8(archive_error_string(a));
+    QString motivo = ok ? QString() : fallaDeLectura(a, archivo);
     archive_entry *entrada = nullptr;
     while (ok) {
         const int r = archive_read_next_header(a, &entrada);
         if (r == ARCHIVE_EOF)
             break;
         if (r != ARCHIVE_OK) {
-            motivo = QString::fromUtf8(archive_error_string(a));
+            motivo = fallaDeLectura(a, archivo);
             ok = false;
             break;
         }
@@ -132,7 +151,7 @@ bool ListaZip(const QString &archivo, QStringList &nombres, QString *error)
         while ((n = archive_read_data(a, bloque, sizeof bloque)) > 0) {
         }
         if (n < 0) {
-            motivo = QString::fromUtf8(archive_error_string(a));
+            motivo = fallaDeLectura(a, archivo);
             ok = false;
         }
     }

@@ -87,6 +87,23 @@ FallaComun clasifica(int numero)
     }
 }
 
+// Of the names the server's message quotes ('Body' in every language of
+// the server's messages), the first that the statement names as a word of
+// its own; empty when it names none of them.
+QString columnaDeLaSentencia(const QString &mensaje, const QString &sentencia)
+{
+    static const QRegularExpression citado(QStringLiteral("'([^']+)'"));
+    for (auto it = citado.globalMatch(mensaje); it.hasNext();) {
+        const QString nombre = it.next().captured(1);
+        const QRegularExpression palabra(QStringLiteral("(?<![\\w`])`?")
+                + QRegularExpression::escape(nombre) + QStringLiteral("`?(?![\\w`])"),
+            QRegularExpression::CaseInsensitiveOption);
+        if (palabra.match(sentencia).hasMatch())
+            return nombre;
+    }
+    return QString();
+}
+
 bool conexionPerdida(const QSqlError &e)
 {
     return clasifica(e.nativeErrorCode().toInt()) == FallaComun::ConexionPerdida;
@@ -230,10 +247,10 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
         // The server's wording of the session's texts (the file's is SQLite's).
         m_fallo.Description = TextoDeFalla(comun, Motor::PostgreSQL, destino());
     } else if (largo) {
-        // "Data too long for column 'Body' at row 1": the column is the
-        // server's word, the rest is said in the program's.
-        static const QRegularExpression columna(QStringLiteral("column '([^']+)'"));
-        const QString nombre = columna.match(palabras).captured(1);
+        // Known by its number, whatever the server's language: the column
+        // is the one of the message's quoted names that the statement names
+        // itself; none, and the sentence goes without it.
+        const QString nombre = columnaDeLaSentencia(palabras, m_sentencia);
         m_fallo.Description
             = QStringLiteral("Un texto es más largo de lo que admite la columna %1de la %2: no "
                              "se guardó. Acórtelo, o pida al administrador del servidor que "
@@ -296,6 +313,7 @@ bool ConexionMySQL::ejecuta(
     m_fallo = ErrorConexion();
     m_incierto = false;
     m_sinRespuesta = false;
+    m_sentencia = sql;
     for (int intento = 0;; ++intento) {
         if (!conexionLista())
             return false;

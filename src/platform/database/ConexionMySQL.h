@@ -119,6 +119,7 @@ private:
     bool m_incierto = false;
     bool m_sinRespuesta = false;
     quint64 m_sentencias = 0;
+    QString m_sentencia; // the last statement sent: what a refusal of it names
 };
 
 } // namespace tarvisol::db

@@ -155,18 +155,7 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, Q
 // company's data.
 bool creaPrivado(const QString &archivo, QString &motivo)
 {
-    QFile::remove(archivo);
-    const int fd = ::open(QFile::encodeName(archivo).constData(),
-        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        motivo = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
-            + sistema::CausaDeEscritura(errno, QFileInfo(archivo).absolutePath());
-        return false;
-    }
-    // An existing file kept its mode.
-    ::fchmod(fd, 0600);
-    ::close(fd);
-    return true;
+    return sistema::CreaVacioPrivado(archivo, &motivo);
 }
 
 // Copies one SQLite database into another file in one backup step, so that
@@ -511,7 +500,8 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r.motivo)) {
         if (r.motivo.isEmpty())
             r.motivo = QStringLiteral("No se pudo crear una carpeta temporal: ")
-                + listas.errorString();
+                + sistema::CausaDeCarpetaNueva(QFileInfo(archivo).absolutePath()
+                    + QStringLiteral("/.verifica-XXXXXX"));
         return r;
     }
     // A scratch database of a name of the program's own making.
@@ -664,7 +654,7 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
     if (!p.waitForStarted(10000)) {
         if (salida)
             *salida = QStringLiteral("no se pudo iniciar ") + programa + QStringLiteral(": ")
-                + p.errorString();
+                + sistema::CausaDeProceso(p.error(), programa);
         return false;
     }
     limite.start(limiteSeg * 1000);

@@ -9,6 +9,30 @@ namespace tarvisol::Llavero {
 
 namespace {
 
+// The keyring's failure by its code, in Spanish: its own words are English.
+QString causa(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::EntryNotFound:
+        return QStringLiteral("El llavero del escritorio no guarda esa clave");
+    case QKeychain::CouldNotDeleteEntry:
+        return QStringLiteral("El llavero del escritorio no pudo borrar la clave que guardaba");
+    case QKeychain::AccessDeniedByUser:
+        return QStringLiteral("Se rechazó el acceso al llavero del escritorio");
+    case QKeychain::AccessDenied:
+        return QStringLiteral("El llavero del escritorio no permitió el acceso (puede estar "
+                              "bloqueado)");
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return QStringLiteral("Este escritorio no tiene un llavero disponible (como el de "
+                              "GNOME o KWallet)");
+    case QKeychain::NoError:
+    case QKeychain::OtherError:
+        break;
+    }
+    return QStringLiteral("El llavero del escritorio falló por una causa que no dio");
+}
+
 // Runs the job and waits for it; false when it failed or did not answer.
 bool espera(QKeychain::Job &job, QString *error, int esperaMs)
 {
@@ -30,7 +54,7 @@ bool espera(QKeychain::Job &job, QString *error, int esperaMs)
     }
     if (job.error() != QKeychain::NoError) {
         if (error)
-            *error = job.errorString();
+            *error = causa(job.error());
         return false;
     }
     return true;

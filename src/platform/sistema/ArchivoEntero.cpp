@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -440,6 +441,8 @@ QByteArray LeeArchivo(const QString &ruta, int *error)
 QString CausaDeLectura(int error)
 {
     switch (error) {
+    case ENOENT:
+        return QStringLiteral("no existe");
     case EISDIR:
         return QStringLiteral("en su lugar hay una carpeta");
     case ENOTDIR:
@@ -458,6 +461,37 @@ QString CausaDeLectura(int error)
             .arg(nombreError ? QString::fromLatin1(nombreError) : QString::number(error));
     }
     }
+}
+
+bool CreaVacioPrivado(const QString &ruta, QString *motivo)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    ::unlink(nombre.constData());
+    const int fd = ::open(nombre.constData(),
+        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (motivo)
+            *motivo = QStringLiteral("No se puede crear ") + QDir::toNativeSeparators(ruta)
+                + QStringLiteral(": ")
+                + CausaDeEscritura(error, QFileInfo(ruta).absolutePath());
+        return false;
+    }
+    // A file the unlink could not take kept its mode.
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    return true;
+}
+
+QString CausaDeCarpetaNueva(const QString &plantilla)
+{
+    QByteArray nombre = QFile::encodeName(plantilla);
+    int error = EAGAIN; // made this time: the first try's cause is not known
+    if (const char *hecha = ::mkdtemp(nombre.data()))
+        ::rmdir(hecha);
+    else
+        error = errno;
+    return CausaDeEscritura(error, QFileInfo(plantilla).absolutePath());
 }
 
 void LimpiaTemporales(const QString &carpeta)

@@ -91,6 +91,17 @@ QByteArray LeeArchivo(const QString &ruta, int *error);
 // permiso para leerlo".
 QString CausaDeLectura(int error);
 
+// Makes the file at `ruta` anew, empty and readable by its owner only,
+// before another writer fills it (a link in its place is not followed).
+// False with "No se puede crear <ruta>: " and the cause in `motivo`.
+bool CreaVacioPrivado(const QString &ruta, QString *motivo);
+
+// Why a new folder by `plantilla` (a name ending in XXXXXX, as mkdtemp
+// and QTemporaryDir take) could not be made, said as CausaDeEscritura
+// says it: QTemporaryDir keeps the system's number to itself, so the
+// folder is tried once more here to learn it.
+QString CausaDeCarpetaNueva(const QString &plantilla);
+
 // Removes from `carpeta` the new files a writer left behind when it was
 // killed half-way (of this user, that no living writer holds); for the
 // program's start, in the folders of its own files.

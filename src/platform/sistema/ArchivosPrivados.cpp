@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -182,6 +183,37 @@ bool IniciaSinSecretos(const QString &programa, const QStringList &argumentos)
     p.setArguments(argumentos);
     p.setProcessEnvironment(EntornoSinSecretos());
     return p.startDetached();
+}
+
+QString CausaDeProceso(QProcess::ProcessError error, const QString &programa)
+{
+    switch (error) {
+    case QProcess::FailedToStart: {
+        // A bare name is looked for as the system looks for it.
+        const QString ruta = programa.contains(QLatin1Char('/'))
+            ? programa : QStandardPaths::findExecutable(programa);
+        const QFileInfo info(ruta);
+        if (ruta.isEmpty() || !info.exists())
+            return QStringLiteral("el programa no está instalado o no se encuentra. Revise que "
+                                  "esté instalado.");
+        if (info.isDir() || !info.isExecutable())
+            return QStringLiteral("el archivo no es un programa que se pueda ejecutar (no tiene "
+                                  "permiso de ejecución). Pida que le den ese permiso.");
+        return QStringLiteral("el sistema no pudo iniciarlo (puede faltarle memoria o una "
+                              "biblioteca que el programa necesita).");
+    }
+    case QProcess::Crashed:
+        return QStringLiteral("el programa se cerró de forma inesperada.");
+    case QProcess::Timedout:
+        return QStringLiteral("el programa no respondió a tiempo.");
+    case QProcess::WriteError:
+        return QStringLiteral("no se le pudieron enviar los datos.");
+    case QProcess::ReadError:
+        return QStringLiteral("no se pudo leer lo que respondió.");
+    case QProcess::UnknownError:
+        break;
+    }
+    return QStringLiteral("falló por una causa que el sistema no dio.");
 }
 
 int TomaCerrojo(const QString &ruta, bool crea)

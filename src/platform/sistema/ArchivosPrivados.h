@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -72,5 +73,10 @@ QProcessEnvironment EntornoSinSecretos();
 // Starts a program on its own, without a shell and with no secret of this
 // process's environment. True when it started.
 bool IniciaSinSecretos(const QString &programa, const QStringList &argumentos);
+
+// Why `programa` failed to start or to run, by the process's error and what
+// stands at the program's name, in Spanish ("no está instalado o no se
+// encuentra"); never the library's words.
+QString CausaDeProceso(QProcess::ProcessError error, const QString &programa);
 
 } // namespace tarvisol::sistema

@@ -1,0 +1,252 @@
+#include "platform/archivo/Archivador.h"
+#include "platform/llavero/Llavero.h"
+#include "platform/sistema/ArchivoEntero.h"
+#include "platform/sistema/ArchivosPrivados.h"
+#include "support/UsuarioAjeno.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarvisol;
+
+namespace {
+
+// Words of the libraries' English messages; none may reach a user.
+const QRegularExpression &ingles()
+{
+    static const QRegularExpression r(
+        QStringLiteral("\\b(no such|denied|not found|failed|unknown|cannot|could not|unable|"
+                       "permission|directory|process|crashed|timed out|truncated|damaged|"
+                       "unrecognized|archive|file)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return r;
+}
+
+void escribe(const QString &ruta, const QByteArray &datos)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// A cause is Spanish: it says `dice` and no word of the libraries' English.
+void compruebaCausa(const QString &texto, const QString &dice)
+{
+    QVERIFY2(texto.contains(dice), qPrintable(texto));
+    const QRegularExpressionMatch m = ingles().match(texto);
+    QVERIFY2(!m.hasMatch(), qPrintable(m.captured(0) + QStringLiteral(" en: ") + texto));
+}
+
+} // namespace
+
+// A library's failure reaches the user as the program's Spanish cause, known
+// by the library's code or the system's number, never by its English words.
+class TstCausasEnEspanol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void archivos_data();
+    void archivos();
+    void programas_data();
+    void programas();
+    void zipsQueNoSeLeen_data();
+    void zipsQueNoSeLeen();
+    void llaveroSinServicio();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstCausasEnEspanol::archivos_data()
+{
+    QTest::addColumn<QString>("que");
+    QTest::addColumn<bool>("ajeno"); // done as a user without rights on the folder
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("un archivo privado en una carpeta sin permiso")
+        << "privado" << true << "no tiene permiso para escribir en la carpeta";
+    QTest::newRow("un archivo privado en una carpeta que no existe")
+        << "privado en ninguna" << false << "no existe";
+    QTest::newRow("una carpeta temporal en una carpeta sin permiso")
+        << "carpeta" << true << "no tiene permiso para escribir en la carpeta";
+    QTest::newRow("una carpeta temporal en una carpeta que no existe")
+        << "carpeta en ninguna" << false << "no existe";
+    QTest::newRow("leer un archivo sin permiso") << "leer" << true << "no tiene permiso para leerlo";
+    QTest::newRow("leer una carpeta") << "leer carpeta" << false << "en su lugar hay una carpeta";
+}
+
+// Files the program makes or reads for its own work (the backup's private
+// files and folders, the scripts it runs) say why they failed.
+void TstCausasEnEspanol::archivos()
+{
+    QFETCH(QString, que);
+    QFETCH(bool, ajeno);
+    QFETCH(QString, dice);
+    const QString carpeta = m_dir.filePath(QString::fromUtf8(QTest::currentDataTag()).left(20));
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString lejos = carpeta + QStringLiteral("/no-hay");
+    const QString leido = carpeta + QStringLiteral("/guion.sql");
+    escribe(leido, "SELECT 1");
+    QVERIFY(QFile::setPermissions(leido, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (que == QLatin1String("leer carpeta"))
+        QVERIFY(QDir().mkpath(leido + QStringLiteral(".d")));
+    std::unique_ptr<prueba::UsuarioAjeno> otro;
+    if (ajeno) {
+        otro = std::make_unique<prueba::UsuarioAjeno>(carpeta);
+        if (!otro->Activo())
+            QSKIP("Sin otro usuario: la prueba necesita correr como root");
+    }
+    QString texto;
+    if (que.startsWith(QLatin1String("privado"))) {
+        const QString en = que.endsWith(QLatin1String("ninguna")) ? lejos : carpeta;
+        QVERIFY(!sistema::CreaVacioPrivado(en + QStringLiteral("/copia.zip"), &texto));
+        QVERIFY2(texto.startsWith(QStringLiteral("No se puede crear ")), qPrintable(texto));
+    } else if (que.startsWith(QLatin1String("carpeta"))) {
+        const QString en = que.endsWith(QLatin1String("ninguna")) ? lejos : carpeta;
+        texto = sistema::CausaDeCarpetaNueva(en + QStringLiteral("/tarvisol-nube-XXXXXX"));
+    } else {
+        int error = 0;
+        const QString ruta
+            = que == QLatin1String("leer carpeta") ? leido + QStringLiteral(".d") : leido;
+        QVERIFY(sistema::LeeArchivo(ruta, &error).isEmpty());
+        texto = sistema::CausaDeLectura(error);
+    }
+    if (otro)
+        otro->Termina();
+    compruebaCausa(texto, dice);
+}
+
+void TstCausasEnEspanol::programas_data()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QStringList>("argumentos");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("un programa que no está") << "/no/hay/programa" << QStringList()
+                                              << "no está instalado";
+    QTest::newRow("un nombre que no se encuentra en la ruta") << "tarvisol-no-hay-tal"
+                                                               << QStringList()
+                                                               << "no está instalado";
+    QTest::newRow("un archivo sin permiso de ejecución") << "texto" << QStringList()
+                                                         << "no tiene permiso de ejecución";
+    QTest::newRow("una carpeta") << "carpeta" << QStringList() << "no tiene permiso de ejecución";
+    QTest::newRow("un programa que se cae")
+        << "/bin/sh" << QStringList { QStringLiteral("-c"), QStringLiteral("kill -SEGV $$") }
+        << "se cerró de forma inesperada";
+}
+
+// A program the program runs (a menu's program, the database's client
+// tools) that does not start or ends badly: its cause by the process's
+// error and what stands at its name.
+void TstCausasEnEspanol::programas()
+{
+    QFETCH(QString, programa);
+    QFETCH(QStringList, argumentos);
+    QFETCH(QString, dice);
+    if (programa == QLatin1String("texto")) {
+        programa = m_dir.filePath(QStringLiteral("no-ejecutable"));
+        escribe(programa, "#!/bin/sh\n");
+    } else if (programa == QLatin1String("carpeta")) {
+        programa = m_dir.filePath(QStringLiteral("una-carpeta"));
+        QVERIFY(QDir().mkpath(programa));
+    }
+    QProcess p;
+    p.start(programa, argumentos);
+    if (p.waitForStarted(5000))
+        p.waitForFinished(5000);
+    QVERIFY(p.error() != QProcess::UnknownError);
+    compruebaCausa(sistema::CausaDeProceso(p.error(), programa), dice);
+    // As a program started on its own, as the menu starts it.
+    if (argumentos.isEmpty()) {
+        QProcess suelto;
+        suelto.setProgram(programa);
+        QVERIFY(!suelto.startDetached());
+        compruebaCausa(sistema::CausaDeProceso(suelto.error(), suelto.program()), dice);
+    }
+}
+
+void TstCausasEnEspanol::zipsQueNoSeLeen_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("un archivo que no es un zip") << "texto" << "está dañado o no es un zip";
+    QTest::newRow("un zip cortado") << "cortado" << "está dañado o no es un zip";
+    QTest::newRow("un zip de datos dañados") << "dañado" << "está dañado o no es un zip";
+    QTest::newRow("un zip que no está") << "ninguno" << "no existe";
+    QTest::newRow("un zip sin permiso de lectura") << "ajeno" << "no tiene permiso para leerlo";
+}
+
+// The archive read back to check a copy: the file and why, in Spanish,
+// whether the system or the archive library found the fault.
+void TstCausasEnEspanol::zipsQueNoSeLeen()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, dice);
+    const QString fuente = m_dir.filePath(QStringLiteral("fuente.txt"));
+    // Bytes that do not compress: the archive's middle is the file's data.
+    QByteArray azar(20000, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(azar.data()), azar.size() / 4);
+    escribe(fuente, azar);
+    const QString zip = m_dir.filePath(caso + QStringLiteral(".zip"));
+    QString motivo;
+    if (caso == QLatin1String("texto")) {
+        escribe(zip, "esto no es un zip, es texto");
+    } else if (caso != QLatin1String("ninguno")) {
+        QVERIFY2(Archivador::CreaZip(zip, { { fuente, QStringLiteral("fuente.txt") } }, &motivo),
+            qPrintable(motivo));
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        if (caso == QLatin1String("cortado")) {
+            bytes.truncate(bytes.size() / 2);
+        } else if (caso == QStringLiteral("dañado")) {
+            // Within the data: its check no longer holds.
+            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 16; ++i)
+                bytes[i] = char(bytes.at(i) ^ 0x5a);
+        }
+        f.resize(0);
+        f.seek(0);
+        f.write(bytes);
+        f.close();
+        if (caso == QLatin1String("ajeno"))
+            QVERIFY(QFile::setPermissions(zip, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    std::unique_ptr<prueba::UsuarioAjeno> otro;
+    if (caso == QLatin1String("ajeno")) {
+        otro = std::make_unique<prueba::UsuarioAjeno>(zip);
+        if (!otro->Activo())
+            QSKIP("Sin otro usuario: la prueba necesita correr como root");
+    }
+    QStringList nombres;
+    const bool leido = Archivador::ListaZip(zip, nombres, &motivo);
+    if (otro)
+        otro->Termina();
+    QVERIFY(!leido);
+    QVERIFY2(motivo.startsWith(QStringLiteral("No se puede leer el archivo comprimido ") + zip
+                 + QStringLiteral(": ")),
+        qPrintable(motivo));
+    compruebaCausa(motivo.mid(motivo.indexOf(QStringLiteral(": "))), dice);
+}
+
+// The desktop's keyring where this machine has none to answer (no session
+// bus): its failure told in Spanish.
+void TstCausasEnEspanol::llaveroSinServicio()
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvisol-sin-bus");
+    QString error;
+    QVERIFY(Llavero::Lee(QStringLiteral("tarvisol-prueba"), QStringLiteral("nadie"), &error, 3000)
+                .isEmpty());
+    QVERIFY(!error.isEmpty());
+    compruebaCausa(error, QStringLiteral("llavero del escritorio"));
+}
+
+QTEST_GUILESS_MAIN(TstCausasEnEspanol)
+#include "tst_causasenespanol.moc"
