@@ -310,8 +310,8 @@ estado_clave_estadistica() {
     fi
     # Without the hash, a log-in tells, where the catalogue says the login
     # may log in at all and into which database: failing there, it was the
-    # password. What the catalogue cannot say (a pg_hba.conf line that
-    # refuses the login from here) reads as a password of its own.
+    # password. A pg_hba.conf line that refuses the login from here is
+    # named by the server; another refusal reads as a password of its own.
     local puede base
     puede=$(sql -tA -v r="$estadistica" <<<"SELECT CASE WHEN NOT rolcanlogin THEN 'nologin' WHEN rolconnlimit = 0 THEN 'sinconexiones' WHEN rolvaliduntil <= now() THEN 'vencida' ELSE 'puede' END FROM pg_roles WHERE rolname = :'r';" 2>/dev/null) \
         || { echo "no se sabe: no se pudo leer el login en el catálogo del servidor"; return; }
@@ -332,9 +332,14 @@ estado_clave_estadistica() {
         -U "$estadistica" -d "$base" -tA -c "SELECT 1" >/dev/null 2>&1; then
         echo "no se sabe: el servidor la deja entrar con cualquier clave desde aquí (línea trust)"; return
     fi
-    if PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
-        -U "$estadistica" -d "$base" -tA -c "SELECT 1" >/dev/null 2>&1; then
+    local salida
+    if salida=$(PGPASSWORD="$clave_de_fabrica" psql -X -q -w -h "${PGHOST:-127.0.0.1}" \
+        -U "$estadistica" -d "$base" -tA -c "SELECT 1" 2>&1); then
         echo fabrica
+    elif [[ "$salida" == *pg_hba.conf* ]]; then
+        # The server names the file of its access rules in every language:
+        # refused there, the password was never asked.
+        echo "no se sabe: el servidor no deja entrar a este login desde aquí (pg_hba.conf)"
     else
         echo propia
     fi

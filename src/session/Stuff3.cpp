@@ -232,7 +232,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             // Nothing ran: no empty result file stays behind.
             if (resultado.isOpen() && resultado.size() == 0) {
                 resultado.close();
-                resultado.remove();
+                QFile::remove(rutaResultado);
             }
             return QString();
         }
@@ -406,9 +406,10 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         reintentar = false;
     }
     resultado.close();
-    // A run that logged nothing leaves no file in the temporary folder.
-    if (resultado.size() == 0)
-        resultado.remove();
+    // A run that logged nothing leaves no file in the temporary folder. The
+    // file was opened by its descriptor: it is found again by its name.
+    if (QFileInfo(rutaResultado).size() == 0)
+        QFile::remove(rutaResultado);
     if (completo)
         *completo = !erroresRegistrados;
 
@@ -420,7 +421,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         } else {
             MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
         }
-        if (resultado.exists())
+        if (QFileInfo::exists(rutaResultado))
             ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;

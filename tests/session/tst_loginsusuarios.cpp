@@ -621,15 +621,22 @@ void TstLoginsUsuarios::scriptFallaCerrado()
         prueba::BaseDePrueba b(QStringLiteral("postgresql"));
         REQUIERE_BASE(b);
         QVERIFY(admin->Ejecutar(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(b.base)));
-        // He manages the program's login: a member of it.
-        if (!otroAdministrador.isEmpty())
-            QVERIFY(admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
-                                        .arg(b.base, otroAdministrador))
+        // He manages the program's login: a member of it. A login of the
+        // row's own, so that the other tests' checks of the program's login
+        // meet no member they did not make.
+        QString propietario = b.usuario;
+        if (!otroAdministrador.isEmpty()) {
+            propietario = nombre("prop");
+            m_roles.prepend(propietario);
+            QVERIFY(admin->Ejecutar(QStringLiteral("CREATE ROLE %1 LOGIN").arg(propietario))
+                && admin->Ejecutar(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+                                       .arg(b.base, otroAdministrador))
                 && admin->Ejecutar(
-                    QStringLiteral("GRANT %1 TO %2").arg(b.usuario, otroAdministrador)));
+                    QStringLiteral("GRANT %1 TO %2").arg(propietario, otroAdministrador)));
+        }
         const QString antes = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
-        s = script({ "instala", b.usuario }, QByteArray(), b.base, otroAdministrador);
+        s = script({ "instala", propietario }, QByteArray(), b.base, otroAdministrador);
         const QString despues = admin->AbrirRecordset(
             QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = ?"), { est }).Texto(0);
         QCOMPARE(antes != despues, codigo == 0 && !propia);
