@@ -87,6 +87,24 @@ FallaComun clasifica(int numero)
     }
 }
 
+// The client library's own failures: its numbers, in English whatever the
+// user's language.
+bool delCliente(int numero)
+{
+    return numero >= 2000 && numero <= 2999;
+}
+
+// A failure of the client library that none of the above tells: the
+// library no longer answers for the state of the connection (what it read
+// may be half a reply), so it is taken as lost, as 2013 is: the handle is
+// closed and opened again, a transaction goes with it, and a change that had
+// been sent may have been done.
+bool otraDelCliente(int numero)
+{
+    return delCliente(numero) && clasifica(numero) == FallaComun::Ninguna
+        && !paqueteMuyGrande(numero);
+}
+
 // Of the names the server's message quotes ('Body' in every language of
 // the server's messages), the first that the statement names as a word of
 // its own; empty when it names none of them.
@@ -104,9 +122,14 @@ QString columnaDeLaSentencia(const QString &mensaje, const QString &sentencia)
     return QString();
 }
 
+bool conexionPerdida(int numero)
+{
+    return clasifica(numero) == FallaComun::ConexionPerdida || otraDelCliente(numero);
+}
+
 bool conexionPerdida(const QSqlError &e)
 {
-    return clasifica(e.nativeErrorCode().toInt()) == FallaComun::ConexionPerdida;
+    return conexionPerdida(e.nativeErrorCode().toInt());
 }
 
 } // namespace
@@ -232,8 +255,9 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
     m_fallo.SqlState = error.nativeErrorCode();
     m_fallo.TextoMotor = palabras;
     const bool largo = numero == TextoMuyLargo;
-    m_fallo.NativeError
-        = NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
+    const bool otraFallaDelCliente = otraDelCliente(numero);
+    m_fallo.NativeError = otraFallaDelCliente ? NativeError::FalloConexion
+        : NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
     // A connection that took its whole wait to fail is a server that does
     // not answer, whatever the library's words (lost, or never reached).
     const bool sinRespuesta = esperaAgotada
@@ -265,10 +289,18 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
                              "textos más largos, o pida al administrador del servidor que "
                              "aumente max_allowed_packet.")
                   .arg(destino());
+    } else if (otraFallaDelCliente) {
+        // The library's words stay in TextoMotor, for the error log.
+        m_fallo.Description
+            = QStringLiteral("No se pudo comunicar con el servidor de la base de datos (%1): la "
+                             "biblioteca cliente de MySQL dio el error %2. Compruebe que el "
+                             "servidor esté en marcha y que este equipo llegue a él por la red, "
+                             "y vuelva a intentarlo.")
+                  .arg(destino(), QString::number(numero));
     } else {
         m_fallo.Description = palabras.isEmpty() ? QStringLiteral("Error desconocido") : palabras;
     }
-    if (comun == FallaComun::ConexionPerdida) {
+    if (conexionPerdida(numero)) {
         if (m_enTransaccion) {
             m_transaccionPerdida = true;
             m_fallo.Description += QStringLiteral(" La operación en curso no se guardó.");

@@ -19,10 +19,10 @@ namespace tarvisol::db {
 // bound; nothing throws: a failure returns false or an empty result and
 // leaves why in UltimoFallo.
 //
-// A connection the server ended (restarted, or the connection killed) is made
-// again at the next statement and that statement sent once more, when no
-// transaction is open and the statement had not reached the server (or only
-// reads). Inside a transaction what it held is lost with it: every statement
+// A connection the server ended (restarted, or the connection killed), or on
+// which the client library failed, is made again at the next statement and
+// that statement sent once more, when no transaction is open and the
+// statement had not reached the server (or only reads). Inside a transaction what it held is lost with it: every statement
 // fails, saying so, until the transaction ends. No call waits for the server
 // longer than Parametros::EsperaSegundos, opening the connection included.
 class ConexionMySQL
@@ -57,9 +57,10 @@ public:
     bool Abierta() const { return m_abierta; }
     // Why the last call failed: for the common failures (server out of reach
     // or lost, log-in refused, lock wait, a call that waited too long, a
-    // text too long for its column, a statement too big for the server) a
-    // Spanish text that says what to do, else the server's words; the
-    // server's own words in TextoMotor. Empty after a call that worked.
+    // text too long for its column, a statement too big for the server, any
+    // other failure of the client library) a Spanish text that says what to
+    // do, else the server's words; the server's or the client library's own
+    // words in TextoMotor. Empty after a call that worked.
     const ErrorConexion &UltimoFallo() const { return m_fallo; }
     QString UltimoError() const { return m_fallo.Description; }
     // The last call failed after what it asked had reached the server, and

@@ -9,10 +9,14 @@
 #include "support/AvisosGuionados.h"
 #include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
+#include "support/Relevo.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 #include <QtTest>
+
+#include <memory>
 
 using namespace tarvisol;
 using namespace tarvisol::calendar;
@@ -154,6 +158,120 @@ QString filas(BaseMySQL &b)
         .toString();
 }
 
+// A packet of the MySQL protocol: its length, its number in the exchange,
+// and what it carries.
+QByteArray paquete(int numero, const QByteArray &cuerpo)
+{
+    QByteArray p(4, '\0');
+    qToLittleEndian<quint32>(quint32(cuerpo.size()), p.data());
+    p[3] = char(numero);
+    return p + cuerpo;
+}
+
+// The first packet of a server of the protocol's version 10 that asks for
+// the usual log-in (mysql_native_password).
+QByteArray saludoDeServidor()
+{
+    QByteArray c("\x0a" "5.5.5-10.11.0-prueba");
+    c += '\0';
+    c += QByteArray::fromHex("07000000"); // the connection's id
+    c += QByteArray("abcdefgh") + '\0'; // the first part of the log-in's seed
+    // Long password, database named, protocol 4.1, secure connection; the
+    // log-in's plugin named (the upper half).
+    c += QByteArray::fromHex("0982" "21" "0200" "0800" "15");
+    c += QByteArray(10, '\0');
+    c += QByteArray("ijklmnopqrst") + '\0';
+    c += QByteArray("mysql_native_password") + '\0';
+    return paquete(0, c);
+}
+
+// A relay of the test's own between the store and the test server which,
+// once told to, answers each new connection as something that is not a
+// MariaDB server would: with its own first packet and, to the log-in, with
+// its own answer (none: it only greets). The connections it joined before
+// go on reaching the server. It can also spoil the server's answer to a
+// statement that has reached the server.
+class RelevoAjeno : public prueba::Relevo<>
+{
+public:
+    RelevoAjeno()
+        : Relevo(qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
+            quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")))
+    {
+        arranca();
+    }
+    ~RelevoAjeno() override { termina(); }
+
+    void contesta(const QByteArray &saludo, const QByteArray &respuesta)
+    {
+        enHilo([this, saludo, respuesta] {
+            m_saludo = saludo;
+            m_respuesta = respuesta;
+        });
+    }
+
+    // The server's answer to the next statement sent that holds `texto` is
+    // replaced by a malformed packet, once the server has given it.
+    void malograRespuestaA(const QByteArray &texto)
+    {
+        enHilo([this, texto] { m_malogra = texto; });
+    }
+
+private:
+    void une(prueba::ParDeRelevo *p) override
+    {
+        QTcpSocket *programa = p->programa;
+        QTcpSocket *servidor = p->servidor;
+        if (!m_saludo.isEmpty()) {
+            servidor->abort();
+            programa->write(m_saludo);
+            QObject::connect(programa, &QTcpSocket::readyRead, raiz(),
+                [programa, respuesta = m_respuesta] {
+                    programa->readAll();
+                    if (!respuesta.isEmpty())
+                        programa->write(respuesta);
+                });
+            return;
+        }
+        // Once spoilt, nothing more of the server's reaches the program.
+        struct Malogro
+        {
+            bool pedido = false;
+            bool hecho = false;
+        };
+        const auto malogro = std::make_shared<Malogro>();
+        const auto delPrograma = [this, programa, servidor, malogro] {
+            const QByteArray datos = programa->readAll();
+            if (!m_malogra.isEmpty() && datos.contains(m_malogra)) {
+                m_malogra.clear();
+                malogro->pedido = true;
+            }
+            servidor->write(datos);
+        };
+        const auto delServidor = [programa, servidor, malogro] {
+            const QByteArray datos = servidor->readAll();
+            if (!malogro->pedido) {
+                programa->write(datos);
+            } else if (!datos.isEmpty() && !malogro->hecho) {
+                malogro->hecho = true;
+                programa->write(paquete(1, QByteArray::fromHex("00fc")));
+            }
+        };
+        QObject::connect(programa, &QTcpSocket::readyRead, servidor, delPrograma);
+        QObject::connect(servidor, &QTcpSocket::readyRead, programa, delServidor);
+        QObject::connect(programa, &QTcpSocket::disconnected, servidor,
+            [servidor] { servidor->disconnectFromHost(); });
+        QObject::connect(servidor, &QTcpSocket::disconnected, programa,
+            [programa] { programa->disconnectFromHost(); });
+        delServidor();
+        delPrograma();
+    }
+
+    QByteArray m_saludo;
+    QByteArray m_respuesta;
+    QByteArray m_malogra;
+};
+
 } // namespace
 
 class TstProviderMySQL : public QObject
@@ -186,6 +304,10 @@ private slots:
     void tablasSinTransacciones();
     void rechazosEnCastellano_data();
     void rechazosEnCastellano();
+    void fallasDelClienteEnCastellano_data();
+    void fallasDelClienteEnCastellano();
+    void respuestaMalformada_data();
+    void respuestaMalformada();
     void aperturaConLecturaQueFalla_data();
     void aperturaConLecturaQueFalla();
 };
@@ -890,25 +1012,34 @@ void TstProviderMySQL::tablasSinTransacciones()
 }
 
 // The server's refusals of a value or a statement too big for it reach the
-// user in the program's words with what to do, not in the server's English:
-// a body longer than its column (tables of the earlier script that the login
-// may not widen) and an event bigger than the server takes at once.
+// user in the program's words with what to do, not in the server's words,
+// whichever language the server speaks to the store (its messages are the
+// session's: the shared server's own language is left as it is): a body
+// longer than its column (tables of the earlier script that the login may
+// not widen) and an event bigger than the server takes at once.
 void TstProviderMySQL::rechazosEnCastellano_data()
 {
     QTest::addColumn<QString>("caso");
     QTest::addColumn<QString>("dice");
-    QTest::addColumn<QString>("noDice");
-    QTest::newRow("a body longer than its column")
-        << "columna" << "más largo de lo que admite la columna \"Body\"" << "Data too long";
-    QTest::newRow("an event bigger than the server takes at once")
-        << "paquete" << "max_allowed_packet" << "Got a packet";
+    QTest::addColumn<QString>("idioma"); // the server's messages to the store
+    QTest::addColumn<QString>("servidorDice"); // in its words, never in the box
+    const QString columna = QStringLiteral("más largo de lo que admite la columna \"Body\"");
+    QTest::newRow("a body longer than its column, English server")
+        << "columna" << columna << "en_US" << "Data too long";
+    QTest::newRow("a body longer than its column, Spanish server")
+        << "columna" << columna << "es_ES" << "Datos demasiado largos";
+    QTest::newRow("an event bigger than the server takes at once, English server")
+        << "paquete" << "max_allowed_packet" << "en_US" << "Got a packet";
+    QTest::newRow("an event bigger than the server takes at once, Spanish server")
+        << "paquete" << "max_allowed_packet" << "es_ES" << "Obtenido un paquete";
 }
 
 void TstProviderMySQL::rechazosEnCastellano()
 {
     QFETCH(QString, caso);
     QFETCH(QString, dice);
-    QFETCH(QString, noDice);
+    QFETCH(QString, idioma);
+    QFETCH(QString, servidorDice);
     REQUIERE_MYSQL();
     BaseMySQL b;
     QVERIFY(b.valida);
@@ -931,17 +1062,155 @@ void TstProviderMySQL::rechazosEnCastellano()
     QVERIFY(p.OpenDB(login ? login->conexion() : b.conexion()));
     QVERIFY(!p.SoloLectura());
     QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(p.conexion().Ejecutar(QStringLiteral("SET SESSION lc_messages = ?"), { idioma }));
     int id = 0;
     QVERIFY(!p.CreateEvent(e, id));
+    const QString delServidor = p.conexion().UltimoFallo().TextoMotor;
+    QVERIFY2(delServidor.contains(servidorDice), qPrintable(delServidor));
     QCOMPARE(avisos.mostrados.size(), 1);
     const QString texto = avisos.mostrados.first().texto;
     QVERIFY2(texto.startsWith(QStringLiteral("No se pudo guardar el evento.\n"))
-            && texto.contains(dice) && !texto.contains(noDice),
+            && texto.contains(dice) && !texto.contains(servidorDice),
         qPrintable(texto.left(400)));
     QCOMPARE(cuenta(b, "CalendarEvents"), 0);
     // The connection serves the next save.
     e.Body = QStringLiteral("corto");
     QVERIFY(p.CreateEvent(e, id));
+}
+
+// A failure of the client library itself (whose words are English whatever
+// the user's language), here met where something that is not a MariaDB
+// server answers the store's port, is told in the program's words, with its
+// number and what to do, wherever the store meets it: as it opens, at a read
+// (the error dialog) and at a save; the library's words go to the error log
+// only. The store goes on once the server answers again.
+void TstProviderMySQL::fallasDelClienteEnCastellano_data()
+{
+    QTest::addColumn<QByteArray>("saludo");
+    QTest::addColumn<QByteArray>("respuesta");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("bibliotecaDice");
+    QTest::newRow("a server of another protocol's version")
+        << paquete(0, QByteArray::fromHex("0961626300")) << QByteArray() << 2007
+        << "Protocol mismatch";
+    QTest::newRow("a malformed answer to the log-in")
+        << saludoDeServidor() << paquete(2, QByteArray::fromHex("00fc")) << 2027
+        << "malformed packet";
+}
+
+void TstProviderMySQL::fallasDelClienteEnCastellano()
+{
+    QFETCH(QByteArray, saludo);
+    QFETCH(QByteArray, respuesta);
+    QFETCH(int, numero);
+    QFETCH(QString, bibliotecaDice);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    RelevoAjeno relevo;
+    QVERIFY(relevo.puerto() != 0);
+    const QString conexion
+        = QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;Database=%2;Uid=%3")
+              .arg(QString::number(relevo.puerto()), b.nombre,
+                  qEnvironmentVariable("TARVISOL_TEST_MYUSER"));
+    providerMySQL p;
+    QVERIFY(p.OpenDB(conexion));
+    const CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    int id = 0;
+    QVERIFY(p.CreateEvent(e, id));
+
+    prueba::LogDePrueba log;
+    prueba::AvisosGuionados avisos;
+    relevo.contesta(saludo, respuesta);
+    // The read finds its connection gone and opens it again.
+    QVERIFY(cortaConexion(b, p));
+    QVERIFY(p.RetrieveDayEvents(QDate(2026, 3, 5)).isEmpty());
+    QCOMPARE(p.conexion().UltimoFallo().SqlState, QString::number(numero));
+    QVERIFY2(p.conexion().UltimoFallo().TextoMotor.contains(bibliotecaDice, Qt::CaseInsensitive),
+        qPrintable(p.conexion().UltimoFallo().TextoMotor));
+    int nuevo = 0;
+    QVERIFY(!p.CreateEvent(e, nuevo));
+    providerMySQL otro;
+    QVERIFY(!otro.OpenDB(conexion));
+
+    const QStringList inicios { QStringLiteral("Ha ocurrido el Siguiente Error"),
+        QStringLiteral("No se pudo guardar el evento.\n"),
+        QStringLiteral("Cannot open SQL Server DB") };
+    QCOMPARE(avisos.mostrados.size(), inicios.size());
+    for (int i = 0; i < inicios.size(); ++i) {
+        const QString texto = avisos.mostrados.at(i).texto;
+        QVERIFY2(texto.startsWith(inicios.at(i))
+                && texto.contains(QStringLiteral("No se pudo comunicar con el servidor"))
+                && texto.contains(QStringLiteral("error %1.").arg(numero))
+                && texto.contains(QStringLiteral("Compruebe que el servidor esté en marcha"))
+                && !texto.contains(bibliotecaDice, Qt::CaseInsensitive),
+            qPrintable(texto));
+    }
+    QVERIFY2(log.Lee().contains(bibliotecaDice, Qt::CaseInsensitive), qPrintable(log.Lee()));
+
+    relevo.contesta(QByteArray(), QByteArray());
+    QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), 1);
+    QVERIFY(p.CreateEvent(e, nuevo));
+    QCOMPARE(cuenta(b, "CalendarEvents"), 2);
+}
+
+// A failure of the client library on the answer to a statement that had
+// reached the server leaves the connection in a state the library no longer
+// answers for: it is taken as lost, and the next call opens it again. The
+// start of a save is sent again on the new connection; a step inside it
+// fails the save whole (the server undoes the transaction with the
+// connection); a COMMIT whose answer was spoilt may have been kept, and is
+// told so, never as not saved.
+void TstProviderMySQL::respuestaMalformada_data()
+{
+    QTest::addColumn<QByteArray>("sentencia"); // what the spoilt answer is to
+    QTest::addColumn<QString>("aviso"); // empty: saved
+    QTest::addColumn<int>("guardados");
+    const QString causa = QStringLiteral("No se pudo comunicar con el servidor");
+    QTest::newRow("the transaction's start") << QByteArray("BEGIN") << "" << 1;
+    // The statement's values travel with its execution, not with its text.
+    QTest::newRow("the event's insert")
+        << QByteArray("visita-malograda")
+        << "No se pudo guardar el evento.\n" + causa << 0;
+    QTest::newRow("the commit") << QByteArray("COMMIT")
+                                << "No se sabe si el evento se guardó: la respuesta del "
+                                   "servidor no llegó.\n"
+            + causa << 1;
+}
+
+void TstProviderMySQL::respuestaMalformada()
+{
+    QFETCH(QByteArray, sentencia);
+    QFETCH(QString, aviso);
+    QFETCH(int, guardados);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    RelevoAjeno relevo;
+    QVERIFY(relevo.puerto() != 0);
+    providerMySQL p;
+    QVERIFY(p.OpenDB(
+        QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;Database=%2;Uid=%3")
+            .arg(QString::number(relevo.puerto()), b.nombre,
+                qEnvironmentVariable("TARVISOL_TEST_MYUSER"))));
+    prueba::AvisosGuionados avisos;
+    relevo.malograRespuestaA(sentencia);
+    const CalendarEvent e = evento(
+        QStringLiteral("visita-malograda"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    int id = 0;
+    QCOMPARE(p.CreateEvent(e, id), aviso.isEmpty());
+    if (aviso.isEmpty()) {
+        QVERIFY(avisos.mostrados.isEmpty());
+    } else {
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.startsWith(aviso) && !texto.contains(QStringLiteral("malformed")),
+            qPrintable(texto));
+    }
+    QCOMPARE(cuenta(b, "CalendarEvents"), guardados);
+    QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), guardados);
+    QCOMPARE(relevo.conexiones(), 2);
 }
 
 QTEST_MAIN(TstProviderMySQL)
