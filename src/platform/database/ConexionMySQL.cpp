@@ -256,7 +256,8 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
     m_fallo.TextoMotor = palabras;
     const bool largo = numero == TextoMuyLargo;
     const bool otraFallaDelCliente = otraDelCliente(numero);
-    m_fallo.NativeError = otraFallaDelCliente ? NativeError::FalloConexion
+    m_fallo.NativeError = otraFallaDelCliente
+        ? NativeError::FalloConexion
         : NumeroDeFalla(comun, largo ? NativeError::TextoTruncado : NativeError::Desconocido);
     // A connection that took its whole wait to fail is a server that does
     // not answer, whatever the library's words (lost, or never reached).

@@ -22,9 +22,10 @@ namespace tarvisol::db {
 // A connection the server ended (restarted, or the connection killed), or on
 // which the client library failed, is made again at the next statement and
 // that statement sent once more, when no transaction is open and the
-// statement had not reached the server (or only reads). Inside a transaction what it held is lost with it: every statement
-// fails, saying so, until the transaction ends. No call waits for the server
-// longer than Parametros::EsperaSegundos, opening the connection included.
+// statement had not reached the server (or only reads). Inside a
+// transaction what it held is lost with it: every statement fails, saying
+// so, until the transaction ends. No call waits for the server longer than
+// Parametros::EsperaSegundos, opening the connection included.
 class ConexionMySQL
 {
 public:
