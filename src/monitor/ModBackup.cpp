@@ -229,12 +229,6 @@ void limpiaTemporales(const QString &carpeta)
             QFile::remove(f.absoluteFilePath());
 }
 
-// Creates `archivo` (or empties it) readable by its owner only.
-bool creaPrivado(const QString &archivo, QString *error)
-{
-    return sistema::CreaVacioPrivado(archivo, error);
-}
-
 // Writes the digest of a checked copy beside it, in the form sha256sum
 // reads, whole or not at all.
 bool escribeSuma(const QString &copia, const QByteArray &suma, QString *error)
@@ -517,7 +511,8 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         const QString zip = temporal + NombreArchivo(backup) + QStringLiteral(".zip");
         const QString dentro = QFileInfo(backup).fileName();
         // Made private before a byte of the copy goes in.
-        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
+        ok = sistema::CreaVacioPrivado(zip, &error)
+            && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
         if (!ok)
             break;
         archivos.append({ zip, { dentro } });
@@ -531,7 +526,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             entradas.append({ f, programa.relativeFilePath(f) });
             nombres << programa.relativeFilePath(f);
         }
-        ok = creaPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
+        ok = sistema::CreaVacioPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
         if (ok)
             archivos.append({ zip, nombres });
     }

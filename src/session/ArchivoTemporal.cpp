@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTime>
 
 #include <cerrno>
@@ -38,16 +37,6 @@ bool reintenta(const QString &descripcion, const char *rutina)
     error.Number = 75; // path or file access error
     error.Description = descripcion;
     return MuestraError(error, 18, QLatin1String(rutina)) == tarvisol::AccionError::Reintentar;
-}
-
-// Why a call on `archivo` failed, in Spanish, by the system's number (read
-// right after the call: the file's own text is in the system's words).
-QString causa(const QFile &archivo, int error)
-{
-    if (error == 0)
-        error = archivo.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
-    return tarvisol::sistema::CausaDeEscritura(
-        error, QFileInfo(archivo.fileName()).absolutePath());
 }
 
 QByteArray linea(const QString &texto, const QString &ruta)
@@ -79,7 +68,7 @@ bool escribe(const QString &texto)
             return true;
         const QString motivo = e.archivo
             ? QStringLiteral("No se pudo escribir en el archivo ") + e.datos.Ruta
-                + QStringLiteral(": ") + causa(*e.archivo, error)
+                + QStringLiteral(": ") + tarvisol::sistema::CausaDeEscritura(*e.archivo, error)
             : QStringLiteral("El archivo no está abierto: ") + e.datos.Ruta;
         if (!reintenta(motivo, "ManejaArchivoTemporal"))
             return false;
@@ -128,7 +117,8 @@ void ManejaArchivoTemporal(int Operacion, const QString &Texto, QString &Extensi
                 break;
             const int error = errno;
             if (!reintenta(QStringLiteral("No se pudo crear el archivo ") + ruta
-                        + QStringLiteral(": ") + causa(*archivo, error),
+                        + QStringLiteral(": ")
+                        + tarvisol::sistema::CausaDeEscritura(*archivo, error),
                     "ManejaArchivoTemporal"))
                 return;
         }

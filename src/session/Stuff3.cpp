@@ -21,9 +21,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace tarvisol;
 
 namespace stuff3 {
@@ -65,7 +62,8 @@ bool leeLineas(const QString &ruta, QStringList &lineas, QString &error)
 {
     int falla = 0;
     const QByteArray datos = sistema::LeeArchivo(ruta, &falla);
-    // A script that is not there reads as an empty one.
+    // The reader takes a file that is not there for an empty one: a missing
+    // script is told.
     if (falla == 0 && !QFileInfo::exists(ruta))
         falla = ENOENT;
     if (falla != 0) {
@@ -206,20 +204,14 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     // (a buffer would lose it unseen at the close).
     QString sinAnotar;
     for (;;) {
-        // Opened here to know why it could not be, by the system's number.
-        const int fd = ::open(QFile::encodeName(rutaResultado).constData(),
-            O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-        const int falla = fd < 0 ? errno : 0;
-        if (fd >= 0
-            && resultado.open(fd, QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered,
-                QFileDevice::AutoCloseHandle))
+        // The system's number, read right after the call, says why.
+        errno = 0;
+        if (resultado.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered))
             break;
-        if (fd >= 0)
-            ::close(fd);
+        const int falla = errno;
         const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
                                     + rutaResultado + QStringLiteral(": ")
-                                    + sistema::CausaDeEscritura(falla != 0 ? falla : EIO,
-                                        QFileInfo(rutaResultado).absolutePath()));
+                                    + sistema::CausaDeEscritura(resultado, falla));
         if (r == vb::vbAbort)
             return QString();
         if (r != vb::vbRetry)
@@ -232,7 +224,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             // Nothing ran: no empty result file stays behind.
             if (resultado.isOpen() && resultado.size() == 0) {
                 resultado.close();
-                QFile::remove(rutaResultado);
+                resultado.remove();
             }
             return QString();
         }
@@ -406,10 +398,9 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         reintentar = false;
     }
     resultado.close();
-    // A run that logged nothing leaves no file in the temporary folder. The
-    // file was opened by its descriptor: it is found again by its name.
-    if (QFileInfo(rutaResultado).size() == 0)
-        QFile::remove(rutaResultado);
+    // A run that logged nothing leaves no file in the temporary folder.
+    if (resultado.size() == 0)
+        resultado.remove();
     if (completo)
         *completo = !erroresRegistrados;
 
@@ -421,7 +412,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         } else {
             MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
         }
-        if (QFileInfo::exists(rutaResultado))
+        if (resultado.exists())
             ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;

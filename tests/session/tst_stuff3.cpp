@@ -7,6 +7,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/FallaDeSentencia.h"
+#include "support/UsuarioAjeno.h"
 
 #include <QtTest>
 
@@ -37,6 +38,7 @@ private slots:
     void codigoDeAccesoEsUnaClave_data() { prueba::motores_data(); }
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
+    void resultadoQueNoSeCrea();
     void confidencialidadIlegible_data() { prueba::motoresYRespuestas_data(); }
     void confidencialidadIlegible();
     void modoDirecto();
@@ -418,6 +420,27 @@ void TstStuff3::scriptInexistente()
     QCOMPARE(avisos.mostrados.size(), 2);
     QVERIFY(avisos.mostrados.at(0).texto.contains("no-esta.sql"));
     QVERIFY(avisos.mostrados.at(0).titulo.contains("Ejecutar"));
+}
+
+// A results file the user may not make is told with the system's cause in
+// Spanish, never its English words; Abort runs nothing.
+void TstStuff3::resultadoQueNoSeCrea()
+{
+    const QString ruta = escribe(QStringLiteral("SELECT 1\n"));
+    prueba::UsuarioAjeno otro(m_temporal->path());
+    if (!otro.Activo())
+        QSKIP("Solo como root: otro usuario no puede escribir en la carpeta temporal");
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbAbort;
+    bool acceso = false;
+    QVERIFY(stuff3::Ejecutar(ruta, nullptr, QString(), acceso).isEmpty());
+    otro.Termina();
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const QString texto = avisos.mostrados.at(0).texto;
+    QVERIFY2(texto.contains(QStringLiteral("No se puede escribir el archivo "))
+            && texto.contains(QStringLiteral("permiso"))
+            && !texto.contains(QStringLiteral("denied"), Qt::CaseInsensitive),
+        qPrintable(texto));
 }
 
 // Direct mode joins a statement's lines without separators, starts a new

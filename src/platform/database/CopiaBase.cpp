@@ -150,19 +150,19 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, Q
     return true;
 }
 
-// Creates (or empties) a file readable and writable by its owner only,
-// before a program writes the copy into it: the copy holds all the
-// company's data.
-bool creaPrivado(const QString &archivo, QString &motivo)
+// The name of a check's own folder beside the copy, where the next backup
+// removes what a check cut short left.
+QString plantillaDeVerificacion(const QString &archivo)
 {
-    return sistema::CreaVacioPrivado(archivo, &motivo);
+    return QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX");
 }
 
 // Copies one SQLite database into another file in one backup step, so that
 // the copy is one snapshot; the copy leaves WAL mode, to be a single file.
 bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
 {
-    if (!creaPrivado(archivo, motivo))
+    // Private before a byte goes in: the copy holds all the company's data.
+    if (!sistema::CreaVacioPrivado(archivo, &motivo))
         return false;
     sqlite3 *destino = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &destino,
@@ -423,7 +423,7 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                     db, QLatin1String(consultaExtensionesPg), {}, extensiones, r.motivo)
                 && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
                 && cuentaPostgres(db, r.filas, r.huellas, r.motivo, &vencida)
-                && creaPrivado(archivo, r.motivo)) {
+                && sistema::CreaVacioPrivado(archivo, &r.motivo)) {
                 QString salida;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
                     ArgumentosPgDump(s, snapshot, archivo, extensiones), entornoPostgres(s),
@@ -461,7 +461,7 @@ bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, QStrin
 {
     const QString completa = lista + QStringLiteral(".completa");
     // The whole table of contents: private before pg_restore writes it.
-    if (!creaPrivado(completa, motivo))
+    if (!sistema::CreaVacioPrivado(completa, &motivo))
         return false;
     QString salida;
     if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
@@ -495,13 +495,13 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     // What pg_restore loads, in a folder of this check's own, new and
     // readable by its owner only, beside the copy: where the next backup
     // removes what a check cut short left, as it does the SQLite check's.
-    QTemporaryDir listas(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
+    const QString plantilla = plantillaDeVerificacion(archivo);
+    QTemporaryDir listas(plantilla);
     const QString lista = listas.filePath(QStringLiteral("lista"));
     if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r.motivo)) {
         if (r.motivo.isEmpty())
             r.motivo = QStringLiteral("No se pudo crear una carpeta temporal: ")
-                + sistema::CausaDeCarpetaNueva(QFileInfo(archivo).absolutePath()
-                    + QStringLiteral("/.verifica-XXXXXX"));
+                + sistema::CausaDeCarpetaNueva(plantilla);
         return r;
     }
     // A scratch database of a name of the program's own making.
@@ -714,7 +714,7 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
 {
     ResultadoCopia r;
     // Restored as a restore would: the copy copied into a scratch file.
-    QTemporaryDir dir(QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX"));
+    QTemporaryDir dir(plantillaDeVerificacion(archivo));
     QTemporaryDir otro;
     QTemporaryDir &usa = dir.isValid() ? dir : otro;
     sqlite3 *copia = nullptr;

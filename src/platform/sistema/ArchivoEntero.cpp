@@ -373,6 +373,13 @@ QString CausaDeEscritura(int error, const QString &carpeta)
     }
 }
 
+QString CausaDeEscritura(const QFileDevice &archivo, int error)
+{
+    if (error == 0)
+        error = archivo.error() == QFileDevice::ResourceError ? ENOSPC : EIO;
+    return CausaDeEscritura(error, QFileInfo(archivo.fileName()).absolutePath());
+}
+
 QString ArchivoEntero::Motivo() const
 {
     if (!m_fallo)

@@ -81,6 +81,12 @@ private:
 // number alone: the system's own words may be in any language.
 QString CausaDeEscritura(int error, const QString &carpeta);
 
+// The same for a call on `archivo` (an open or a write) that failed, with
+// `error` the system's number read right after it; a call that left none
+// is a full disk where the file says its resource failed, else an error of
+// the device.
+QString CausaDeEscritura(const QFileDevice &archivo, int error);
+
 // The bytes of the file at `ruta`. A file that is not there reads as an
 // empty one; one that is there and cannot be read (a folder in its place,
 // a path through a file, no permission, a failing disk) gives its errno in
