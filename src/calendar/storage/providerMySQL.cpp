@@ -30,7 +30,13 @@ const ColumnasLargas TextosLargos[] = {
 
 } // namespace
 
-providerMySQL::providerMySQL() = default;
+providerMySQL::providerMySQL()
+{
+    // What the connection goes without, or could not do, is the
+    // administrator's: the user's work goes on.
+    m_conexion.setRegistro(
+        [](const QString &texto) { ModGlobal::AnotaLog(QStringLiteral("providerMySQL"), texto); });
+}
 
 providerMySQL::~providerMySQL()
 {
@@ -280,6 +286,11 @@ bool providerMySQL::terminaCambio(bool ok, bool evento)
     return ok;
 }
 
+// No transaction of the store waits for the user: a change, or a group of
+// them, sends its statements one after the other and tells what it could
+// not do once its transaction has ended. The server ends a transaction
+// left waiting for its next statement (db::ConexionMySQL), and that bound
+// rests on this.
 bool providerMySQL::escribe(bool evento, const std::function<bool()> &paso)
 {
     // Every way of failing records its reason (anota).

@@ -30,7 +30,10 @@ namespace tarvisol::calendar {
 // ..."), once while the same cause lasts; a change it could not save in a
 // message box ("No se pudo guardar el evento." ...), when no group of changes
 // is open, else when the group has ended and been undone. A lost connection
-// is made again at the next call (see db::ConexionMySQL). Every change is one
+// is made again at the next call, which ends the earlier connection where
+// the server still holds it, and a transaction whose workstation was cut
+// off is ended by the server (see db::ConexionMySQL); what the connection
+// could not do there goes to the error log. Every change is one
 // transaction: when the answer to its COMMIT is lost, the user is told that
 // it may have been kept, and saving it again finds it (CambioIncierto). A
 // server that did not answer is not waited for again in the same action

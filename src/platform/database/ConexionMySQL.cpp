@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace tarvisol::db {
 
@@ -40,6 +41,11 @@ const QString Driver = QStringLiteral("QMYSQL");
 constexpr int EsperaBloqueoSegundos = 15;
 // Opening a connection waits no longer than this, nor than a statement may.
 constexpr int EsperaConexionSegundos = 10;
+// An earlier connection ended is waited for no longer than this to be gone
+// from the server, its transaction undone.
+constexpr int EsperaTerminadaMs = 2000;
+// The server's error number of a KILL of a connection that is there no more.
+constexpr int ConexionInexistente = 1094;
 
 // The server's error numbers of a value or statement too big for it: a
 // text too long for its column; a statement longer than the server takes at
@@ -120,6 +126,12 @@ QString columnaDeLaSentencia(const QString &mensaje, const QString &sentencia)
             return nombre;
     }
     return QString();
+}
+
+// The server's words of a failure, or the client library's.
+QString palabrasDe(const QSqlError &e)
+{
+    return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
 }
 
 bool conexionPerdida(int numero)
@@ -228,11 +240,176 @@ bool ConexionMySQL::preparaSesion()
         if (!q.exec(sql))
             return falla(q.lastError());
     }
+    if (!limitaExtremoServidor())
+        return false;
+    leeIdentidad();
     return true;
+}
+
+// A workstation cut off inside a change (its network lost, the machine
+// switched off) leaves its connection's end on the server open: the server
+// learns nothing, and by itself would keep the transaction and its locks,
+// which every other workstation waits for and is refused, until its
+// wait_timeout (8 hours). The server's keepalives, which find such a peer
+// as the program's database does, are the server's alone (no session may
+// set them), and Qt's driver gives the program no hold of its socket's.
+// These bounds are the session's own, which any login may set:
+// - idle_transaction_timeout (MariaDB 10.3 and later): a transaction that
+//   waits TransaccionOciosaSegundos for its next statement ends the
+//   connection, and the server undoes it. It never ends a working session:
+//   the store never keeps a transaction open while it waits for the user (a
+//   group of changes sends its statements one after the other; a message
+//   is shown once its transaction has ended), and a statement that runs, or
+//   waits for a lock, is not idle. Between the server's answer and the next
+//   statement lie only the program's own work and the network's way there
+//   and back: ten seconds is what the program's database allows a network
+//   that takes nothing before it gives a session up, and less than another
+//   workstation waits for a lock, so that one that tries the same event at
+//   once is not refused.
+// - net_read_timeout, net_write_timeout: a statement that stops half-way on
+//   its way to the server, or an answer the program stops taking, ends the
+//   connection after as long as the program waits for the server itself;
+//   by then the program has given it up.
+// wait_timeout stays the server's: it ends a connection idle outside a
+// transaction, which holds nothing of the others'. The bounds go together,
+// and each apart when the server refuses that (one it lacks: MySQL, an
+// older MariaDB): a refused one goes to the log, and the connection opens
+// all the same.
+bool ConexionMySQL::limitaExtremoServidor()
+{
+    const int espera = qMax(1, m_parametros.EsperaSegundos);
+    const std::pair<const char *, int> limites[] = {
+        { "idle_transaction_timeout", TransaccionOciosaSegundos },
+        { "net_read_timeout", espera },
+        { "net_write_timeout", espera },
+    };
+    // The names and numbers are the program's own.
+    QStringList asignaciones;
+    for (const auto &[nombre, valor] : limites)
+        asignaciones << QStringLiteral("%1 = %2").arg(QLatin1String(nombre)).arg(valor);
+    const QString set = QStringLiteral("SET SESSION ");
+    QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+    if (q.exec(set + asignaciones.join(QStringLiteral(", "))))
+        return true;
+    for (const QString &asignacion : std::as_const(asignaciones)) {
+        if (q.exec(set + asignacion))
+            continue;
+        const QSqlError e = q.lastError();
+        if (conexionPerdida(e))
+            return falla(e);
+        registra(QStringLiteral("La %1 no aceptó \"%2\" (%3): la conexión sigue sin ese "
+                                "límite, y un puesto que pierda la red en medio de un cambio "
+                                "puede retener más tiempo lo que bloqueó.")
+                     .arg(destino(), set + asignacion, palabrasDe(e)));
+    }
+    return true;
+}
+
+// What the next connection needs to end this one: the server gives an id
+// to one connection only while it runs, and shows a login its own
+// connections, with the address and port each comes from.
+void ConexionMySQL::leeIdentidad()
+{
+    m_identidad = Identidad();
+    QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+    if (!q.exec(QStringLiteral("SELECT P.ID, P.USER, P.HOST, "
+                               "UNIX_TIMESTAMP() - CAST(S.VARIABLE_VALUE AS SIGNED) "
+                               "FROM information_schema.PROCESSLIST P "
+                               "JOIN information_schema.GLOBAL_STATUS S "
+                               "ON S.VARIABLE_NAME = 'UPTIME' WHERE P.ID = CONNECTION_ID()"))) {
+        m_identidad.motivo = palabrasDe(q.lastError());
+        return;
+    }
+    if (!q.next()) {
+        m_identidad.motivo = QStringLiteral("el servidor no mostró la conexión");
+        return;
+    }
+    m_identidad.id = q.value(0).toLongLong();
+    m_identidad.usuario = q.value(1).toString();
+    m_identidad.host = q.value(2).toString();
+    m_identidad.inicioServidor = q.value(3).toLongLong();
+}
+
+// The earlier connection, lost with its end on the server left open (a
+// network cut, the workstation's address changed), holds the locks of its
+// transaction until the server finds it gone (the bounds above); a login
+// may end its own connections, and so the locks go at once. Only that very
+// connection: the same id, login, address and port, on a server that has
+// run since (after a restart its id may be another connection's). One
+// through a local socket is left alone: the server learns at once that its
+// program closed it. What cannot be done goes to the log, never to the
+// user: the server ends it within its bound all the same.
+void ConexionMySQL::terminaAnterior(const Identidad &anterior)
+{
+    const auto noTerminada = [&](const QString &porque) {
+        registra(QStringLiteral("No se pudo terminar la conexión anterior (número %1) con la %2, "
+                                "perdida con su extremo en el servidor abierto: %3. El servidor "
+                                "la cerrará al vencer su plazo; el administrador puede "
+                                "terminarla ya con KILL CONNECTION %1.")
+                     .arg(QString::number(anterior.id), destino(), porque));
+    };
+    if (anterior.id == 0) {
+        registra(QStringLiteral("No se pudo terminar la conexión anterior con la %1, perdida "
+                                "con su extremo en el servidor quizá abierto: no se supo cuál "
+                                "era (%2). El servidor la cerrará al vencer su plazo.")
+                     .arg(destino(), anterior.motivo));
+        return;
+    }
+    if (!anterior.host.contains(QLatin1Char(':')))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+    QSqlQuery sigue(db);
+    sigue.prepare(
+        QStringLiteral("SELECT P.ID FROM information_schema.PROCESSLIST P "
+                       "JOIN information_schema.GLOBAL_STATUS S "
+                       "ON S.VARIABLE_NAME = 'UPTIME' WHERE P.ID = ? AND P.USER = ? "
+                       "AND P.HOST = ? AND "
+                       "ABS(UNIX_TIMESTAMP() - CAST(S.VARIABLE_VALUE AS SIGNED) - ?) <= 2"));
+    sigue.addBindValue(anterior.id);
+    sigue.addBindValue(anterior.usuario);
+    sigue.addBindValue(anterior.host);
+    sigue.addBindValue(anterior.inicioServidor);
+    if (!sigue.exec()) {
+        noTerminada(palabrasDe(sigue.lastError()));
+        return;
+    }
+    if (!sigue.next())
+        return; // the server has ended it already
+    QSqlQuery termina(db);
+    termina.prepare(QStringLiteral("KILL CONNECTION ?"));
+    termina.addBindValue(anterior.id);
+    if (!termina.exec()) {
+        if (termina.lastError().nativeErrorCode().toInt() != ConexionInexistente)
+            noTerminada(palabrasDe(termina.lastError()));
+        return;
+    }
+    // Gone, its transaction undone, before this connection's first
+    // statement: a save made again then finds what the earlier one kept.
+    QSqlQuery queda(db);
+    queda.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"));
+    QElapsedTimer reloj;
+    reloj.start();
+    queda.addBindValue(anterior.id);
+    for (int pausa = 10;; pausa = qMin(pausa * 2, 200)) {
+        if (!queda.exec() || !queda.next() || queda.value(0).toInt() == 0
+            || reloj.elapsed() >= EsperaTerminadaMs)
+            return;
+        QThread::msleep(pausa);
+    }
+}
+
+void ConexionMySQL::registra(const QString &texto) const
+{
+    if (m_registro)
+        m_registro(texto);
+    else
+        qWarning("%s", qUtf8Printable(texto));
 }
 
 void ConexionMySQL::Cerrar()
 {
+    m_identidad = Identidad();
     m_abierta = false;
     m_enTransaccion = false;
     m_transaccionPerdida = false;
@@ -247,8 +424,7 @@ void ConexionMySQL::Cerrar()
 
 bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segundos)
 {
-    const QString palabras
-        = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    const QString palabras = palabrasDe(error);
     const int numero = error.nativeErrorCode().toInt();
     const FallaComun comun = clasifica(numero);
     m_fallo = ErrorConexion();
@@ -314,6 +490,7 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
 
 bool ConexionMySQL::reconecta()
 {
+    const Identidad anterior = m_identidad;
     QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
     db.close();
     QElapsedTimer reloj;
@@ -321,7 +498,10 @@ bool ConexionMySQL::reconecta()
     if (!db.open())
         return falla(
             db.lastError(), DuroTodaLaEspera(reloj.elapsed(), esperaConexion()), esperaConexion());
-    return preparaSesion();
+    if (!preparaSesion())
+        return false;
+    terminaAnterior(anterior);
+    return true;
 }
 
 bool ConexionMySQL::conexionLista()

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlError;
 class QSqlQuery;
 
@@ -26,6 +28,12 @@ namespace tarvisol::db {
 // transaction what it held is lost with it: every statement fails, saying
 // so, until the transaction ends. No call waits for the server longer than
 // Parametros::EsperaSegundos, opening the connection included.
+//
+// The server's end of the connection is bounded too (the session's own
+// settings, which any login may make), so that a workstation cut off inside
+// a transaction keeps its locks from the others only for a while; and a
+// connection made again after a loss ends the earlier one, whose end on the
+// server may still be open, so that its locks go at once.
 class ConexionMySQL
 {
 public:
@@ -43,10 +51,22 @@ public:
         int EsperaSegundos = EsperaServidorSegundos;
     };
 
+    // How long the server keeps a transaction of this connection that waits
+    // for its next statement before it ends the connection, undoing the
+    // transaction and letting its locks go.
+    static constexpr int TransaccionOciosaSegundos = 10;
+
     ConexionMySQL();
     ~ConexionMySQL();
     ConexionMySQL(const ConexionMySQL &) = delete;
     ConexionMySQL &operator=(const ConexionMySQL &) = delete;
+
+    // Where the connection writes what went wrong without failing a call (a
+    // bound of the server's end that the server refused, an earlier
+    // connection it could not end): the error log of its owner. Without
+    // one, Qt's warnings.
+    using Registro = std::function<void(const QString &texto)>;
+    void setRegistro(Registro registro) { m_registro = std::move(registro); }
 
     // Whether Qt's MySQL driver is installed.
     static bool DriverDisponible();
@@ -103,6 +123,22 @@ private:
     bool reconecta();
     // The session settings every connection starts with.
     bool preparaSesion();
+    // The bounds of the server's end; false only when the connection was
+    // lost meanwhile.
+    bool limitaExtremoServidor();
+    // Who this connection is on the server, and since when the server runs.
+    struct Identidad
+    {
+        qlonglong id = 0; // 0: not known
+        QString usuario;
+        QString host; // address and port; a local socket's has no port
+        qlonglong inicioServidor = 0; // seconds since 1970
+        QString motivo; // why it is not known
+    };
+    void leeIdentidad();
+    // Ends `anterior`, this store's connection before the current one.
+    void terminaAnterior(const Identidad &anterior);
+    void registra(const QString &texto) const;
     // Records a failure of the driver; a lost connection closes the handle so
     // that the next statement opens it again. `esperaAgotada`: the call lasted
     // as long as it may (`segundos`, the statement's wait when 0). Always
@@ -122,6 +158,8 @@ private:
     bool m_sinRespuesta = false;
     quint64 m_sentencias = 0;
     QString m_sentencia; // the last statement sent: what a refusal of it names
+    Identidad m_identidad; // the current connection's
+    Registro m_registro;
 };
 
 } // namespace tarvisol::db

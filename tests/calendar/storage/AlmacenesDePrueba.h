@@ -38,6 +38,20 @@ inline tarvisol::db::ConexionMySQL::Parametros administradorMySQL(const QString 
     return p;
 }
 
+// The store's connection text for `base` as `usuario`: to the test server,
+// or, with `puerto`, to a relay of the test's own there, at `servidor` (the
+// machine's loopback when empty).
+inline QString conexionMySQL(
+    const QString &base, const QString &usuario, quint16 puerto = 0, QString servidor = QString())
+{
+    if (puerto != 0 && servidor.isEmpty())
+        servidor = QStringLiteral("127.0.0.1");
+    return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
+        .arg(puerto ? servidor : qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
+            puerto ? QString::number(puerto) : qEnvironmentVariable("TARVISOL_TEST_MYPORT"), base,
+            usuario);
+}
+
 // A MySQL database of its own with the two calendar tables, dropped at the
 // end.
 class BaseMySQL
@@ -68,12 +82,10 @@ public:
         if (m_admin.Abierta())
             m_admin.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + nombre);
     }
-    QString conexion() const
+    // Through a relay at `relevo`, when given (conexionMySQL).
+    QString conexion(quint16 relevo = 0) const
     {
-        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
-            .arg(qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
-                qEnvironmentVariable("TARVISOL_TEST_MYPORT"), nombre,
-                qEnvironmentVariable("TARVISOL_TEST_MYUSER"));
+        return conexionMySQL(nombre, qEnvironmentVariable("TARVISOL_TEST_MYUSER"), relevo);
     }
     // A statement run apart from the provider (a DDL, another workstation's
     // change), reported when it fails.

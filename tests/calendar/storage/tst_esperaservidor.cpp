@@ -49,11 +49,7 @@ public:
                 qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
                 quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")), guardia);
             m_my = std::make_unique<providerMySQL>();
-            if (!m_my->OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;"
-                                             "Database=%2;Uid=%3")
-                                  .arg(QString::number(m_relevo->puerto()), m_mysql->nombre,
-                                      qEnvironmentVariable("TARVISOL_TEST_MYUSER"))
-                    + cota))
+            if (!m_my->OpenDB(m_mysql->conexion(m_relevo->puerto()) + cota))
                 return;
             conexionId
                 = m_my->conexion().AbrirRecordset("SELECT CONNECTION_ID()").Valor(0).toLongLong();

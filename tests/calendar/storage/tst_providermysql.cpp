@@ -9,6 +9,7 @@
 #include "support/AvisosGuionados.h"
 #include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
+#include "support/RedCortable.h"
 #include "support/Relevo.h"
 
 #include <QFile>
@@ -119,11 +120,10 @@ public:
         qputenv(providerMySQL::VariableClave, m_anterior);
         m_b.ejecuta(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(m_nombre));
     }
-    QString conexion() const
+    // Through a relay at `relevo`, when given (conexionMySQL).
+    QString conexion(quint16 relevo = 0) const
     {
-        return QStringLiteral("Provider=Custom;Server=%1;Port=%2;Database=%3;Uid=%4")
-            .arg(qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
-                qEnvironmentVariable("TARVISOL_TEST_MYPORT"), m_b.nombre, m_nombre);
+        return prueba::conexionMySQL(m_b.nombre, m_nombre, relevo);
     }
     bool ok = false;
 
@@ -190,7 +190,8 @@ QByteArray saludoDeServidor()
 // MariaDB server would: with its own first packet and, to the log-in, with
 // its own answer (none: it only greets). The connections it joined before
 // go on reaching the server. It can also spoil the server's answer to a
-// statement that has reached the server.
+// statement that has reached the server, change what the store sends, and
+// drop the store's side of its connections while the server's side stays.
 class RelevoAjeno : public prueba::Relevo<>
 {
 public:
@@ -217,6 +218,32 @@ public:
         enHilo([this, texto] { m_malogra = texto; });
     }
 
+    // What the store sends reaches the server with each `de` replaced by
+    // `a`, of the same length so that the packets stay whole: a statement
+    // the server then refuses as its own (empty: nothing replaced).
+    void cambiaDelPrograma(const QByteArray &de, const QByteArray &a)
+    {
+        enHilo([this, de, a] {
+            m_de = de;
+            m_a = a;
+        });
+    }
+
+    // Ends the store's side of every connection joined so far, as a
+    // connection lost on the way (a workstation whose address changed, a
+    // router that forgot it): the server's side stays open and the server
+    // learns nothing. Connections made later pass as before.
+    void sueltaAlPrograma()
+    {
+        enHilo([this] {
+            for (prueba::ParDeRelevo *p : pares()) {
+                QObject::disconnect(p->programa, nullptr, p->servidor, nullptr);
+                QObject::disconnect(p->servidor, nullptr, p->programa, nullptr);
+                p->programa->abort();
+            }
+        });
+    }
+
 private:
     void une(prueba::ParDeRelevo *p) override
     {
@@ -241,7 +268,9 @@ private:
         };
         const auto malogro = std::make_shared<Malogro>();
         const auto delPrograma = [this, programa, servidor, malogro] {
-            const QByteArray datos = programa->readAll();
+            QByteArray datos = programa->readAll();
+            if (!m_de.isEmpty())
+                datos.replace(m_de, m_a);
             if (!m_malogra.isEmpty() && datos.contains(m_malogra)) {
                 m_malogra.clear();
                 malogro->pedido = true;
@@ -270,6 +299,7 @@ private:
     QByteArray m_saludo;
     QByteArray m_respuesta;
     QByteArray m_malogra;
+    QByteArray m_de, m_a;
 };
 
 } // namespace
@@ -310,6 +340,12 @@ private slots:
     void respuestaMalformada();
     void aperturaConLecturaQueFalla_data();
     void aperturaConLecturaQueFalla();
+    void limitesDelServidor_data();
+    void limitesDelServidor();
+    void corteDentroDeUnCambio_data();
+    void corteDentroDeUnCambio();
+    void conexionAnteriorTerminada_data();
+    void conexionAnteriorTerminada();
 };
 
 void TstProviderMySQL::textosDeConexion_data()
@@ -1109,10 +1145,7 @@ void TstProviderMySQL::fallasDelClienteEnCastellano()
     QVERIFY(b.valida);
     RelevoAjeno relevo;
     QVERIFY(relevo.puerto() != 0);
-    const QString conexion
-        = QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;Database=%2;Uid=%3")
-              .arg(QString::number(relevo.puerto()), b.nombre,
-                  qEnvironmentVariable("TARVISOL_TEST_MYUSER"));
+    const QString conexion = b.conexion(relevo.puerto());
     providerMySQL p;
     QVERIFY(p.OpenDB(conexion));
     const CalendarEvent e
@@ -1190,10 +1223,7 @@ void TstProviderMySQL::respuestaMalformada()
     RelevoAjeno relevo;
     QVERIFY(relevo.puerto() != 0);
     providerMySQL p;
-    QVERIFY(p.OpenDB(
-        QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=%1;Database=%2;Uid=%3")
-            .arg(QString::number(relevo.puerto()), b.nombre,
-                qEnvironmentVariable("TARVISOL_TEST_MYUSER"))));
+    QVERIFY(p.OpenDB(b.conexion(relevo.puerto())));
     prueba::AvisosGuionados avisos;
     relevo.malograRespuestaA(sentencia);
     const CalendarEvent e = evento(
@@ -1279,6 +1309,210 @@ void TstProviderMySQL::aperturaConLecturaQueFalla()
         QCOMPARE(log.Lee(), QString());
     else
         QVERIFY2(log.Lee().contains(enElLog), qPrintable(log.Lee()));
+}
+
+// The bounds of the server's end of the store's connection are the
+// session's own: an ordinary login (no right over the server) sets them as
+// the store opens. A server that refuses one (one that does not have it)
+// opens the store all the same, with the others set, and the refusal goes
+// to the error log, never to a box.
+void TstProviderMySQL::limitesDelServidor_data()
+{
+    QTest::addColumn<QByteArray>("rechazado"); // the setting the server refuses
+    QTest::newRow("every bound taken") << QByteArray();
+    QTest::newRow("the idle transaction's bound refused")
+        << QByteArray("idle_transaction_timeout");
+    QTest::newRow("the read's bound refused") << QByteArray("net_read_timeout");
+}
+
+void TstProviderMySQL::limitesDelServidor()
+{
+    QFETCH(QByteArray, rechazado);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    LoginSinAlter login(b);
+    QVERIFY(login.ok);
+    RelevoAjeno relevo;
+    QVERIFY(relevo.puerto() != 0);
+    prueba::LogDePrueba log;
+    prueba::AvisosGuionados avisos;
+    // Named so, the setting is one the server does not know.
+    if (!rechazado.isEmpty())
+        relevo.cambiaDelPrograma(rechazado, rechazado.chopped(1) + 'X');
+    providerMySQL p;
+    QVERIFY(p.OpenDB(login.conexion(relevo.puerto()) + QStringLiteral(";Timeout=7")));
+    relevo.cambiaDelPrograma(QByteArray(), QByteArray());
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    const db::Recordset rs = p.conexion().AbrirRecordset(
+        QStringLiteral("SELECT @@SESSION.idle_transaction_timeout, @@SESSION.net_read_timeout, "
+                       "@@SESSION.net_write_timeout, @@GLOBAL.net_read_timeout"));
+    QVERIFY(rs.Abierto());
+    const bool ocioso = rechazado != "idle_transaction_timeout";
+    const bool lectura = rechazado != "net_read_timeout";
+    QCOMPARE(rs.Valor(0).toInt(), ocioso ? db::ConexionMySQL::TransaccionOciosaSegundos : 0);
+    QCOMPARE(rs.Valor(1).toInt(), lectura ? 7 : rs.Valor(3).toInt());
+    QCOMPARE(rs.Valor(2).toInt(), 7);
+    if (rechazado.isEmpty()) {
+        QCOMPARE(log.Lee(), QString());
+    } else {
+        const QString anotado = log.Lee();
+        QVERIFY2(anotado.contains(QString::fromLatin1(rechazado))
+                && anotado.count(QStringLiteral(" Mensaje ")) == 1,
+            qPrintable(anotado));
+    }
+    // The store works as ever.
+    int id = 0;
+    QVERIFY(p.CreateEvent(
+        evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00"), id));
+}
+
+// A workstation cut off from the server inside a change of an event, the
+// server's end of its connection left open as a real cut leaves it (the
+// link of a network of the test's own goes down; beyond it the relay keeps
+// its connection to the server open, as a router does): the server ends
+// that session once its transaction has waited for a next statement for
+// the store's bound, so that another workstation changes the same event
+// within its own wait for the lock (15 seconds). The server kept that
+// session for its wait_timeout (8 hours), and every other change of the
+// event was refused meanwhile.
+void TstProviderMySQL::corteDentroDeUnCambio_data()
+{
+    QTest::addColumn<QByteArray>("corte"); // what the workstation sends as the link goes
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("as the series' pattern is sent, the event claimed")
+        << QByteArray("CalendarRecurrencePatterns")
+        << "No se pudo guardar el cambio en la agenda.\n";
+    QTest::newRow("as the event's save commits")
+        << QByteArray("COMMIT") << "No se sabe si el evento se guardó";
+}
+
+void TstProviderMySQL::corteDentroDeUnCambio()
+{
+    QFETCH(QByteArray, corte);
+    QFETCH(QString, aviso);
+    REQUIERE_MYSQL();
+    REQUIERE_RED_CORTABLE();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    providerMySQL otro;
+    QVERIFY(otro.OpenDB(b.conexion()));
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    QVERIFY(otro.CreateEvent(e, e.EventID));
+    // The link comes back by itself long after the other workstation's wait.
+    prueba::RedCortable red(qEnvironmentVariable("TARVISOL_TEST_MYHOST"),
+        quint16(qEnvironmentVariableIntValue("TARVISOL_TEST_MYPORT")), 90);
+    QVERIFY2(red.valida(), qPrintable(red.error()));
+    providerMySQL puesto;
+    CalendarControl control;
+    prueba::AvisosGuionados avisos;
+    {
+        const prueba::RedCortable::EnPrograma enPrograma(red);
+        QVERIFY(enPrograma.dentro());
+        QVERIFY(puesto.OpenDB(
+            prueba::conexionMySQL(b.nombre, qEnvironmentVariable("TARVISOL_TEST_MYUSER"),
+                red.puerto(), prueba::RedCortable::DireccionServidor)
+            + QStringLiteral(";Timeout=2")));
+        control.SetDataProvider(&puesto);
+        red.cortaAl(corte);
+        CalendarEvent cambio = e;
+        cambio.Subject = QStringLiteral("desde el puesto cortado");
+        if (corte == "COMMIT") {
+            QVERIFY(!control.ChangeEvent(cambio));
+        } else {
+            const CalendarRecurrencePattern patron = prueba::martes();
+            QVERIFY(!control.ChangeEvent(cambio, &patron));
+        }
+        QVERIFY(red.cortada());
+    }
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.startsWith(aviso),
+        qPrintable(avisos.mostrados.first().texto));
+
+    e.Subject = QStringLiteral("desde otro puesto");
+    QVERIFY2(otro.UpdateEvent(e), qPrintable(otro.UltimoError()));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY(!red.repuestaPorGuardia());
+    // Nothing of the change that was cut stays.
+    QCOMPARE(b.valor(QStringLiteral("SELECT Subject FROM CalendarEvents WHERE EventID = ?"),
+                  { e.EventID })
+                 .toString(),
+        e.Subject);
+    QCOMPARE(cuenta(b, "CalendarRecurrencePatterns"), 0);
+}
+
+// A store whose connection was lost inside a change while the server's end
+// of it stayed open: the store's next call connects again and ends that
+// earlier connection of its own, so that the change's locks go at once and
+// another workstation changes the same event without waiting for the
+// server's bound. Where the server refuses to end it, that goes to the
+// error log, with no box, and the call works all the same.
+void TstProviderMySQL::conexionAnteriorTerminada_data()
+{
+    QTest::addColumn<bool>("rechazada");
+    QTest::newRow("the earlier connection ended") << false;
+    QTest::newRow("the server refuses to end it") << true;
+}
+
+void TstProviderMySQL::conexionAnteriorTerminada()
+{
+    QFETCH(bool, rechazada);
+    REQUIERE_MYSQL();
+    BaseMySQL b;
+    QVERIFY(b.valida);
+    RelevoAjeno relevo;
+    QVERIFY(relevo.puerto() != 0);
+    providerMySQL p;
+    QVERIFY(p.OpenDB(b.conexion(relevo.puerto())));
+    CalendarEvent e
+        = evento(QStringLiteral("visita"), "2026-03-05T09:00:00", "2026-03-05T10:00:00");
+    QVERIFY(p.CreateEvent(e, e.EventID));
+    const qlonglong anterior = p.conexion()
+                                   .AbrirRecordset(QStringLiteral("SELECT CONNECTION_ID()"))
+                                   .Valor(0)
+                                   .toLongLong();
+    QVERIFY(anterior > 0);
+    const QString quedan
+        = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?");
+
+    prueba::LogDePrueba log;
+    prueba::AvisosGuionados avisos;
+    QVERIFY(p.BeginChanges());
+    e.Subject = QStringLiteral("desde este puesto");
+    QVERIFY(p.UpdateEvent(e));
+    relevo.sueltaAlPrograma();
+    if (rechazada)
+        relevo.cambiaDelPrograma("KILL CONNECTION", "KILL CONNECTIOX");
+    int idPatron = 0;
+    QVERIFY(!p.CreateRPattern(prueba::martes(), idPatron));
+    QVERIFY(!p.EndChanges(true));
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(QStringLiteral("Se perdió la conexión")),
+        qPrintable(avisos.mostrados.first().texto));
+    QCOMPARE(b.valor(quedan, { anterior }).toInt(), 1);
+
+    // The next call connects again.
+    QCOMPARE(p.RetrieveDayEvents(QDate(2026, 3, 5)).size(), 1);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(relevo.conexiones(), 2);
+    if (rechazada) {
+        QCOMPARE(b.valor(quedan, { anterior }).toInt(), 1);
+        const QString anotado = log.Lee();
+        QVERIFY2(anotado.contains(QString::number(anterior))
+                && anotado.contains(QStringLiteral("KILL CONNECTION %1").arg(anterior)),
+            qPrintable(anotado));
+        // Its locks would keep the database from being dropped.
+        QVERIFY(b.ejecuta(QStringLiteral("KILL CONNECTION ?"), { anterior }));
+        return;
+    }
+    QCOMPARE(b.valor(quedan, { anterior }).toInt(), 0);
+    QCOMPARE(log.Lee(), QString());
+    // Another workstation, which waits a second at most for the event.
+    QVERIFY(b.ejecuta(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1")));
+    QVERIFY(b.ejecuta(QStringLiteral("UPDATE CalendarEvents SET Subject = ? WHERE EventID = ?"),
+        { QStringLiteral("desde otro puesto"), e.EventID }));
 }
 
 #include "tst_providermysql.moc"
