@@ -878,8 +878,22 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
                 .arg(qMax(1, red / 3)));
     }
 
-    if (m_motor == Motor::PostgreSQL)
+    if (m_motor == Motor::PostgreSQL) {
         MensajesLibpqSinTraducir();
+        // The log-in is tried once through the client library, which tells
+        // the state of a refusal that Qt drops: asking again to learn it
+        // would count a wrong password twice on the server. Let in, the
+        // session opens as always.
+        const IntentoPostgres intento = IntentaConectarPostgres({ Servidor, Puerto,
+            BaseDeDatos.trimmed(), Usuario, Clave, estadoDe(this).esperaConexion });
+        if (intento.hecho && !intento.entro) {
+            m_conexion.Errors.Agregar(ErrorAlConectar(intento.estado, intento.mensaje,
+                destinoServidor(BaseDeDatos.trimmed(), Servidor, Puerto)));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_nombreConexion);
+            return false;
+        }
+    }
     QElapsedTimer reloj;
     reloj.start();
     if (!db.open()) {

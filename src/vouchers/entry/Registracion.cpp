@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 
 namespace tarvisol::comprobantes {
 
@@ -48,7 +49,21 @@ qint64 ValidaTCRegistraciones(
                                      "WHERE PERIODO = ? AND MES_OPERATIVO = ? AND TIPO_REG = ?");
     if (s.motor() == db::Motor::PostgreSQL)
         bloqueo += QStringLiteral(" FOR UPDATE");
-    const db::Recordset contador = s.AbrirRecordset(bloqueo, { periodo, MesOperativo, tipo });
+    // Any login may hold the row, in a prepared transaction too: a wait
+    // that runs out names who holds it.
+    db::Recordset contador;
+    db::EsperaCerrojoNombrado(s,
+        QStringLiteral("la numeración de los asientos del mes %1 del período %2 la retiene")
+            .arg(MesOperativo)
+            .arg(periodo),
+        [&] {
+            contador = s.AbrirRecordset(bloqueo, { periodo, MesOperativo, tipo });
+            return contador.Abierto();
+        },
+        [&](QSqlDatabase &db) {
+            return db::QuienRetieneFilas(db, QStringLiteral("mv_asientos_numerador"),
+                QStringLiteral("periodo"), { QString::number(periodo) });
+        });
     if (contador.Eof())
         return 0;
     // Entries written without the counter (by other programs) count too.
