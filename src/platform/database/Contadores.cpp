@@ -67,7 +67,7 @@ QString AvisoContadores(const QString &base, const QList<ContadorGastado> &conta
         tablas << QStringLiteral("la tabla %1 (columna %2) ya dio %3 de sus %4 números "
                                  "(%5)")
                       .arg(c.tabla, c.columna, es.toString(c.dados), es.toString(c.tope),
-                          QLatin1String(partes[qBound(1, c.cuartos, 3)]));
+                          QString::fromUtf8(partes[qBound(1, c.cuartos, 3)]));
         sentencias << c.sentencia;
     }
     return QStringLiteral("En la base \"") + base.trimmed()

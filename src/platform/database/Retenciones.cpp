@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 
+#include <QAtomicInt>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -270,16 +271,11 @@ bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
     const std::function<bool()> &toma,
     const std::function<QList<Retencion>(QSqlDatabase &)> &quien)
 {
-    if (s.motor() != Motor::PostgreSQL || !s.EnTransaccion())
+    if (s.motor() != Motor::PostgreSQL)
         return toma();
-    // Only the wait is undone when it runs out: the transaction stays
-    // usable, to look who holds the lock and for the caller's rollback.
-    static const QString punto = QStringLiteral("tarvisol_cerrojo");
-    if (!s.Ejecutar(QStringLiteral("SAVEPOINT ") + punto))
-        return false;
     const int antes = s.Errors().Count();
     if (toma())
-        return s.Ejecutar(QStringLiteral("RELEASE SAVEPOINT ") + punto);
+        return true;
     const ErroresConexion errores = s.Errors();
     int espera = -1;
     for (int i = antes; i < errores.Count() && espera < 0; ++i) {
@@ -288,17 +284,31 @@ bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
     }
     if (espera < 0)
         return false;
+    // The wait left the transaction aborted: the holders are looked up on
+    // a connection of their own, as the session's login. A savepoint
+    // around the wait would keep the transaction usable, but a row locked
+    // inside one carries the savepoint's own id, which no lock names once
+    // it is released: another workstation could not name this one.
     QList<Retencion> retenciones;
-    if (s.Ejecutar(QStringLiteral("ROLLBACK TO SAVEPOINT ") + punto)) {
-        QSqlDatabase db = s.baseQt();
-        retenciones = quien(db);
+    {
+        static QAtomicInt vez;
+        const QString nombre
+            = QStringLiteral("tarvisol_retenciones_%1").arg(vez.fetchAndAddRelaxed(1));
+        {
+            QSqlDatabase otra = QSqlDatabase::cloneDatabase(s.baseQt(), nombre);
+            if (otra.open())
+                retenciones = quien(otra);
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
     }
-    // What the wait said, now naming who holds the lock; the errors of
-    // the look, if any, are left out.
+    if (retenciones.isEmpty())
+        return false;
+    // What the wait said, now naming who holds the lock.
     ErroresConexion nombrados;
     for (int i = 0; i < errores.Count(); ++i) {
         ErrorConexion e = errores.Item(i);
-        if (i == espera && !retenciones.isEmpty()) {
+        if (i == espera) {
             const QString sinSalida = EsperaSinSalida(retenciones);
             e.Description = (sinSalida.isEmpty() ? e.Description : sinSalida)
                 + QStringLiteral("\r\n") + MotivoCerrojo(s.BaseDeDatos, loRetiene, retenciones);

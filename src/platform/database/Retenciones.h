@@ -96,14 +96,14 @@ QString MotivoCerrojo(
 // use until the administrator rolls it back); empty otherwise.
 QString EsperaSinSalida(const QList<Retencion> &retenciones);
 
-// Runs `toma`, a statement of the session's open transaction that waits for
-// a lock (pg_advisory_xact_lock, SELECT ... FOR UPDATE), in a savepoint of
-// its own on PostgreSQL. When the wait runs out (EsperaBloqueo) only the
-// wait is undone: the transaction goes back to that savepoint, usable,
-// `quien` looks who holds the lock, and the wait's error in the session's
-// list names them after `loRetiene` and says what the administrator does
-// (MotivoCerrojo). False whenever `toma` failed, with the session's errors.
-// Elsewhere (another engine, no transaction open) it is `toma` alone.
+// Runs `toma`, a statement that waits for a lock (pg_advisory_xact_lock,
+// SELECT ... FOR UPDATE) on the session `s`. When the wait runs out
+// (EsperaBloqueo), `quien` looks who holds the lock on a connection of its
+// own (the session's transaction is aborted by then), and the wait's error
+// in the session's list names them after `loRetiene` and says what the
+// administrator does (MotivoCerrojo). False whenever `toma` failed, with
+// the session's errors, for the caller to roll back as before. On another
+// engine it is `toma` alone.
 bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
     const std::function<bool()> &toma,
     const std::function<QList<Retencion>(QSqlDatabase &)> &quien);

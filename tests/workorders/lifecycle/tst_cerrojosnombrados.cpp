@@ -7,6 +7,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "vouchers/entry/Registracion.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
@@ -73,7 +74,7 @@ bool toma(Sitio sitio, ClsBaseDatos &s, QString &motivo)
             return true;
         break;
     case Sitio::Asientos:
-        if (comprobantes::ValidaTCRegistraciones(s, 3, QStringLiteral("2026"), QString()) > 0)
+        if (comprobantes::ValidaTCRegistraciones(s, 3, QStringLiteral("2026"), QStringLiteral("VTA")) > 0)
             return true;
         break;
     case Sitio::Orden:
@@ -145,24 +146,23 @@ void TstCerrojosNombrados::retenidoNombrado()
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     prueba::AvisosGuionados avisos;
-    ClsBaseDatos &duena = b.sesion();
+    ClsBaseDatos &principal = ModGlobal::BaseDatos();
+    const auto cierra = qScopeGuard([&principal] {
+        principal.Conexion().setLockTimeout(15);
+        principal.Desconectar();
+    });
+    QVERIFY(prueba::AbreSesionGlobal(b));
+    ClsBaseDatos &duena = principal;
     QVERIFY(prueba::SiembraEstados(duena));
     QVERIFY(prueba::CreaOrden(duena, prueba::Orden {}));
     QVERIFY(prueba::InsertaLibro(duena, prueba::Libro {}));
     // The month's counter row, as an earlier entry left it.
     QVERIFY(duena.IniciarTransaccion());
     QVERIFY(tarvisol::comprobantes::ValidaTCRegistraciones(
-                duena, 3, QStringLiteral("2026"), QString())
+                duena, 3, QStringLiteral("2026"), QStringLiteral("VTA"))
         > 0);
     QVERIFY(duena.ConfirmarTransaccion());
 
-    ClsBaseDatos &principal = ModGlobal::BaseDatos();
-    const auto cierra = qScopeGuard([&principal] {
-        principal.Conexion().setLockTimeout(15);
-        principal.Desconectar();
-    });
-    b.configura(principal);
-    QVERIFY(principal.Conectar(false));
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
 
