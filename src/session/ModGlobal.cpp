@@ -524,6 +524,8 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             : p.Usuario;
         base.BaseDeDatos = p.BaseDeDatos;
         base.Clave = p.Password;
+        // Typed, or given in the environment: a wrong one counts once.
+        db::setClaveAProbar(base);
         base.Servidor = ObtieneHostServidor(p.Servidor);
         base.Puerto = ObtienePuertoServidor(p.Servidor);
         const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();

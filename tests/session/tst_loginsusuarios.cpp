@@ -9,6 +9,7 @@
 #include "platform/correo/ClienteSmtp.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/OperacionesSesion.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
@@ -3271,9 +3272,11 @@ void TstLoginsUsuarios::horasDeLaCopia()
 
 void TstLoginsUsuarios::claveEquivocadaUnaVez_data()
 {
-    QTest::addColumn<bool>("programa");
-    QTest::newRow("una sesión") << false;
-    QTest::newRow("el inicio del programa") << true;
+    // Who logs in with a password the server refuses.
+    QTest::addColumn<QString>("quien");
+    QTest::newRow("una sesión con una clave por probar") << "sesion";
+    QTest::newRow("el inicio del programa") << "programa";
+    QTest::newRow("el login de estadísticas con la clave de fábrica") << "estadistica";
 }
 
 // A wrong password is one failed authentication on the server (which
@@ -3282,7 +3285,7 @@ void TstLoginsUsuarios::claveEquivocadaUnaVez_data()
 // learnt from that same log-in.
 void TstLoginsUsuarios::claveEquivocadaUnaVez()
 {
-    QFETCH(bool, programa);
+    QFETCH(QString, quien);
     REQUIERE_ADMINISTRADOR_Y_REGISTRO();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -3291,16 +3294,31 @@ void TstLoginsUsuarios::claveEquivocadaUnaVez()
     QVERIFY(Administrador(b.base)->Ejecutar(
         QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
             .arg(ModGlobal::CitaIdentificador(b.base), login.nombre)));
+    QString rechazado = login.nombre;
+    if (quien == QLatin1String("estadistica")) {
+        // A statistics login with a password of its own, which this
+        // workstation does not keep: the start tries the built-in one.
+        rechazado = nombre("est");
+        QVERIFY(Administrador()->Ejecutar(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'propia-de-est'").arg(rechazado)));
+        for (const char *clave : { "ClaveEstadistica", "ClaveEstadisticaRevisada" })
+            ModGlobal::ArchivoIni().BorraValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos", clave);
+    }
     const qint64 desde = largoRegistro();
     prueba::AvisosGuionados avisos;
-    if (programa) {
+    if (quien == QLatin1String("programa")) {
         QVERIFY(!iniciaComo(b, b.base, login.nombre, "no-es-la-clave"));
+        ModGlobal::ReiniciaProceso();
+    } else if (quien == QLatin1String("estadistica")) {
+        QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+        QCOMPARE(ModGlobal::BaseEstadistica().Usuario, b.usuario);
         ModGlobal::ReiniciaProceso();
     } else {
         ClsBaseDatos s;
         b.configura(s);
         s.Usuario = login.nombre;
         s.Clave = QStringLiteral("no-es-la-clave");
+        tarvisol::db::setClaveAProbar(s);
         QVERIFY(!s.Conectar(false));
         // Told as the refusal of the user or the password it was.
         QCOMPARE(s.Errors().Item(0).SqlState, QStringLiteral("28P01"));
@@ -3310,11 +3328,16 @@ void TstLoginsUsuarios::claveEquivocadaUnaVez()
         QVERIFY2(s.Errors().Item(0).TextoMotor.endsWith(QLatin1String("(28P01)"))
                 && !s.Errors().Item(0).TextoMotor.contains(QLatin1String("LOCATION")),
             qPrintable(s.Errors().Item(0).TextoMotor));
+        // The right one lets it in, and the session works.
+        s.Clave = prueba::LoginDePrueba::Clave;
+        QVERIFY(s.Conectar(false));
+        QVERIFY(!tarvisol::db::claveAProbar(s));
+        QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
     }
     // The server writes each refusal before it answers it.
     int fallidas = 0;
     for (const QByteArray &linea : registro(desde).split('\n')) {
-        if (linea.contains("FATAL:") && linea.contains(login.nombre.toUtf8()))
+        if (linea.contains("FATAL:") && linea.contains(rechazado.toUtf8()))
             ++fallidas;
     }
     QCOMPARE(fallidas, 1);

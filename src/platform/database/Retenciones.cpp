@@ -97,36 +97,14 @@ QList<Retencion> leeRetenciones(
     return r;
 }
 
-} // namespace
-
-QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+// Who holds a lock on tables of the schema public of this connection's
+// database besides it: locks of mode `modo` alone ("AccessExclusiveLock"),
+// or of any mode when empty; on the tables `tablas`, or on any when none
+// are named. One row for each holder of a table, whatever number of locks
+// it holds there.
+QList<Retencion> retencionesDeTablas(
+    QSqlDatabase &db, const QString &modo, const QStringList &tablas)
 {
-    static const QString consulta
-        = QStringLiteral("SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
-        + quienTieneElCerrojo()
-        + QStringLiteral(
-            ", l.pid IS NULL, l.pid, '' "
-            "FROM pg_catalog.pg_locks l "
-            "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
-            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-            "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.granted AND l.mode = 'AccessExclusiveLock' "
-            "AND ")
-        + deOtroEnEstaBase()
-        + QStringLiteral(
-            " AND n.nspname = 'public' "
-            "AND (CAST(? AS text) = '' OR c.relname = pg_catalog.lower(CAST(? AS text))) "
-            "ORDER BY 1, 2");
-    const QString nombre = tabla.trimmed().isNull() ? QStringLiteral("") : tabla.trimmed();
-    return leeRetenciones(db, consulta, { nombre, nombre });
-}
-
-QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas)
-{
-    // Any lock of another session or prepared transaction: a read left open
-    // in a transaction holds the weakest, which a change of the table's
-    // layout or its policies still waits for. One row for each holder of
-    // a table, whatever number of locks it holds there.
     static const QString consulta
         = QStringLiteral("SELECT DISTINCT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
         + quienTieneElCerrojo()
@@ -136,15 +114,34 @@ QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas)
             "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.granted AND ")
+            "WHERE l.locktype = 'relation' AND l.granted "
+            "AND (CAST(? AS text) = '' OR l.mode = CAST(? AS text)) AND ")
         + deOtroEnEstaBase()
-        + QStringLiteral(" AND n.nspname = 'public' "
-                         "AND c.relname = ANY (pg_catalog.string_to_array(CAST(? AS text), "
-                         "pg_catalog.chr(31))) ORDER BY 1, 2");
+        + QStringLiteral(" AND n.nspname = 'public' AND (CAST(? AS text) = '' "
+                         "OR c.relname = ANY (pg_catalog.string_to_array(CAST(? AS text), "
+                         "pg_catalog.chr(31)))) ORDER BY 1, 2");
     QStringList nombres;
-    for (const QString &t : tablas)
-        nombres << t.trimmed().toLower();
-    return leeRetenciones(db, consulta, { nombres.join(QChar(31)) });
+    for (const QString &t : tablas) {
+        if (!t.trimmed().isEmpty())
+            nombres << t.trimmed().toLower();
+    }
+    const QString lista = nombres.isEmpty() ? QStringLiteral("") : nombres.join(QChar(31));
+    const QString m = modo.isNull() ? QStringLiteral("") : modo;
+    return leeRetenciones(db, consulta, { m, m, lista, lista });
+}
+
+} // namespace
+
+QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+{
+    return retencionesDeTablas(db, QStringLiteral("AccessExclusiveLock"), { tabla });
+}
+
+QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas)
+{
+    // A read left open in a transaction holds the weakest lock, which a
+    // change of the table's layout or its policies still waits for.
+    return tablas.isEmpty() ? QList<Retencion>() : retencionesDeTablas(db, QString(), tablas);
 }
 
 QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
