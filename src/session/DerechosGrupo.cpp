@@ -675,14 +675,15 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
     // the owner is told who holds it and what the administrator does,
     // once the pass is undone.
     QSqlDatabase db = s.baseQt();
-    const QString quien
-        = db::MotivoRetenciones(s.BaseDeDatos, db::QuienUsaTablas(db, kTablasConPoliticas));
+    const QList<db::Retencion> retenciones = db::QuienUsaTablas(db, kTablasConPoliticas);
+    const QString quien = db::MotivoRetenciones(s.BaseDeDatos, retenciones);
+    const QString sinSalida = db::EsperaSinSalida(retenciones);
     s.Conexion().Errors.Clear();
     const QString texto = QStringLiteral("No se pudieron poner al día los derechos de los usuarios "
                                          "(grupo ")
         + grupo + QStringLiteral(") en la base \"") + s.BaseDeDatos + QStringLiteral("\": ")
-        + errores.PrimeraDescripcion() + QStringLiteral("\r\n")
-        + (quien.isEmpty() ? QString() : quien + QStringLiteral("\r\n"))
+        + (sinSalida.isEmpty() ? errores.PrimeraDescripcion() : sinSalida)
+        + QStringLiteral("\r\n") + (quien.isEmpty() ? QString() : quien + QStringLiteral("\r\n"))
         + QStringLiteral("Hasta entonces los usuarios conservan los derechos que tenían; el "
                          "próximo inicio del programa con este login vuelve a intentarlo.");
     AnotaLog(QStringLiteral("ConcedeObjetosAlGrupo"), texto);

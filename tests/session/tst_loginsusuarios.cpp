@@ -3191,6 +3191,9 @@ void TstLoginsUsuarios::derechosConTablaRetenida()
             QVERIFY2(texto.contains(retenida) && texto.contains(remedio)
                     && texto.contains(QStringLiteral("conservan los derechos")),
                 qPrintable(texto));
+        // Trying again is no use while a prepared transaction holds it.
+        QCOMPARE(avisos.mostrados.first().texto.contains(QStringLiteral("no se suelta sola")),
+            preparada);
         QVERIFY(usaSecuencias());
     }
     if (preparada)
