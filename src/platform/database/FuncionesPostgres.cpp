@@ -125,10 +125,10 @@ IntentoPostgres intentaConectar(const DatosConexionPostgres &datos, PGVerbosity 
     r.entro = paso == PGRES_POLLING_OK;
     if (!r.entro) {
         r.mensaje = QString::fromUtf8(mensaje(conexion)).trimmed();
-        // The bound ran out here before the library's own, which says so
-        // in these words: told as it would tell it.
-        if (r.mensaje.isEmpty())
-            r.mensaje = QStringLiteral("timeout expired");
+        // The bound ran out here, the library's words naming the server
+        // already written: they end as its own bound ends them.
+        if (paso != PGRES_POLLING_FAILED)
+            r.mensaje += QStringLiteral(" timeout expired");
     }
     termina(conexion);
     return r;
