@@ -5,7 +5,6 @@
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObjetosAjenos.h"
-#include "platform/database/OperacionesSesion.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
@@ -762,17 +761,13 @@ void ConectaBaseEstadistica()
             configura(estadistica, nombre, login, clave);
             estadistica.Conectar(false, 3, QString(), true, false);
         } else if (existeRol(BaseDatos(), login)) {
-            // The password kept here may be out of date, the built-in one
-            // a guess: a refusal counts once on the server.
             if (!clave.isEmpty()) {
                 configura(estadistica, nombre, login, clave);
-                db::setClaveAProbar(estadistica);
                 estadistica.Conectar(false, 3, QString(), true, false);
             } else if (!claveDeFabricaRevisada()) {
                 // No password kept here: a login that still has the built-in
                 // one gets one of its own, or is not used.
                 configura(estadistica, nombre, login, QLatin1String(ClaveDeFabrica));
-                db::setClaveAProbar(estadistica);
                 if (!estadistica.Conectar(false, 3, QString(), true, false)) {
                     ArchivoIni().GrabaValor(QLatin1String(ArchivoIniPrograma),
                         QStringLiteral("BaseDeDatos"), QLatin1String(MarcaSinClaveDeFabrica),
@@ -821,18 +816,15 @@ std::unique_ptr<db::AperturaAparte> ConectaBaseEstadisticaAparte(std::function<v
 
     // The logins in the order ConectaBaseEstadistica tries them: the
     // statistics login with its kept password, else the program's own.
-    // The statistics login's kept password may be out of date: a refusal
-    // counts once on the server.
     struct Intento
     {
         QString usuario;
         QString clave;
-        bool aProbar = false;
     };
     QList<Intento> intentos;
     if (conLogin && !clave.isEmpty())
-        intentos << Intento { login, clave, true };
-    intentos << Intento { principal.Usuario, principal.Clave, false };
+        intentos << Intento { login, clave };
+    intentos << Intento { principal.Usuario, principal.Clave };
     const QString tipo = principal.TipoConexion;
     const QString servidor = principal.Servidor;
     const int puerto = principal.Puerto;
@@ -846,7 +838,6 @@ std::unique_ptr<db::AperturaAparte> ConectaBaseEstadisticaAparte(std::function<v
                 s.BaseDeDatos = nombre;
                 s.Usuario = i.usuario;
                 s.Clave = i.clave;
-                db::setClaveAProbar(s, i.aProbar);
                 if (s.Conectar(false, 3, QString(), true, false))
                     break;
             }

@@ -3279,7 +3279,6 @@ void TstLoginsUsuarios::claveEquivocadaUnaVez_data()
     QTest::addColumn<QString>("quien");
     QTest::newRow("una sesión con una clave por probar") << "sesion";
     QTest::newRow("el inicio del programa") << "programa";
-    QTest::newRow("el login de estadísticas con la clave de fábrica") << "estadistica";
 }
 
 // A wrong password is one failed authentication on the server (which
@@ -3297,24 +3296,11 @@ void TstLoginsUsuarios::claveEquivocadaUnaVez()
     QVERIFY(Administrador(b.base)->Ejecutar(
         QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
             .arg(ModGlobal::CitaIdentificador(b.base), login.nombre)));
-    QString rechazado = login.nombre;
-    if (quien == QLatin1String("estadistica")) {
-        // A statistics login with a password of its own, which this
-        // workstation does not keep: the start tries the built-in one.
-        rechazado = nombre("est");
-        QVERIFY(Administrador()->Ejecutar(
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'propia-de-est'").arg(rechazado)));
-        for (const char *clave : { "ClaveEstadistica", "ClaveEstadisticaRevisada" })
-            ModGlobal::ArchivoIni().BorraValor(ModGlobal::ArchivoIniPrograma, "BaseDeDatos", clave);
-    }
+    const QString rechazado = login.nombre;
     const qint64 desde = largoRegistro();
     prueba::AvisosGuionados avisos;
     if (quien == QLatin1String("programa")) {
         QVERIFY(!iniciaComo(b, b.base, login.nombre, "no-es-la-clave"));
-        ModGlobal::ReiniciaProceso();
-    } else if (quien == QLatin1String("estadistica")) {
-        QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
-        QCOMPARE(ModGlobal::BaseEstadistica().Usuario, b.usuario);
         ModGlobal::ReiniciaProceso();
     } else {
         ClsBaseDatos s;
