@@ -4,6 +4,7 @@
 #include "monitor/ModBackup.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Contadores.h"
 #include "platform/sonido/ClsSonido.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -80,7 +81,9 @@ bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QS
     if (!hora.isValid() || ahora.time() < hora)
         return false;
     const QDateTime ultimo = ModGlobal::LeeFechaGuardada(ultimoBck.trimmed());
-    return !ultimo.isValid() || ultimo.date() < ahora.date();
+    // A last copy dated after today was made on no day: written by hand (any
+    // login may write the key), it would hold every copy back until then.
+    return !ultimo.isValid() || ultimo.date() != ahora.date();
 }
 
 QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquidacion)
@@ -258,6 +261,7 @@ void Monitor::ChequeoMonitor()
             AprobarOrdenes(ahora);
             MostrarActividad(QStringLiteral("ChequeaBackup"), false);
             PasoBackup(ahora);
+            PasoContadores(ahora.date());
             if (NombreMaquina().trimmed().compare(e.MaquinaMonitor.trimmed(), Qt::CaseInsensitive)
                     == 0
                 && ControlOfertas) {
@@ -362,11 +366,40 @@ void Monitor::avisaSinHora(const QDate &hoy, const QString &clave)
     if ((hecho.isValid() && hecho.date() >= hoy) || (CopiaDelDia && CopiaDelDia(hoy)))
         return;
     e.SinHoraAvisada = hoy;
+    // Whoever took the key away may have meant to stop the copies: it is
+    // put back as the administrator sets the schedule.
     ModBackup::AnotaSinCopia(QStringLiteral("no está la hora de la copia de este equipo para "
                                             "hoy (clave ")
         + clave
-        + QStringLiteral(" de la configuración). Si hoy no debe hacerse la copia, póngale "
-                         "00:00."));
+        + QStringLiteral(" de la configuración). Pida a quien administra el programa que "
+                         "vuelva a poner esa clave con la hora de la copia de ese día "
+                         "(docs/monitor.md)."));
+}
+
+bool Monitor::PasoContadores(const QDate &hoy)
+{
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (base.motor() != db::Motor::PostgreSQL || !base.Conectado())
+        return false;
+    QSqlDatabase db = base.baseQt();
+    const QList<db::ContadorGastado> contadores = db::ContadoresGastados(db);
+    // The monitor checks every few minutes: a login running a counter out
+    // gives a quarter of a 32-bit one in well under an hour, and the owner
+    // is told as soon as it does, not once more at each check.
+    QStringList tramos;
+    for (const db::ContadorGastado &c : contadores)
+        tramos << c.tabla + QLatin1Char('.') + c.columna + QLatin1Char(':')
+                + QString::number(c.cuartos);
+    const QString clave = tramos.join(QLatin1Char(' '));
+    EstadoMonitor &e = Estado();
+    const bool nuevo
+        = !clave.isEmpty() && (clave != e.ContadoresAvisados || e.DiaContadores != hoy);
+    e.ContadoresAvisados = clave;
+    if (!nuevo)
+        return false;
+    e.DiaContadores = hoy;
+    anota(QStringLiteral("Contadores"), db::AvisoContadores(base.BaseDeDatos, contadores), true);
+    return true;
 }
 
 void Monitor::PasoFechaOperativa(const QDate &hoy)

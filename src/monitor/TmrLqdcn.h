@@ -35,6 +35,11 @@ struct EstadoMonitor
     QDate BackupHecho;
     // The day whose missing backup time was told: once a day.
     QDate SinHoraAvisada;
+    // The counters told to be running out, each with the quarters of its
+    // numbers given, and the day they were told: told again when one goes
+    // further, or the next day.
+    QString ContadoresAvisados;
+    QDate DiaContadores;
 };
 
 EstadoMonitor &Estado();
@@ -110,6 +115,12 @@ public:
     bool PasoBackup(const QDateTime &ahora);
     // Moves "FECHAOPERHASTA" to today while the accounts are current.
     void PasoFechaOperativa(const QDate &hoy);
+    // Tells, in a notice and the error log, which counters of the tables
+    // the monitor's login owns have given more than a quarter of their
+    // numbers (db::ContadoresGastados): once a day, and again as soon as
+    // one gives another quarter. True when it told. Nothing on the
+    // embedded database.
+    bool PasoContadores(const QDate &hoy);
 
     // Reports a text of activity (beside the glyph or as a new line).
     void MostrarActividad(const QString &texto, bool enLinea);

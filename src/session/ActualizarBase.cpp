@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
@@ -334,9 +335,19 @@ void ActualizarBase()
         // later ones find the stamp written. One that cannot have its turn
         // leaves the upgrade for its next start.
         if (!base.TomaCerrojo(CerrojoActualizacion, EsperaCerrojoActualizacion)) {
+            // Any login may hold the turn, in a prepared transaction too.
+            QString quien;
+            if (base.motor() == db::Motor::PostgreSQL
+                && base.Errors().PrimerNumero() == db::NativeError::EsperaBloqueo) {
+                QSqlDatabase db = base.baseQt();
+                quien = db::MotivoCerrojo(base.BaseDeDatos,
+                    QStringLiteral("el turno de la actualización lo retiene"),
+                    db::QuienTieneCerrojo(db, CerrojoActualizacion));
+            }
             ModGlobal::AnotaLog(QStringLiteral("ActualizarBase"),
                 QStringLiteral("No se pudo tomar el turno de la actualización: ")
-                    + base.Errors().PrimeraDescripcion());
+                    + base.Errors().PrimeraDescripcion()
+                    + (quien.isEmpty() ? QString() : QLatin1Char(' ') + quien));
             base.Conexion().Errors.Clear();
             return;
         }

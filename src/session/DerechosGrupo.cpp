@@ -2,6 +2,8 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObjetosAjenos.h"
+#include "platform/database/Retenciones.h"
+#include "platform/widgets/Avisos.h"
 #include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
 
@@ -55,6 +57,16 @@ const QString kPoliticaBaja = QStringLiteral("usuarios_borran_sin_cuenta_correo"
 const QString kCondicionCuenta = QStringLiteral(
     "(lower(btrim(clave::text)) NOT IN ('email_password', 'email_server', 'email_usuario', "
     "'email_nombre', 'email_otroserver', 'email_puerto'))");
+// What keeps the hour of each weekday's copy of each machine
+// ("<MACHINE>_HORALUNES" ...) out of the group's writes: no window of the
+// program writes them, and one statement that set them to "00:00" would
+// stop every copy with no word. Restrictive, so that they narrow what the
+// other policies allow.
+const QString kPoliticaHorasAlta = QStringLiteral("usuarios_agregan_sin_horas_de_copia");
+const QString kPoliticaHorasCambio = QStringLiteral("usuarios_cambian_sin_horas_de_copia");
+const QString kPoliticaHorasBaja = QStringLiteral("usuarios_borran_sin_horas_de_copia");
+const QString kCondicionHoras = QStringLiteral(
+    "(lower(btrim(clave::text)) !~ '_hora(lunes|martes|miercoles|jueves|viernes|sabado|domingo)$')");
 // The users' table: everyone who may read it reads every row; a login of
 // the group changes only its own (the row that bears its name).
 const QString kPoliticaLeen = QStringLiteral("usuarios_leen");
@@ -372,9 +384,18 @@ QString OtraBaseDelGrupo(db::ClsBaseDatos &s)
 
 namespace {
 
+// The tables whose layout or row policies the pass changes: a lock any
+// login of the group may hold on them (a read left open in a transaction
+// is enough) keeps the pass waiting.
+const QStringList kTablasConPoliticas
+    = { QStringLiteral("ta_configuracion"), QStringLiteral("ta_usuarios") };
+
 // The owner's pass over the group's rights, inside the caller's
 // transaction: false when a read or a statement failed (its reason
-// written in the error log), for the caller to undo what it did.
+// written in the error log), for the caller to undo what it did. A
+// statement whose wait for a lock ran out is not written there: its error
+// stays in the session's list for the caller, who names the holder once
+// the transaction is undone.
 bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
 {
     // Asked of the catalogue alone (pg_policies would open the tables to
@@ -393,10 +414,10 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
             "CASE WHEN (SELECT count(*) FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
             "WHERE t.relnamespace = n.oid "
             "AND ((t.relname = 'ta_configuracion' AND ((p.polname = ? AND p.polcmd = 'r') "
-            "OR p.polname IN (?, ?, ?))) "
+            "OR p.polname IN (?, ?, ?) OR (NOT p.polpermissive AND p.polname IN (?, ?, ?)))) "
             "OR (t.relname = 'ta_usuarios' AND p.polname = ?)) "
             "AND (SELECT r.oid FROM pg_roles r WHERE r.rolname = CAST(? AS name)) "
-            "= ANY (p.polroles)) = 5 "
+            "= ANY (p.polroles)) = 8 "
             "AND EXISTS (SELECT 1 FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
             "WHERE t.relnamespace = n.oid AND t.relname = 'ta_usuarios' AND p.polname = ?) "
             "THEN 1 ELSE 0 END, "
@@ -433,7 +454,8 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
                 "AND e.relname = 'tarvisol_esquema' "
                 "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
                 "AND pg_get_userbyid(c.relowner) = current_user"),
-        { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja, kPoliticaSuFila,
+        { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja,
+            kPoliticaHorasAlta, kPoliticaHorasCambio, kPoliticaHorasBaja, kPoliticaSuFila,
             grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo,
             grupo, grupo });
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
@@ -574,6 +596,21 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
                         ? QString()
                         : QStringLiteral(" WITH CHECK ") + kCondicionCuenta);
     }
+    for (const auto &[politica, orden] : { std::pair { &kPoliticaHorasAlta, "INSERT" },
+             std::pair { &kPoliticaHorasCambio, "UPDATE" },
+             std::pair { &kPoliticaHorasBaja, "DELETE" } }) {
+        const QString o = QLatin1String(orden);
+        sentencias << QStringLiteral("DROP POLICY IF EXISTS ") + *politica
+                + QStringLiteral(" ON public.ta_configuracion")
+                   << QStringLiteral("CREATE POLICY ") + *politica
+                + QStringLiteral(" ON public.ta_configuracion AS RESTRICTIVE FOR ") + o
+                + QStringLiteral(" TO %1 ")
+                + (o == QLatin1String("INSERT") ? QString()
+                                                : QStringLiteral("USING ") + kCondicionHoras)
+                + (o == QLatin1String("DELETE")
+                        ? QString()
+                        : QStringLiteral(" WITH CHECK ") + kCondicionHoras);
+    }
     if (compartidoEntra) {
         sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "
                                      "REVOKE ALL ON TABLES FROM %3")
@@ -591,7 +628,8 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
         if (!s.Ejecutar(PoneNombres(sql,
                 { CitaIdentificador(grupo), kPolitica, kGrupoCompartido,
                     CitaIdentificador(rs.Texto(2)), listaFunciones, listaSecuencias }))) {
-            anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+            if (s.Conexion().Errors.PrimerNumero() != db::NativeError::EsperaBloqueo)
+                anotaYLimpia(s, "ConcedeObjetosAlGrupo");
             return false;
         }
         s.Conexion().Errors.Clear();
@@ -621,11 +659,35 @@ void ConcedeObjetosAlGrupo(db::ClsBaseDatos &s)
     }
     const bool hecho = s.Ejecutar(QStringLiteral("SET LOCAL search_path = pg_catalog, pg_temp"))
         && pasaDerechos(s, grupo);
+    const bool esperaVencida
+        = !hecho && s.Conexion().Errors.PrimerNumero() == db::NativeError::EsperaBloqueo;
+    const db::ErroresConexion errores = s.Conexion().Errors;
     if (hecho)
         s.ConfirmarTransaccion();
     else
         s.DeshacerTransaccion();
-    anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+    if (!esperaVencida) {
+        anotaYLimpia(s, "ConcedeObjetosAlGrupo");
+        return;
+    }
+    // A login that holds one of the tables the pass changes keeps it from
+    // every start, and the rights of the release before stay meanwhile:
+    // the owner is told who holds it and what the administrator does,
+    // once the pass is undone.
+    QSqlDatabase db = s.baseQt();
+    const QList<db::Retencion> retenciones = db::QuienUsaTablas(db, kTablasConPoliticas);
+    const QString quien = db::MotivoRetenciones(s.BaseDeDatos, retenciones);
+    const QString sinSalida = db::EsperaSinSalida(retenciones);
+    s.Conexion().Errors.Clear();
+    const QString texto = QStringLiteral("No se pudieron poner al día los derechos de los usuarios "
+                                         "(grupo ")
+        + grupo + QStringLiteral(") en la base \"") + s.BaseDeDatos + QStringLiteral("\": ")
+        + (sinSalida.isEmpty() ? errores.PrimeraDescripcion() : sinSalida)
+        + QStringLiteral("\r\n") + (quien.isEmpty() ? QString() : quien + QStringLiteral("\r\n"))
+        + QStringLiteral("Hasta entonces los usuarios conservan los derechos que tenían; el "
+                         "próximo inicio del programa con este login vuelve a intentarlo.");
+    AnotaLog(QStringLiteral("ConcedeObjetosAlGrupo"), texto);
+    tarvisol::MsgBox(texto, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 } // namespace ModGlobal

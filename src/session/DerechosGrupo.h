@@ -63,7 +63,10 @@ bool ExisteRol(tarvisol::db::ClsBaseDatos &s, const QString &rol);
 // sequence). The pass is one transaction, its names resolved in
 // pg_catalog: no other session sees the rights as they stand between two
 // of its statements. Does nothing on SQLite. A pass that fails is undone
-// and written in the error log, not shown: a start goes on.
+// and written in the error log: a start goes on. One that waited in vain
+// for a table whose policies it sets (a login of the group may hold it,
+// also in a prepared transaction) is shown to the owner too, once undone,
+// naming who holds the table and what the administrator does.
 void ConcedeObjetosAlGrupo(tarvisol::db::ClsBaseDatos &s);
 
 // Who besides the database's owner may create objects in the schema

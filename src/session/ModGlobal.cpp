@@ -7,6 +7,7 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Contadores.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/database/Retenciones.h"
 #include "platform/database/SesionAparte.h"
@@ -122,6 +123,21 @@ void anotaSinSesion(const db::ClsBaseDatos &base)
     if (!motor.isEmpty())
         linea += QStringLiteral(" (motor: ") + motor.join(QStringLiteral(" | ")) + QLatin1Char(')');
     AnotaLog(QStringLiteral("IniciaSesion"), linea);
+}
+
+// A counter of the owner's tables that a login of the group is running out
+// (or that is simply far gone): the owner's start tells him, in a box and
+// the error log. Nothing for another login, nor on the embedded database.
+void avisaContadores(db::ClsBaseDatos &base)
+{
+    if (base.motor() != db::Motor::PostgreSQL || !base.Conectado())
+        return;
+    QSqlDatabase db = base.baseQt();
+    const QString aviso = db::AvisoContadores(base.BaseDeDatos, db::ContadoresGastados(db));
+    if (aviso.isEmpty())
+        return;
+    AnotaLog(QStringLiteral("ContadoresGastados"), aviso);
+    tarvisol::MsgBox(aviso, tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
 }
 
 // The main session takes the time-out the statistics session gave, as the
@@ -508,6 +524,8 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
             : p.Usuario;
         base.BaseDeDatos = p.BaseDeDatos;
         base.Clave = p.Password;
+        // Typed, or given in the environment: a wrong one counts once.
+        db::setClaveAProbar(base);
         base.Servidor = ObtieneHostServidor(p.Servidor);
         base.Puerto = ObtienePuertoServidor(p.Servidor);
         const bool faltanDatos = p.Usuario.trimmed().isEmpty() || p.Servidor.trimmed().isEmpty();
@@ -629,6 +647,9 @@ bool IniciaSesion(bool, const QString &ParametroTexto, QString &ConexionTexto, q
 
         // Each program user may log in with a login of his own.
         ConcedeObjetosAlGrupo(base);
+        // Which any of them may also run a table's counter out with: the
+        // owner is told well before it is.
+        avisaContadores(base);
 
         // A damaged file is named as soon as it is found, since its damaged
         // tables would otherwise only look empty. The check reads the whole

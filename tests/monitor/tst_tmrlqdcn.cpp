@@ -2,6 +2,7 @@
 #include "monitor/ModBackup.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Contadores.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -162,6 +163,10 @@ private slots:
         QTest::newRow("00:00 no hay") << dt("2026-03-05 23:00") << "00:00" << "" << false;
         QTest::newRow("en blanco no hay") << dt("2026-03-05 23:00") << " " << "" << false;
         QTest::newRow("fecha ilegible") << dt("2026-03-05 08:00") << "07:00" << "ayer" << true;
+        // Written by hand (any login may write the key): it would hold
+        // every copy back until then.
+        QTest::newRow("fecha de un día por venir") << dt("2026-03-05 23:00") << "22:30"
+                                                   << "31/12/2099 22:31:00" << true;
     }
     void backupPendiente()
     {
@@ -336,9 +341,76 @@ private slots:
         if (avisa) {
             for (const QString &dice : { notas.first(), aux, log.Lee() })
                 QVERIFY2(dice.contains(QStringLiteral("clave YO_HORAJUEVES")), qPrintable(dice));
+            // Whoever took the key away may have meant to stop the copies:
+            // nobody is told how to stop them without a word.
+            QVERIFY2(!notas.first().contains(QStringLiteral("00:00"))
+                    && notas.first().contains(QStringLiteral("vuelva a poner esa clave")),
+                qPrintable(notas.first()));
         } else {
             QVERIFY2(!log.Lee().contains(QStringLiteral("YO_HORAJUEVES")), qPrintable(log.Lee()));
         }
+    }
+
+    // A counter of the owner's tables that has given a quarter of its
+    // numbers (a login of the group may spend them without storing a row)
+    // is told in a notice and the error log: once a day, and again as soon
+    // as it has given another quarter; one given back is told no more.
+    void contadoresGastados()
+    {
+        REQUIERE_POSTGRES();
+        prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+        REQUIERE_SESION_GLOBAL(b);
+        db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+        const auto pone = [&s](qlonglong n) {
+            return s.Ejecutar(QStringLiteral("SELECT setval(pg_get_serial_sequence("
+                                             "'public.mv_agenda', 'id'), ?)"),
+                { n });
+        };
+        TmrLqdcn::Monitor m;
+        QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
+        prueba::LogDePrueba log;
+        const QDate hoy(2026, 3, 5);
+        struct Paso
+        {
+            const char *que;
+            qlonglong dados;
+            QDate dia;
+            const char *dice; // "" when nothing is told
+        };
+        const Paso pasos[] = {
+            { "lejos de la cuarta parte", 536000000, hoy, "" },
+            { "pasada la cuarta parte", 600000000, hoy, "más de la cuarta parte" },
+            { "otra vez ese día", 700000000, hoy, "" },
+            { "pasada la mitad", 1100000000, hoy, "más de la mitad" },
+            { "al día siguiente", 1100000000, hoy.addDays(1), "más de la mitad" },
+        };
+        for (const Paso &p : pasos) {
+            avisos.clear();
+            QVERIFY(pone(p.dados));
+            const bool avisa = *p.dice != '\0';
+            QVERIFY2(m.PasoContadores(p.dia) == avisa, p.que);
+            QCOMPARE(avisos.size(), avisa ? 1 : 0);
+            if (!avisa)
+                continue;
+            const QString texto = avisos.first().at(1).toString();
+            QVERIFY2(texto.contains(QStringLiteral("la tabla public.mv_agenda (columna id) ya dio"))
+                    && texto.contains(QString::fromUtf8(p.dice)) && texto.contains("setval("),
+                qPrintable(texto));
+            QVERIFY(avisos.first().at(2).toBool());
+            QVERIFY2(log.Lee().contains(QStringLiteral("public.mv_agenda")), qPrintable(log.Lee()));
+        }
+        // What the owner is told to run gives back the numbers never stored.
+        QSqlDatabase db = s.baseQt();
+        const QList<db::ContadorGastado> gastados = db::ContadoresGastados(db);
+        QCOMPARE(gastados.size(), 1);
+        QVERIFY2(avisos.first().at(1).toString().contains(gastados.first().sentencia),
+            qPrintable(gastados.first().sentencia));
+        QVERIFY(s.Ejecutar(gastados.first().sentencia));
+        avisos.clear();
+        QVERIFY(!m.PasoContadores(hoy.addDays(2)));
+        QVERIFY(avisos.isEmpty());
+        QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, notasdeldia) "
+                                          "VALUES ('tst', 'x')")));
     }
 
     // The shut-down request ends the program at the next tick.

@@ -9,6 +9,7 @@
 #include "platform/correo/ClienteSmtp.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/OperacionesSesion.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
 #include "session/ModGlobal.h"
@@ -106,6 +107,15 @@ private slots:
     void pasadaSinSecretos_data();
     void pasadaSinSecretos();
     void secuenciasDelGrupo();
+    void diariosSinRetroceso_data();
+    void diariosSinRetroceso();
+    void contadoresAlDueno();
+    void derechosConTablaRetenida_data();
+    void derechosConTablaRetenida();
+    void horasDeLaCopia_data();
+    void horasDeLaCopia();
+    void claveEquivocadaUnaVez_data();
+    void claveEquivocadaUnaVez();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -2977,6 +2987,349 @@ void TstLoginsUsuarios::secuenciasDelGrupo()
     QVERIFY(suya->Ejecutar(QStringLiteral("SELECT public.tarvisol_adelanta_diarios()")));
     QCOMPARE(ultimo(), antes + 4);
     QVERIFY(avisos.mostrados.isEmpty());
+}
+
+void TstLoginsUsuarios::diariosSinRetroceso_data()
+{
+    // The worked-time rows' counter as the owner's start or an upgrade left
+    // it, and rows another program numbered itself.
+    QTest::addColumn<qlonglong>("proximo"); // the number the counter gives next
+    QTest::addColumn<bool>("usado");        // drawn from before (is_called)
+    QTest::addColumn<QList<qlonglong>>("ajenas");
+    QTest::addColumn<qlonglong>("siguiente"); // the number a user's row then takes
+    QTest::newRow("nunca usado, filas ajenas muy atrás")
+        << qlonglong(501) << false << QList<qlonglong> { 1, 2, 3 } << qlonglong(501);
+    QTest::newRow("nunca usado, filas ajenas donde sigue")
+        << qlonglong(501) << false << QList<qlonglong> { 501, 502, 503 } << qlonglong(504);
+    QTest::newRow("usado, filas ajenas donde sigue")
+        << qlonglong(501) << true << QList<qlonglong> { 501, 502 } << qlonglong(503);
+    QTest::newRow("usado, filas ajenas atrás")
+        << qlonglong(501) << true << QList<qlonglong> { 1, 2, 3 } << qlonglong(501);
+}
+
+// The server's function that moves the worked-time rows' counter past rows
+// another program numbered itself takes it forward only: a counter never
+// drawn from (as an upgraded database leaves it) is read as the number it
+// gives next, not as 0, so that rows far behind it never set it back onto
+// numbers it already gave.
+void TstLoginsUsuarios::diariosSinRetroceso()
+{
+    QFETCH(qlonglong, proximo);
+    QFETCH(bool, usado);
+    QFETCH(QList<qlonglong>, ajenas);
+    QFETCH(qlonglong, siguiente);
+    EMPRESA_COMPARTIDA(b);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const QString secuencia
+        = QStringLiteral("pg_get_serial_sequence('public.v_mv_diarios', 'iddiario')");
+    const tarvisol::db::Recordset antes = duena->AbrirRecordset(
+        QStringLiteral("SELECT last_value, is_called FROM ")
+        + duena->AbrirRecordset(QStringLiteral("SELECT ") + secuencia).Texto(0));
+    QVERIFY(antes.Abierto());
+    const auto deja = qScopeGuard([&] {
+        duena->Ejecutar(QStringLiteral("DELETE FROM v_mv_diarios WHERE tc = 'TS'"));
+        duena->Ejecutar(QStringLiteral("SELECT setval(") + secuencia
+                + QStringLiteral(", ?, CAST(? AS integer) <> 0)"),
+            { antes.Valor(0), antes.Valor(1).toBool() ? 1 : 0 });
+    });
+    QVERIFY(duena->Ejecutar(QStringLiteral("SELECT setval(") + secuencia
+            + QStringLiteral(", ?, CAST(? AS integer) <> 0)"),
+        { usado ? proximo - 1 : proximo, usado ? 1 : 0 }));
+    for (const qlonglong id : ajenas)
+        QVERIFY(duena->Ejecutar(QStringLiteral("INSERT INTO v_mv_diarios (iddiario, tc, "
+                                               "idcomprobante) VALUES (?, 'TS', 'previa')"),
+            { id }));
+
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY2(suya->Ejecutar(QStringLiteral("SELECT public.tarvisol_adelanta_diarios()")),
+        qPrintable(suya->Errors().PrimeraDescripcion()));
+    const QVariant id = suya->InsertarDevolviendoId(
+        QStringLiteral("INSERT INTO v_mv_diarios (tc, idcomprobante) VALUES ('TS', 'suya')"), {},
+        QStringLiteral("iddiario"));
+    QCOMPARE(id.toLongLong(), siguiente);
+}
+
+// A table's counter that has given a quarter of its numbers (any login of
+// the group may spend them without storing a row) is told to the owner at
+// his start, with what he runs to give back those never stored; a user's
+// start tells nothing, and once given back nothing is told.
+void TstLoginsUsuarios::contadoresAlDueno()
+{
+    EMPRESA_COMPARTIDA(b);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const QString secuencia
+        = QStringLiteral("pg_get_serial_sequence('public.mv_agenda', 'id')");
+    const qlonglong antes = duena
+                                ->AbrirRecordset(QStringLiteral("SELECT COALESCE(max(id), 0) "
+                                                                "FROM public.mv_agenda"))
+                                .Valor(0)
+                                .toLongLong();
+    const auto deja = qScopeGuard([&] {
+        duena->Ejecutar(QStringLiteral("SELECT setval(") + secuencia
+                + QStringLiteral(", ?, CAST(? AS integer) <> 0)"),
+            { qMax(antes, qlonglong(1)), antes > 0 ? 1 : 0 });
+    });
+    // Spent as a login of the group spends them: a row of many proposed,
+    // rolled back.
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Ejecutar(QStringLiteral("BEGIN")));
+    QVERIFY(suya->Ejecutar(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, notasdeldia) "
+                                          "SELECT 'tst', 'x' FROM generate_series(1, 3)")));
+    QVERIFY(suya->Ejecutar(QStringLiteral("ROLLBACK")));
+    // ... and a great many more, which the test spares itself.
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("SELECT setval(") + secuencia + QStringLiteral(", 600000000)")));
+
+    {
+        prueba::AvisosGuionados avisos;
+        QVERIFY2(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+        ModGlobal::ReiniciaProceso();
+        QVERIFY(avisos.mostrados.isEmpty());
+    }
+    QString sentencia;
+    {
+        prueba::AvisosGuionados avisos;
+        prueba::LogDePrueba log;
+        QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+        ModGlobal::ReiniciaProceso();
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString texto = avisos.mostrados.first().texto;
+        QVERIFY2(texto.contains(QStringLiteral("la tabla public.mv_agenda (columna id) ya dio "
+                                               "600.000.000 de sus 2.147.483.647 números"))
+                && texto.contains(QStringLiteral("docs/postgresql.md")),
+            qPrintable(texto));
+        QVERIFY2(log.Lee().contains(QStringLiteral("public.mv_agenda")), qPrintable(log.Lee()));
+        static const QRegularExpression setval(QStringLiteral("\\(SELECT pg_catalog\\.setval.*;\\)"));
+        sentencia = setval.match(texto).captured(0).mid(1).chopped(1);
+    }
+    QVERIFY(!sentencia.isEmpty());
+    QVERIFY2(duena->Ejecutar(sentencia), qPrintable(duena->Errors().PrimeraDescripcion()));
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(avisos.mostrados.isEmpty());
+    // The next row stored takes the number after the largest one kept.
+    QCOMPARE(duena
+                 ->InsertarDevolviendoId(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, "
+                                                        "notasdeldia) VALUES ('tst', 'x')"),
+                     {}, QStringLiteral("id"))
+                 .toLongLong(),
+        antes + 1);
+    QVERIFY(duena->Ejecutar(QStringLiteral("DELETE FROM mv_agenda WHERE nombreagenda = 'tst'")));
+}
+
+void TstLoginsUsuarios::derechosConTablaRetenida_data()
+{
+    QTest::addColumn<bool>("preparada");
+    QTest::newRow("en una sesión") << false;
+    QTest::newRow("en una transacción preparada") << true;
+}
+
+// A login of the group that keeps a read of the configuration open (in its
+// session, or in a prepared transaction that outlives it) holds the table
+// whose policies the owner's pass over the group's rights sets: the pass
+// waits for it and is undone, and the rights of the release before stay.
+// The owner is told in a box and the error log who holds it and what the
+// administrator does, and still starts; once it is let go, his next start
+// makes the pass.
+void TstLoginsUsuarios::derechosConTablaRetenida()
+{
+    QFETCH(bool, preparada);
+    EMPRESA_COMPARTIDA(b);
+    const QString grupo = ModGlobal::CitaIdentificador(ModGlobal::GrupoDeLaBase(b.base));
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    // What the release before gave the group.
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO ") + grupo));
+    const auto usaSecuencias = [&duena, &b] {
+        return duena
+                   ->AbrirRecordset(QStringLiteral(
+                                        "SELECT CASE WHEN has_sequence_privilege(?, "
+                                        "pg_get_serial_sequence('public.mv_agenda', 'id'), "
+                                        "'USAGE') THEN 1 ELSE 0 END"),
+                       { ModGlobal::GrupoDeLaBase(b.base) })
+                   .Valor(0)
+                   .toInt()
+            != 0;
+    };
+    QVERIFY(usaSecuencias());
+    const QString gid = nombre("lee");
+    const auto deshaz = qScopeGuard([&] {
+        Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
+        duena->Ejecutar(
+            QStringLiteral("REVOKE USAGE ON ALL SEQUENCES IN SCHEMA public FROM ") + grupo);
+    });
+    const std::unique_ptr<ClsBaseDatos> lee
+        = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+    QVERIFY(lee->Ejecutar(QStringLiteral("BEGIN")));
+    QVERIFY(lee->Ejecutar(QStringLiteral("SELECT 1 FROM public.ta_configuracion LIMIT 1")));
+    QString dice, remedio;
+    if (preparada) {
+        QVERIFY(lee->Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+        lee->Desconectar();
+        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, nombre("ana"));
+        remedio = QStringLiteral("ROLLBACK PREPARED");
+    } else {
+        const QString pid = lee->AbrirRecordset(QStringLiteral("SELECT pg_backend_pid()")).Texto(0);
+        dice = QStringLiteral("la sesión %1 (login %2)").arg(pid, nombre("ana"));
+        remedio = QStringLiteral("pg_terminate_backend(%1)").arg(pid);
+    }
+    {
+        prueba::AvisosGuionados avisos;
+        prueba::LogDePrueba log;
+        // Not a workstation's quarter of a minute: the wait is the same.
+        QVERIFY2(iniciaComo(b, b.base, b.usuario, b.clave.toUtf8(), 1),
+            qPrintable(ModGlobal::MotivoSinSesion()));
+        ModGlobal::ReiniciaProceso();
+        QCOMPARE(avisos.mostrados.size(), 1);
+        const QString retenida
+            = QStringLiteral("la tabla public.ta_configuracion la retiene ") + dice;
+        for (const QString &texto : { avisos.mostrados.first().texto, log.Lee() })
+            QVERIFY2(texto.contains(retenida) && texto.contains(remedio)
+                    && texto.contains(QStringLiteral("conservan los derechos")),
+                qPrintable(texto));
+        // Trying again is no use while a prepared transaction holds it.
+        QCOMPARE(avisos.mostrados.first().texto.contains(QStringLiteral("no se suelta sola")),
+            preparada);
+        QVERIFY(usaSecuencias());
+    }
+    if (preparada)
+        QVERIFY(
+            Administrador(b.base)->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid)));
+    else
+        QVERIFY(lee->Ejecutar(QStringLiteral("ROLLBACK")));
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(avisos.mostrados.isEmpty());
+    QVERIFY(!usaSecuencias());
+}
+
+void TstLoginsUsuarios::horasDeLaCopia_data()
+{
+    // What a login of the group runs, and whether it takes effect.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("cambia");
+    QTest::newRow("00:00 en la hora de un día")
+        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave = 'TST_HORALUNES'" << false;
+    QTest::newRow("00:00 en todas, escritas de otro modo")
+        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave ILIKE '%\\_horA%s'" << false;
+    QTest::newRow("borrar la hora de un día")
+        << "DELETE FROM ta_configuracion WHERE clave = 'TST_HORAMARTES'" << false;
+    QTest::newRow("agregar la hora de otro día")
+        << "INSERT INTO ta_configuracion (clave, valor) VALUES (' tst_horadomingo ', '00:00')"
+        << false;
+    QTest::newRow("volver hora de un día otra clave")
+        << "UPDATE ta_configuracion SET clave = 'TST_HORAJUEVES' WHERE clave = 'TST_OTRA'"
+        << false;
+    QTest::newRow("otra clave de la configuración")
+        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_OTRA'" << true;
+    QTest::newRow("una clave que sólo se le parece")
+        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_HORALUNES_VIEJA'" << true;
+}
+
+// No window of the program writes the hour of each weekday's copy of a
+// machine, and one statement of a login that set them to 00:00 (or took
+// them away) would stop every copy with no word: the server keeps them from
+// the group's writes, as it keeps the company's mail account, whatever the
+// key's spelling. The group still writes every other key; the owner writes
+// them all.
+void TstLoginsUsuarios::horasDeLaCopia()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, cambia);
+    EMPRESA_COMPARTIDA(b);
+    const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
+    const QStringList claves { "TST_HORALUNES", "TST_HORAMARTES", "TST_OTRA",
+        "TST_HORALUNES_VIEJA" };
+    const auto deja = qScopeGuard([&duena] {
+        duena->Ejecutar(QStringLiteral("DELETE FROM ta_configuracion WHERE clave ILIKE 'tst\\_%' "
+                                       "OR btrim(clave) ILIKE 'tst\\_%'"));
+    });
+    for (const QString &clave : claves)
+        QVERIFY(duena->Ejecutar(
+            QStringLiteral("INSERT INTO ta_configuracion (clave, valor) VALUES (?, 'a')"),
+            { clave }));
+    const auto foto = [&duena] {
+        return duena
+            ->AbrirRecordset(QStringLiteral(
+                "SELECT string_agg(concat_ws('=', clave, valor), '|' ORDER BY clave) "
+                "FROM ta_configuracion WHERE btrim(clave) ILIKE 'tst\\_%'"))
+            .Texto(0);
+    };
+    const QString antes = foto();
+    const std::unique_ptr<ClsBaseDatos> suya
+        = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
+    QVERIFY(suya->Conectado());
+    suya->Ejecutar(sql);
+    suya->Errors().Clear();
+    QCOMPARE(foto() != antes, cambia);
+    // The owner still sets them.
+    QVERIFY(duena->Ejecutar(QStringLiteral("UPDATE ta_configuracion SET valor = '22:30' "
+                                           "WHERE clave = 'TST_HORALUNES'")));
+    QVERIFY(foto().contains(QStringLiteral("TST_HORALUNES=22:30")));
+}
+
+void TstLoginsUsuarios::claveEquivocadaUnaVez_data()
+{
+    // Who logs in with a password the server refuses.
+    QTest::addColumn<QString>("quien");
+    QTest::newRow("una sesión con una clave por probar") << "sesion";
+    QTest::newRow("el inicio del programa") << "programa";
+}
+
+// A wrong password is one failed authentication on the server (which
+// counts them, and where a limit of tries may lock the login out), not
+// two: the state of the refusal, which the user's message rests on, is
+// learnt from that same log-in.
+void TstLoginsUsuarios::claveEquivocadaUnaVez()
+{
+    QFETCH(QString, quien);
+    REQUIERE_ADMINISTRADOR_Y_REGISTRO();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    const prueba::LoginDePrueba login(b, "equivoca");
+    QVERIFY(login.valido());
+    QVERIFY(Administrador(b.base)->Ejecutar(
+        QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2")
+            .arg(ModGlobal::CitaIdentificador(b.base), login.nombre)));
+    const QString rechazado = login.nombre;
+    const qint64 desde = largoRegistro();
+    prueba::AvisosGuionados avisos;
+    if (quien == QLatin1String("programa")) {
+        QVERIFY(!iniciaComo(b, b.base, login.nombre, "no-es-la-clave"));
+        ModGlobal::ReiniciaProceso();
+    } else {
+        ClsBaseDatos s;
+        b.configura(s);
+        s.Usuario = login.nombre;
+        s.Clave = QStringLiteral("no-es-la-clave");
+        tarvisol::db::setClaveAProbar(s);
+        QVERIFY(!s.Conectar(false));
+        // Told as the refusal of the user or the password it was.
+        QCOMPARE(s.Errors().Item(0).SqlState, QStringLiteral("28P01"));
+        QVERIFY2(s.Errors().Item(0).Description.startsWith(
+                     "El servidor de la base de datos no aceptó el usuario o la contraseña ("),
+            qPrintable(s.Errors().Item(0).Description));
+        QVERIFY2(s.Errors().Item(0).TextoMotor.endsWith(QLatin1String("(28P01)"))
+                && !s.Errors().Item(0).TextoMotor.contains(QLatin1String("LOCATION")),
+            qPrintable(s.Errors().Item(0).TextoMotor));
+        // The right one lets it in, and the session works.
+        s.Clave = prueba::LoginDePrueba::Clave;
+        QVERIFY(s.Conectar(false));
+        QVERIFY(!tarvisol::db::claveAProbar(s));
+        QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
+    }
+    // The server writes each refusal before it answers it.
+    int fallidas = 0;
+    for (const QByteArray &linea : registro(desde).split('\n')) {
+        if (linea.contains("FATAL:") && linea.contains(rechazado.toUtf8()))
+            ++fallidas;
+    }
+    QCOMPARE(fallidas, 1);
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstLoginsUsuarios)

@@ -129,6 +129,9 @@ struct EstadoSesion
     EsperaSQLite espera;
     bool reabrible = false;
     bool transaccionPerdida = false;
+    // The password is to be proved by one log-in of the client library
+    // (setClaveAProbar).
+    bool claveAProbar = false;
     // The session's mark of life (MarcaDeVida) and, on SQLite, the open
     // file whose lock holds it (-1 none) and where that file is.
     QString marca;
@@ -582,6 +585,16 @@ int esperaConexion(const ClsBaseDatos &s)
     return estadoDe(&s).esperaConexion;
 }
 
+void setClaveAProbar(ClsBaseDatos &s, bool aProbar)
+{
+    estadoDe(&s).claveAProbar = aProbar;
+}
+
+bool claveAProbar(const ClsBaseDatos &s)
+{
+    return estadoDe(&s).claveAProbar;
+}
+
 void EsperaDeNuevoAlServidor()
 {
     QMutexLocker cerrojo(&mutexEstados());
@@ -878,8 +891,25 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
                 .arg(qMax(1, red / 3)));
     }
 
-    if (m_motor == Motor::PostgreSQL)
+    if (m_motor == Motor::PostgreSQL) {
         MensajesLibpqSinTraducir();
+        // A password the server may refuse is tried once through the client
+        // library, which tells the state of a refusal that Qt drops: asking
+        // again to learn it would count a wrong password twice on the
+        // server. Let in, the session opens as always.
+        if (estadoDe(this).claveAProbar) {
+            const IntentoPostgres intento = IntentaConectarPostgres({ Servidor, Puerto,
+                BaseDeDatos.trimmed(), Usuario, Clave, estadoDe(this).esperaConexion });
+            if (intento.hecho && !intento.entro) {
+                m_conexion.Errors.Agregar(ErrorAlConectar(intento.estado, intento.mensaje,
+                    destinoServidor(BaseDeDatos.trimmed(), Servidor, Puerto)));
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(m_nombreConexion);
+                return false;
+            }
+            estadoDe(this).claveAProbar = !intento.entro;
+        }
+    }
     QElapsedTimer reloj;
     reloj.start();
     if (!db.open()) {

@@ -73,18 +73,24 @@ void MensajesLibpqSinTraducir()
     });
 }
 
-QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos)
+namespace {
+
+// One log-in through the client library itself, with the server's refusal
+// laid out at `verbosidad`, bounded here (the library bounds only the
+// connections it waits for itself), and closed at once.
+IntentoPostgres intentaConectar(const DatosConexionPostgres &datos, PGVerbosity verbosidad)
 {
     static const auto empieza
         = funcionLibpq<decltype(&PQconnectStartParams)>("PQconnectStartParams");
-    static const auto verbosidad
+    static const auto pideVerbosidad
         = funcionLibpq<decltype(&PQsetErrorVerbosity)>("PQsetErrorVerbosity");
     static const auto sondea = funcionLibpq<decltype(&PQconnectPoll)>("PQconnectPoll");
     static const auto enchufe = funcionLibpq<decltype(&PQsocket)>("PQsocket");
     static const auto mensaje = funcionLibpq<decltype(&PQerrorMessage)>("PQerrorMessage");
     static const auto termina = funcionLibpq<decltype(&PQfinish)>("PQfinish");
-    if (!empieza || !verbosidad || !sondea || !enchufe || !mensaje || !termina)
-        return QString();
+    IntentoPostgres r;
+    if (!empieza || !pideVerbosidad || !sondea || !enchufe || !mensaje || !termina)
+        return r;
     const int espera = qMax(2, datos.esperaSegundos);
     QByteArray servidor = datos.servidor.trimmed().toUtf8();
     QByteArray puerto = datos.puerto > 0 ? QByteArray::number(datos.puerto) : QByteArray();
@@ -100,11 +106,9 @@ QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos)
     PGconn *conexion = empieza(claves, valores, 0);
     clave.fill('\0');
     if (!conexion)
-        return QString();
-    // The server's refusal with its state alone in place of its words.
-    verbosidad(conexion, PQERRORS_SQLSTATE);
-    // Polled by hand, the log-in is bounded here: the library bounds only
-    // the connections it waits for itself.
+        return r;
+    r.hecho = true;
+    pideVerbosidad(conexion, verbosidad);
     const QDeadlineTimer plazo(qint64(espera) * 1000);
     PostgresPollingStatusType paso = PGRES_POLLING_WRITING;
     while (paso != PGRES_POLLING_OK && paso != PGRES_POLLING_FAILED && !plazo.hasExpired()) {
@@ -118,20 +122,59 @@ QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos)
         if (listo > 0)
             paso = sondea(conexion);
     }
-    QString estado;
-    if (paso == PGRES_POLLING_FAILED) {
-        // "<severity>:  <SQLSTATE>" on the message's last line, after the
-        // library's own words naming the server; nothing of the kind when
-        // the server was not reached.
-        static const QRegularExpression conEstado(
-            QStringLiteral(":  ([0-9A-Z]{5})\\s*$"));
-        const QRegularExpressionMatch m
-            = conEstado.match(QString::fromUtf8(mensaje(conexion)).trimmed());
-        if (m.hasMatch())
-            estado = m.captured(1);
+    r.entro = paso == PGRES_POLLING_OK;
+    if (!r.entro) {
+        r.mensaje = QString::fromUtf8(mensaje(conexion)).trimmed();
+        // The bound ran out here, the library's words naming the server
+        // already written: they end as its own bound ends them.
+        if (paso != PGRES_POLLING_FAILED)
+            r.mensaje += QStringLiteral(" timeout expired");
     }
     termina(conexion);
-    return estado;
+    return r;
+}
+
+} // namespace
+
+QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos)
+{
+    // The server's refusal with its state alone in place of its words:
+    // "<severity>:  <SQLSTATE>" on the message's last line, after the
+    // library's own words naming the server; nothing of the kind when the
+    // server was not reached.
+    const IntentoPostgres intento = intentaConectar(datos, PQERRORS_SQLSTATE);
+    if (intento.entro)
+        return QString();
+    static const QRegularExpression conEstado(QStringLiteral(":  ([0-9A-Z]{5})\\s*$"));
+    const QRegularExpressionMatch m = conEstado.match(intento.mensaje);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+IntentoPostgres IntentaConectarPostgres(const DatosConexionPostgres &datos)
+{
+    // Laid out in full, the refusal carries its state after the severity
+    // ("FATAL:  28P01: password authentication failed ..."), and a line of
+    // where the server raised it. The last refusal (the library may try
+    // several addresses) is the one that counts; the words are given back
+    // as the library lays them out by default.
+    IntentoPostgres intento = intentaConectar(datos, PQERRORS_VERBOSE);
+    if (!intento.hecho || intento.entro)
+        return intento;
+    static const QRegularExpression conEstado(QStringLiteral(":  ([0-9A-Z]{5}): "));
+    static const QRegularExpression lugar(QStringLiteral("\\n?^LOCATION:  [^\\n]*$"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator i = conEstado.globalMatch(intento.mensaje);
+    QRegularExpressionMatch ultimo;
+    while (i.hasNext())
+        ultimo = i.next();
+    if (ultimo.hasMatch()) {
+        intento.estado = ultimo.captured(1);
+        intento.mensaje.replace(ultimo.capturedStart(0), ultimo.capturedLength(0),
+            QStringLiteral(":  "));
+    }
+    intento.mensaje.remove(lugar);
+    intento.mensaje = intento.mensaje.trimmed();
+    return intento;
 }
 
 bool ConexionPostgresPerdida(const QSqlDatabase &db, bool leerPendiente)

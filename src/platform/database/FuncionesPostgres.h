@@ -45,6 +45,22 @@ struct DatosConexionPostgres
 // argument list, the environment or a log.
 QString EstadoAlConectarPostgres(const DatosConexionPostgres &datos);
 
+// What one log-in with `datos` through the client library came to.
+struct IntentoPostgres
+{
+    bool hecho = false; // the client library was there and tried
+    bool entro = false; // the server let it in (the connection is closed again)
+    QString estado;     // the SQLSTATE of the server's refusal; empty without one
+    QString mensaje;    // the client library's words, the server's among them
+};
+
+// One log-in with `datos`, closed at once, that tells why the server refused
+// it with the words and the state of that same refusal: a wrong password is
+// tried once (the server counts each failed authentication), not once more
+// to learn the state that Qt drops. Bounded as EstadoAlConectarPostgres is;
+// the password goes the same way.
+IntentoPostgres IntentaConectarPostgres(const DatosConexionPostgres &datos);
+
 // What cancels the statement that a PostgreSQL connection runs, from any
 // thread: taken from the connection by the thread that uses it (null when
 // the connection is not a PostgreSQL one), used by another, and freed by the

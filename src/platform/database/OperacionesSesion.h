@@ -43,6 +43,15 @@ constexpr int EsperaConexionServidor = 10;
 void setEsperaConexion(ClsBaseDatos &s, int segundos);
 int esperaConexion(const ClsBaseDatos &s);
 
+// A password the server may refuse (one typed at the start, or a guess):
+// the next server log-in of `s` is tried once through the client library
+// first, which tells the state of a refusal that Qt's driver drops, so that
+// a wrong password is one failed authentication on the server, not two
+// (the state was asked by a second log-in). It lasts until the server lets
+// the session in; such a log-in is made twice.
+void setClaveAProbar(ClsBaseDatos &s, bool aProbar = true);
+bool claveAProbar(const ClsBaseDatos &s);
+
 // Why a connection of session `s`'s server and login to `base` (its own
 // database when empty) could not be opened, Qt's error `e` after `ms`
 // milliseconds of trying: the program's Spanish sentence, whatever the

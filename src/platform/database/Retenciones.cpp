@@ -2,12 +2,56 @@
 
 #include "platform/database/ClsBaseDatos.h"
 
+#include <QAtomicInt>
 #include <QSqlQuery>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tarvisol::db {
 
 namespace {
+
+// A name of the catalogue (a login's, a program's) as a message may show
+// it: each control character (a line break, a tab) written "?".
+QString limpio(const char *expresion)
+{
+    return QStringLiteral("pg_catalog.regexp_replace(CAST(%1 AS text), '[[:cntrl:]]', '?', 'g')")
+        .arg(QLatin1String(expresion));
+}
+
+// The session of pg_stat_activity `a` whose process holds a lock: its
+// number and login, and what the server lets this login see of it besides
+// (the program it says it is; its workstation and since when it holds what
+// it holds only to the administrator and the logins he lets read them).
+QString quienEsLaSesion(const char *proceso)
+{
+    return QStringLiteral("pg_catalog.format('la sesión %s (login %s)', ") + QLatin1String(proceso)
+        + QStringLiteral(", ") + limpio("a.usename")
+        + QStringLiteral(
+            ") || CASE WHEN a.client_addr IS NULL THEN '' "
+            "ELSE pg_catalog.format(', desde el equipo %s', pg_catalog.host(a.client_addr)) END "
+            "|| CASE WHEN COALESCE(a.application_name, '') = '' THEN '' "
+            "ELSE pg_catalog.format(' con %s', ")
+        + limpio("a.application_name")
+        + QStringLiteral(
+            ") END "
+            "|| CASE WHEN a.xact_start IS NOT NULL THEN pg_catalog.format("
+            "', en una transacción abierta el %s', "
+            "pg_catalog.to_char(a.xact_start, 'DD/MM/YYYY HH24:MI')) "
+            "WHEN a.backend_start IS NOT NULL THEN pg_catalog.format(', conectada el %s', "
+            "pg_catalog.to_char(a.backend_start, 'DD/MM/YYYY HH24:MI')) ELSE '' END");
+}
+
+// The prepared transaction of pg_prepared_xacts `p`: its name as ROLLBACK
+// PREPARED takes it, its login and when it was prepared.
+QString quienEsLaPreparada()
+{
+    return QStringLiteral("pg_catalog.format('la transacción preparada %s (login %s), preparada "
+                          "el %s', pg_catalog.quote_literal(")
+        + limpio("p.gid") + QStringLiteral("), ") + limpio("p.owner")
+        + QStringLiteral(", pg_catalog.to_char(p.prepared, 'DD/MM/YYYY HH24:MI'))");
+}
 
 // Who a lock of pg_locks `l` (joined with pg_stat_activity `a`) belongs
 // to: a prepared transaction's locks have no process, and the transaction
@@ -15,16 +59,13 @@ namespace {
 // transaction.
 QString quienTieneElCerrojo()
 {
-    return QStringLiteral(
-        "CASE WHEN l.pid IS NOT NULL THEN pg_catalog.format('la sesión %s (login %s)', l.pid, "
-        "pg_catalog.regexp_replace(CAST(a.usename AS text), '[[:cntrl:]]', '?', 'g')) "
-        "ELSE COALESCE((SELECT pg_catalog.format('la transacción preparada %s (login %s)', "
-        "pg_catalog.quote_literal(pg_catalog.regexp_replace(p.gid, '[[:cntrl:]]', '?', 'g')), "
-        "pg_catalog.regexp_replace(CAST(p.owner AS text), '[[:cntrl:]]', '?', 'g')) "
-        "FROM pg_catalog.pg_locks t JOIN pg_catalog.pg_prepared_xacts p "
-        "ON p.transaction = t.transactionid WHERE t.pid IS NULL "
-        "AND t.locktype = 'transactionid' AND t.virtualtransaction = l.virtualtransaction "
-        "LIMIT 1), 'una transacción preparada') END");
+    return QStringLiteral("CASE WHEN l.pid IS NOT NULL THEN ") + quienEsLaSesion("l.pid")
+        + QStringLiteral(" ELSE COALESCE((SELECT ") + quienEsLaPreparada()
+        + QStringLiteral(
+            " FROM pg_catalog.pg_locks t JOIN pg_catalog.pg_prepared_xacts p "
+            "ON p.transaction = t.transactionid WHERE t.pid IS NULL "
+            "AND t.locktype = 'transactionid' AND t.virtualtransaction = l.virtualtransaction "
+            "LIMIT 1), 'una transacción preparada') END");
 }
 
 // A lock `l` of this connection's database that another session or a
@@ -56,12 +97,16 @@ QList<Retencion> leeRetenciones(
     return r;
 }
 
-} // namespace
-
-QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+// Who holds a lock on tables of the schema public of this connection's
+// database besides it: locks of mode `modo` alone ("AccessExclusiveLock"),
+// or of any mode when empty; on the tables `tablas`, or on any when none
+// are named. One row for each holder of a table, whatever number of locks
+// it holds there.
+QList<Retencion> retencionesDeTablas(
+    QSqlDatabase &db, const QString &modo, const QStringList &tablas)
 {
     static const QString consulta
-        = QStringLiteral("SELECT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
+        = QStringLiteral("SELECT DISTINCT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
         + quienTieneElCerrojo()
         + QStringLiteral(
             ", l.pid IS NULL, l.pid, '' "
@@ -69,15 +114,34 @@ QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
             "JOIN pg_catalog.pg_class c ON c.oid = l.relation "
             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
-            "WHERE l.locktype = 'relation' AND l.granted AND l.mode = 'AccessExclusiveLock' "
-            "AND ")
+            "WHERE l.locktype = 'relation' AND l.granted "
+            "AND (CAST(? AS text) = '' OR l.mode = CAST(? AS text)) AND ")
         + deOtroEnEstaBase()
-        + QStringLiteral(
-            " AND n.nspname = 'public' "
-            "AND (CAST(? AS text) = '' OR c.relname = pg_catalog.lower(CAST(? AS text))) "
-            "ORDER BY 1, 2");
-    const QString nombre = tabla.trimmed().isNull() ? QStringLiteral("") : tabla.trimmed();
-    return leeRetenciones(db, consulta, { nombre, nombre });
+        + QStringLiteral(" AND n.nspname = 'public' AND (CAST(? AS text) = '' "
+                         "OR c.relname = ANY (pg_catalog.string_to_array(CAST(? AS text), "
+                         "pg_catalog.chr(31)))) ORDER BY 1, 2");
+    QStringList nombres;
+    for (const QString &t : tablas) {
+        if (!t.trimmed().isEmpty())
+            nombres << t.trimmed().toLower();
+    }
+    const QString lista = nombres.isEmpty() ? QStringLiteral("") : nombres.join(QChar(31));
+    const QString m = modo.isNull() ? QStringLiteral("") : modo;
+    return leeRetenciones(db, consulta, { m, m, lista, lista });
+}
+
+} // namespace
+
+QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
+{
+    return retencionesDeTablas(db, QStringLiteral("AccessExclusiveLock"), { tabla });
+}
+
+QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas)
+{
+    // A read left open in a transaction holds the weakest lock, which a
+    // change of the table's layout or its policies still waits for.
+    return tablas.isEmpty() ? QList<Retencion>() : retencionesDeTablas(db, QString(), tablas);
 }
 
 QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
@@ -94,6 +158,20 @@ QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
         db, consulta, { QString::number(k >> 32), QString::number(k & 0xffffffffu) });
 }
 
+QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint32 clase, qint32 clave)
+{
+    // Two integer keys are kept as they are, read as unsigned, with
+    // objsubid 2.
+    static const QString consulta = QStringLiteral("SELECT '', ") + quienTieneElCerrojo()
+        + QStringLiteral(", l.pid IS NULL, l.pid, '' FROM pg_catalog.pg_locks l "
+                         "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
+                         "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 2 "
+                         "AND l.classid = CAST(? AS oid) AND l.objid = CAST(? AS oid) AND ")
+        + deOtroEnEstaBase() + QStringLiteral(" ORDER BY 2");
+    return leeRetenciones(db, consulta,
+        { QString::number(quint32(clase)), QString::number(quint32(clave)) });
+}
+
 QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
     const QString &columna, const QStringList &claves)
 {
@@ -108,12 +186,7 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
     // process, until it ends.
     const QString consulta = QStringLiteral(
         "SELECT pg_catalog.format('%I.%I', 'public', CAST(? AS text)), "
-        "CASE WHEN l.pid IS NOT NULL THEN pg_catalog.format('la sesión %s (login %s)', l.pid, "
-        "pg_catalog.regexp_replace(CAST(a.usename AS text), '[[:cntrl:]]', '?', 'g')) "
-        "ELSE pg_catalog.format('la transacción preparada %s (login %s)', "
-        "pg_catalog.quote_literal(pg_catalog.regexp_replace(p.gid, '[[:cntrl:]]', '?', 'g')), "
-        "pg_catalog.regexp_replace(CAST(p.owner AS text), '[[:cntrl:]]', '?', 'g')) END, "
-        "l.pid IS NULL, l.pid, f.clave "
+        "CASE WHEN l.pid IS NOT NULL THEN %3 ELSE %4 END, l.pid IS NULL, l.pid, f.clave "
         "FROM (SELECT CAST(t.%2 AS text) AS clave, t.xmax FROM public.%1 t "
         "WHERE CAST(t.%2 AS text) = ANY (pg_catalog.string_to_array(CAST(? AS text), "
         "pg_catalog.chr(31)))) f "
@@ -123,7 +196,8 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
         "LEFT JOIN pg_catalog.pg_prepared_xacts p ON p.transaction = f.xmax "
         "WHERE l.pid IS DISTINCT FROM pg_catalog.pg_backend_pid() "
         "AND (l.pid IS NOT NULL OR p.gid IS NOT NULL) ORDER BY 5, 2")
-                                 .arg(tabla.toLower(), columna.toLower());
+                                 .arg(tabla.toLower(), columna.toLower(),
+                                     quienEsLaSesion("l.pid"), quienEsLaPreparada());
     return leeRetenciones(db, consulta, { tabla.toLower(), claves.join(QChar(31)) });
 }
 
@@ -160,6 +234,86 @@ QString RemedioRetenciones(const QList<Retencion> &retenciones)
     return QStringLiteral("El administrador del servidor ")
         + remedios.join(QStringLiteral(" y "))
         + QStringLiteral(" (docs/postgresql.md).");
+}
+
+QString MotivoCerrojo(
+    const QString &base, const QString &loRetiene, const QList<Retencion> &retenciones)
+{
+    if (retenciones.isEmpty())
+        return QString();
+    QStringList quienes;
+    for (const Retencion &r : retenciones) {
+        if (!quienes.contains(r.quien))
+            quienes << r.quien;
+    }
+    return QStringLiteral("En la base \"") + base.trimmed() + QStringLiteral("\", ") + loRetiene
+        + QLatin1Char(' ') + quienes.join(QStringLiteral(" y ")) + QStringLiteral(". ")
+        + RemedioRetenciones(retenciones);
+}
+
+QString EsperaSinSalida(const QList<Retencion> &retenciones)
+{
+    // A session ends, and lets go, by itself; a prepared transaction never
+    // does: trying again is no use until the administrator acts.
+    const bool preparada = std::any_of(retenciones.cbegin(), retenciones.cend(),
+        [](const Retencion &r) { return r.preparada; });
+    return preparada
+        ? QStringLiteral("La base de datos está ocupada por una transacción preparada, que no "
+                         "se suelta sola: volver a intentarlo no sirve hasta que el "
+                         "administrador la deshaga.")
+        : QString();
+}
+
+bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
+    const std::function<bool()> &toma,
+    const std::function<QList<Retencion>(QSqlDatabase &)> &quien)
+{
+    if (s.motor() != Motor::PostgreSQL)
+        return toma();
+    const int antes = s.Errors().Count();
+    if (toma())
+        return true;
+    const ErroresConexion errores = s.Errors();
+    int espera = -1;
+    for (int i = antes; i < errores.Count() && espera < 0; ++i) {
+        if (errores.Item(i).NativeError == NativeError::EsperaBloqueo)
+            espera = i;
+    }
+    if (espera < 0)
+        return false;
+    // The wait left the transaction aborted: the holders are looked up on
+    // a connection of their own, as the session's login. A savepoint
+    // around the wait would keep the transaction usable, but a row locked
+    // inside one carries the savepoint's own id, which no lock names once
+    // it is released: another workstation could not name this one.
+    QList<Retencion> retenciones;
+    {
+        static QAtomicInt vez;
+        const QString nombre
+            = QStringLiteral("tarvisol_retenciones_%1").arg(vez.fetchAndAddRelaxed(1));
+        {
+            QSqlDatabase otra = QSqlDatabase::cloneDatabase(s.baseQt(), nombre);
+            if (otra.open())
+                retenciones = quien(otra);
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+    if (retenciones.isEmpty())
+        return false;
+    // What the wait said, now naming who holds the lock.
+    ErroresConexion nombrados;
+    for (int i = 0; i < errores.Count(); ++i) {
+        ErrorConexion e = errores.Item(i);
+        if (i == espera) {
+            const QString sinSalida = EsperaSinSalida(retenciones);
+            e.Description = (sinSalida.isEmpty() ? e.Description : sinSalida)
+                + QStringLiteral("\r\n") + MotivoCerrojo(s.BaseDeDatos, loRetiene, retenciones);
+        }
+        nombrados.Agregar(e);
+    }
+    s.Errors() = nombrados;
+    return false;
 }
 
 QString MotivoRetenciones(const QString &base, const QList<Retencion> &retenciones)

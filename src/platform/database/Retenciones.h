@@ -3,15 +3,25 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace tarvisol::db {
+
+class ClsBaseDatos;
 
 // One lock that keeps readers out of a table: the table ("public.ta_tareas")
 // and who holds it, as the server's log of the login check names him: "la
 // sesión 4711 (login carla)" or "la transacción preparada 'x' (login
 // carla)" (a prepared transaction outlives its session and the server's
-// restarts, until it is committed or rolled back). Control characters of a
-// name are written "?".
+// restarts, until it is committed or rolled back), followed by what the
+// server lets this login see of it: a session's program (", con psql"),
+// and its workstation and since when it holds what it holds (", desde el
+// equipo 192.168.1.5", ", en una transacción abierta el 12/03/2026 10:32")
+// where this login may read another's (the administrator's roles); when a
+// prepared transaction was prepared (", preparada el 12/03/2026 10:32").
+// Control characters of a name are written "?".
 struct Retencion
 {
     QString tabla;
@@ -48,6 +58,18 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
 // be read.
 QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave);
 
+// Who holds, on a PostgreSQL connection's database, any lock on one of the
+// tables `tablas` of the schema public (a read left open in a transaction
+// included): what a change of a table's layout or of its row policies
+// waits for. This connection's own locks are left out; one Retencion for
+// each table and holder. Empty when nobody else holds one, or when the
+// catalogue could not be read.
+QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas);
+
+// As QuienTieneCerrojo, for the advisory lock of two keys `clase` and
+// `clave` (pg_advisory_lock(clase, clave)).
+QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint32 clase, qint32 clave);
+
 // The holders as one text: "la tabla public.ta_tareas la retiene la
 // transacción preparada 'x' (login carla)" ("la fila ULTIMO_BCK de la tabla
 // public.ta_configuracion la retiene ..." for a row), several joined by "; ".
@@ -61,5 +83,29 @@ QString RemedioRetenciones(const QList<Retencion> &retenciones);
 // la retiene .... El administrador del servidor ... (docs/postgresql.md)."
 // Empty when there are none.
 QString MotivoRetenciones(const QString &base, const QList<Retencion> &retenciones);
+
+// Who holds a lock the program waits for, for database `base`: "En la base
+// "ERP", " + `loRetiene` ("la numeración de los comprobantes FA la
+// retiene") + who, each holder once, joined by " y ", + ". " + what the
+// administrator does. Empty when there are none.
+QString MotivoCerrojo(
+    const QString &base, const QString &loRetiene, const QList<Retencion> &retenciones);
+
+// What a wait that ran out says in place of the lock wait's usual words
+// when a prepared transaction is among its holders (trying again is no
+// use until the administrator rolls it back); empty otherwise.
+QString EsperaSinSalida(const QList<Retencion> &retenciones);
+
+// Runs `toma`, a statement that waits for a lock (pg_advisory_xact_lock,
+// SELECT ... FOR UPDATE) on the session `s`. When the wait runs out
+// (EsperaBloqueo), `quien` looks who holds the lock on a connection of its
+// own (the session's transaction is aborted by then), and the wait's error
+// in the session's list names them after `loRetiene` and says what the
+// administrator does (MotivoCerrojo). False whenever `toma` failed, with
+// the session's errors, for the caller to roll back as before. On another
+// engine it is `toma` alone.
+bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
+    const std::function<bool()> &toma,
+    const std::function<QList<Retencion>(QSqlDatabase &)> &quien);
 
 } // namespace tarvisol::db

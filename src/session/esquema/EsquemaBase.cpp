@@ -117,13 +117,8 @@ QList<db::Retencion> quienTieneElTurno(db::ClsBaseDatos &s)
 
 QString motivoTurno(const QString &base, const QList<db::Retencion> &quien)
 {
-    QStringList quienes;
-    for (const db::Retencion &r : quien)
-        quienes << r.quien;
-    return QStringLiteral("En la base \"") + base.trimmed()
-        + QStringLiteral("\", el turno de los pasos del esquema lo retiene ")
-        + quienes.join(QStringLiteral(" y ")) + QStringLiteral(". ")
-        + db::RemedioRetenciones(quien);
+    return db::MotivoCerrojo(
+        base, QStringLiteral("el turno de los pasos del esquema lo retiene"), quien);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 
 namespace tarvisol::comprobantes {
 
@@ -39,16 +40,31 @@ qint64 ValidaTCRegistraciones(
     const qint64 periodo = qint64(ClsUtilidades::Val(Periodo));
     const QString tipo = TipoReg.trimmed();
     // The counter row of the month, period and type: created once, then
-    // locked by this transaction until it ends.
-    if (!s.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS_NUMERADOR (PERIODO, MES_OPERATIVO, "
-                                   "TIPO_REG, ULTIMO) VALUES (?, ?, ?, 0) ON CONFLICT DO NOTHING"),
-            { periodo, MesOperativo, tipo }))
-        return 0;
+    // locked by this transaction until it ends. Any login may hold the row
+    // (or the one it is writing), in a prepared transaction too: a wait
+    // that runs out names who holds it.
     QString bloqueo = QStringLiteral("SELECT ULTIMO FROM MV_ASIENTOS_NUMERADOR "
                                      "WHERE PERIODO = ? AND MES_OPERATIVO = ? AND TIPO_REG = ?");
     if (s.motor() == db::Motor::PostgreSQL)
         bloqueo += QStringLiteral(" FOR UPDATE");
-    const db::Recordset contador = s.AbrirRecordset(bloqueo, { periodo, MesOperativo, tipo });
+    db::Recordset contador;
+    db::EsperaCerrojoNombrado(s,
+        QStringLiteral("la numeración de los asientos del mes %1 del período %2 la retiene")
+            .arg(MesOperativo)
+            .arg(periodo),
+        [&] {
+            if (!s.Ejecutar(QStringLiteral("INSERT INTO MV_ASIENTOS_NUMERADOR (PERIODO, "
+                                           "MES_OPERATIVO, TIPO_REG, ULTIMO) VALUES (?, ?, ?, 0) "
+                                           "ON CONFLICT DO NOTHING"),
+                    { periodo, MesOperativo, tipo }))
+                return false;
+            contador = s.AbrirRecordset(bloqueo, { periodo, MesOperativo, tipo });
+            return contador.Abierto();
+        },
+        [&](QSqlDatabase &db) {
+            return db::QuienRetieneFilas(db, QStringLiteral("mv_asientos_numerador"),
+                QStringLiteral("periodo"), { QString::number(periodo) });
+        });
     if (contador.Eof())
         return 0;
     // Entries written without the counter (by other programs) count too.

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 
@@ -93,7 +94,8 @@ const QString SinTransaccion
 // Holds the books of a type until the transaction ends. SQLite: a write that
 // changes nothing takes the database's write lock (a transaction begun with
 // BEGIN IMMEDIATE holds it already). PostgreSQL: the book rows are locked,
-// always in the same order.
+// always in the same order; a wait that runs out names who holds them (any
+// login may, in a prepared transaction too).
 bool bloqueaTalonarios(ClsBaseDatos &s, const QString &codigo)
 {
     if (s.motor() == db::Motor::SQLite) {
@@ -101,11 +103,20 @@ bool bloqueaTalonarios(ClsBaseDatos &s, const QString &codigo)
                                          "WHERE CODIGO = ? AND TALONARIO IS NULL"),
             { codigo });
     }
-    return s
-        .AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? "
-                                       "ORDER BY TALONARIO FOR UPDATE"),
-            { codigo })
-        .Abierto();
+    return db::EsperaCerrojoNombrado(s,
+        QStringLiteral("los talonarios de los comprobantes ") + codigo.trimmed()
+            + QStringLiteral(" los retiene"),
+        [&] {
+            return s
+                .AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? "
+                                               "ORDER BY TALONARIO FOR UPDATE"),
+                    { codigo })
+                .Abierto();
+        },
+        [&](QSqlDatabase &db) {
+            return db::QuienRetieneFilas(
+                db, QStringLiteral("v_ta_cpte"), QStringLiteral("codigo"), { codigo });
+        });
 }
 
 // Numbers taken from the vouchers themselves (no book): a type's numbering
@@ -122,8 +133,17 @@ bool bloqueaTipo(ClsBaseDatos &s, const QString &codigo)
         h ^= quint8(c);
         h *= 1099511628211ULL;
     }
-    return s.AbrirRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { qint64(h) })
-        .Abierto();
+    // Any login may take it, in a prepared transaction too: a wait that
+    // runs out names who holds it.
+    return db::EsperaCerrojoNombrado(s,
+        QStringLiteral("la numeración de los comprobantes ") + codigo.trimmed()
+            + QStringLiteral(" la retiene"),
+        [&] {
+            return s
+                .AbrirRecordset(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { qint64(h) })
+                .Abierto();
+        },
+        [&](QSqlDatabase &db) { return db::QuienTieneCerrojo(db, qint64(h)); });
 }
 
 // The highest IDCOMPROBANTE of a table for the branch and letter ("" none).

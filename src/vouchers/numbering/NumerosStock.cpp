@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 #include "session/ModGlobal.h"
 #include "vouchers/numbering/Numeracion.h"
 
@@ -26,7 +27,9 @@ qint32 hashEstable(const QString &texto)
     return qint32(quint32(h ^ (h >> 32)));
 }
 
-bool bloquea(db::ClsBaseDatos &s, qint32 clave)
+// `que`: what the lock holds, as a wait that runs out names it ("la
+// numeración de los lotes automáticos").
+bool bloquea(db::ClsBaseDatos &s, qint32 clave, const QString &que)
 {
     if (!s.EnTransaccion()) {
         s.Errors().Clear();
@@ -34,8 +37,14 @@ bool bloquea(db::ClsBaseDatos &s, qint32 clave)
     }
     if (s.motor() != db::Motor::PostgreSQL)
         return true; // the write transaction holds the database
-    return s.Ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"),
-        { ClaseBloqueoStock, clave });
+    // Any login may take it, in a prepared transaction too: a wait that
+    // runs out names who holds it.
+    return db::EsperaCerrojoNombrado(s, que + QStringLiteral(" la retiene"),
+        [&] {
+            return s.Ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(?, ?)"),
+                { ClaseBloqueoStock, clave });
+        },
+        [&](QSqlDatabase &db) { return db::QuienTieneCerrojo(db, ClaseBloqueoStock, clave); });
 }
 
 } // namespace
@@ -46,7 +55,9 @@ bool BloqueaArticuloDeposito(db::ClsBaseDatos &s, const QString &articulo, const
     qint32 h = hashEstable(clave);
     if (h == BloqueoLoteAutomatico)
         h = 1;
-    return bloquea(s, h);
+    return bloquea(s, h,
+        QStringLiteral("el stock del artículo ") + articulo.trimmed()
+            + QStringLiteral(" en el depósito ") + deposito.trimmed());
 }
 
 NumeroStock AsignarNumeroComprobante(
@@ -100,7 +111,9 @@ NumeroStock AsignarNumeroComprobante(
 
 QString ObtieneLoteAutomatico(db::ClsBaseDatos &s)
 {
-    if (s.EnTransaccion() && !bloquea(s, BloqueoLoteAutomatico))
+    if (s.EnTransaccion()
+        && !bloquea(s, BloqueoLoteAutomatico,
+            QStringLiteral("la numeración de los lotes automáticos")))
         return QString();
     const db::Recordset rs = s.AbrirRecordset(
         QStringLiteral("SELECT MAX(NROLOTE) FROM V_MV_STOCK WHERE SUBSTR(NROLOTE, 1, 1) = ' '"));

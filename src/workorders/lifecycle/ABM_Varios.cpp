@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/Retenciones.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/CamposSQL.h"
@@ -51,7 +52,15 @@ bool bloqueaNumeracion(ClsBaseDatos &base, const QString &unidad)
         h ^= quint8(c);
         h *= 1099511628211ULL;
     }
-    return base.Ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { qint64(h) });
+    // Any login may take it, in a prepared transaction too: a wait that
+    // runs out names who holds it.
+    return tarvisol::db::EsperaCerrojoNombrado(base,
+        QStringLiteral("la numeración de los movimientos de estado de la unidad de negocio ")
+            + unidad.trimmed() + QStringLiteral(" la retiene"),
+        [&] {
+            return base.Ejecutar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), { qint64(h) });
+        },
+        [&](QSqlDatabase &db) { return tarvisol::db::QuienTieneCerrojo(db, qint64(h)); });
 }
 
 // The largest movement number of the unit plus one; 0 when the read fails.
@@ -770,11 +779,25 @@ bool TomaOrden(ClsBaseDatos &base, const QString &tc, const QString &idComproban
     // SQLite's write transaction holds the whole database already.
     if (base.motor() != tarvisol::db::Motor::PostgreSQL)
         return base.EnTransaccion();
-    return base
-        .AbrirRecordset(QStringLiteral("SELECT IDCOMPLEMENTO FROM V_MV_CPTE WHERE TC = ? AND "
-                                       "IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO FOR UPDATE"),
-            { FormatoCodigo(tc.trimmed(), 4), idComprobante.trimmed() })
-        .Abierto();
+    // A wait that runs out names who holds the order's rows (any login may,
+    // in a prepared transaction too).
+    const QString codigo = FormatoCodigo(tc.trimmed(), 4);
+    const QString id = idComprobante.trimmed();
+    return tarvisol::db::EsperaCerrojoNombrado(base,
+        QStringLiteral("la orden ") + tc.trimmed() + QLatin1Char(' ') + id
+            + QStringLiteral(" la retiene"),
+        [&] {
+            return base
+                .AbrirRecordset(QStringLiteral("SELECT IDCOMPLEMENTO FROM V_MV_CPTE WHERE TC = ? "
+                                               "AND IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO "
+                                               "FOR UPDATE"),
+                    { codigo, id })
+                .Abierto();
+        },
+        [&](QSqlDatabase &db) {
+            return tarvisol::db::QuienRetieneFilas(
+                db, QStringLiteral("v_mv_cpte"), QStringLiteral("idcomprobante"), { id });
+        });
 }
 
 bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,
