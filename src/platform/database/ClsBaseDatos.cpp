@@ -3,6 +3,7 @@
 #include "platform/database/OperacionesSesion.h"
 
 #include "platform/database/DesenlaceGuardado.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
@@ -1469,6 +1470,8 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         return DeshacerTransaccion();
 
     ++m_sentencias;
+    if (!m_enTransaccion)
+        AnotaEscrituraSuelta(sql);
     if (const ObservadorSentencias observador = observadorDe(this)) {
         QVariantList comoSeEnvian;
         for (const QVariant &v : valores)
