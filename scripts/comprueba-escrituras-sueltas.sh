@@ -12,7 +12,8 @@ admitidas="${2:?usage: comprueba-escrituras-sueltas.sh RECORD ADMITTED}"
 sitios="$("$raiz/scripts/sitios-autocommit.sh" "$registro")"
 nuevas="$(awk -F'\t' '
     FNR == NR { if ($0 !~ /^#/ && NF >= 2) admitida[$1 "\t" $2] = 1; next }
-    NF > 0 && !(($1 "\t" $2) in admitida)' "$admitidas" - <<< "$sitios")"
+    NF > 0 && !(($1 "\t" $2) in admitida) && !(($1 "\t*") in admitida)' \
+    "$admitidas" - <<< "$sitios")"
 if [ -n "$nuevas" ]; then
     echo "Escrituras fuera de una transacción (su respuesta perdida no se puede averiguar):" >&2
     echo "$nuevas" >&2

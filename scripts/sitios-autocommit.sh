@@ -72,7 +72,11 @@ awk -F'\t' -v llamador="$llamador" '
         verbo = toupper(s); sub(/^[ (]*/, "", verbo); sub(/[^A-Z].*$/, "", verbo)
         tabla = ""
         m = toupper(s); gsub(/ IF (NOT )?EXISTS/, "", m)
-        if (match(m, /(INTO|UPDATE|FROM|TABLE|INDEX|VIEW|TRIGGER|ON|SELECT) +[A-Z_.@"]+/)) {
+        # A database or a role is named by its kind: its name changes
+        # from run to run.
+        if (match(m, /(DATABASE|ROLE) /))
+            tabla = substr(m, RSTART, RLENGTH - 1)
+        else if (match(m, /(INTO|UPDATE|FROM|TABLE|INDEX|VIEW|TRIGGER|SCHEMA|ON|SELECT) +[A-Z_.@"]+/)) {
             tabla = substr(m, RSTART, RLENGTH); sub(/^[^ ]+ +/, "", tabla)
         }
         linea = sitio "\t" verbo " " tabla

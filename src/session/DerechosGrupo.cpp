@@ -1,6 +1,7 @@
 #include "session/DerechosGrupo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/ObjetosAjenos.h"
 #include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
@@ -266,8 +267,9 @@ QStringList CierraEsquemaPublico(
         for (const Quien &q : std::as_const(abierto)) {
             if (q.enSentencia.isEmpty())
                 continue;
-            s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
-                + QStringLiteral(" CASCADE"));
+            db::EjecutarEnTransaccion(s,
+                QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
+                    + QStringLiteral(" CASCADE"));
             s.Conexion().Errors.Clear();
         }
         abierto = pregunta();

@@ -1660,7 +1660,8 @@ bool ClsBaseDatos::AgregaColumna(const QString &tabla, const QString &columna,
         + AdaptarDDL(columna + QLatin1Char(' ') + TipoPortable(tipoSQL));
     if (!valorDefecto.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + valorDefecto;
-    return Ejecutar(sql);
+    // Its own transaction: a lost answer is asked after, as for any save.
+    return EjecutarEnTransaccion(*this, sql);
 }
 
 QString ClsBaseDatos::ValorSQL(const QVariant &valor, const QString &delimitador) const
