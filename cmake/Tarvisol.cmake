@@ -78,4 +78,9 @@ function(tarvisol_add_test name)
     set_property(TEST ${pruebas} APPEND PROPERTY ENVIRONMENT
         "QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000")
     set_tests_properties(${pruebas} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+    # Every write a session sends outside a transaction is recorded with
+    # where it came from; the run's last test checks them (tests/CMakeLists.txt).
+    set_property(TEST ${pruebas} APPEND PROPERTY ENVIRONMENT
+        "TARVISOL_REGISTRO_AUTOCOMMIT=${CMAKE_BINARY_DIR}/escrituras-sueltas.txt")
+    set_property(TEST ${pruebas} APPEND PROPERTY FIXTURES_REQUIRED escrituras_sueltas)
 endfunction()

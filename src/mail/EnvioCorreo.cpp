@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/llavero/Llavero.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -384,10 +385,13 @@ bool RegistrarEnvio(const DatosEnvio &d, const QString &para, bool hayError,
         TextoNoNulo(d.idComprobante), hayError ? TextoNoNulo(textoError) : QStringLiteral("OK"),
         TextoNoNulo(d.cuenta), TextoNoNulo(d.usuarioCorreo), QStringLiteral("E") };
     for (;;) {
-        if (base.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, "
-                                         "Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
-                                         "IdComprobante, Status, Cuenta, CuentaEmail, Tipo) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        // A transaction of its own: a lost answer is asked after, so that a
+        // record kept is not stored again by Retry.
+        if (tarvisol::db::EjecutarEnTransaccion(base,
+                QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, "
+                               "Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
+                               "IdComprobante, Status, Cuenta, CuentaEmail, Tipo) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 valores))
             return true;
         if (ModGlobal::MuestraErrorDeBase(base, 18, QStringLiteral("RegistrarEnvio"))
@@ -401,8 +405,9 @@ bool ActualizaContestado(const QString &usuario, const QString &uidl)
     if (uidl.isEmpty())
         return true;
     tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const bool ok = base.Ejecutar(QStringLiteral("UPDATE V_MA_EMAILMOV SET Status = 'HTML', "
-                                                 "ContestadoPor = ? WHERE UIDL = ?"),
+    const bool ok = tarvisol::db::EjecutarEnTransaccion(base,
+        QStringLiteral("UPDATE V_MA_EMAILMOV SET Status = 'HTML', "
+                       "ContestadoPor = ? WHERE UIDL = ?"),
         { usuario.trimmed(), uidl });
     base.Conexion().Errors.Clear();
     return ok;

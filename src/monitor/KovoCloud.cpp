@@ -3,6 +3,7 @@
 #include "monitor/TmrLqdcn.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/llavero/Llavero.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -152,7 +153,9 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
         "NOMBREPC {TEXTO(150)}, USUARIO {TEXTO(150)}, BASEDATOS {TEXTO(150)}, "
         "NROERROR {ENTERO}, MENSAJEERROR {TEXTO(255)}, SERVIDORSQL {TEXTO(150)}, "
         "PROCESO {TEXTO(150)}, SECUENCIA {ENTERO}, IDCONTROL {ENTERO}, FECHAHORA {FECHA})");
-    if (!remota.ExisteTabla(tabla) && !remota.Ejecutar(remota.AdaptarDDL(crea))) {
+    if (!db::EnTransaccionPropia(remota, [&] {
+            return remota.ExisteTabla(tabla) || remota.Ejecutar(remota.AdaptarDDL(crea));
+        })) {
         anotaFallo(remota, QStringLiteral("InsertarControl"));
         return false;
     }
@@ -167,16 +170,19 @@ bool InsertarControl(int &idControl, const QString &tipo, const QString &mensaje
         return false;
     }
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const QVariant id = remota.InsertarDevolviendoId(
-        QStringLiteral("INSERT INTO MV_CONTROL (TIPO, IDCLIENTE, NOMBREPC, USUARIO, BASEDATOS, "
-                       "NROERROR, MENSAJEERROR, SERVIDORSQL, PROCESO, SECUENCIA, IDCONTROL, "
-                       "FECHAHORA) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?)"),
-        { tipo.left(1), cliente,
-            ClsInfoSistema::NombreMaquina().left(150), base.Usuario.left(150),
-            base.BaseDeDatos.left(150), mensaje.left(255), base.Servidor.left(150),
-            ModGlobal::NombreEjecutable().left(150), idControl,
-            QDateTime::currentDateTime() });
-    if (!id.isValid() || id.isNull()) {
+    QVariant id;
+    const bool enviada = db::EnTransaccionPropia(remota, [&] {
+        id = remota.InsertarDevolviendoId(
+            QStringLiteral("INSERT INTO MV_CONTROL (TIPO, IDCLIENTE, NOMBREPC, USUARIO, BASEDATOS, "
+                           "NROERROR, MENSAJEERROR, SERVIDORSQL, PROCESO, SECUENCIA, IDCONTROL, "
+                           "FECHAHORA) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, 0, ?, ?)"),
+            { tipo.left(1), cliente, ClsInfoSistema::NombreMaquina().left(150),
+                base.Usuario.left(150), base.BaseDeDatos.left(150), mensaje.left(255),
+                base.Servidor.left(150), ModGlobal::NombreEjecutable().left(150), idControl,
+                QDateTime::currentDateTime() });
+        return id.isValid() && !id.isNull();
+    });
+    if (!enviada) {
         // A row the reached remote database refuses is dropped; the reason
         // stays in the error log.
         anotaFallo(remota, QStringLiteral("InsertarControl"));

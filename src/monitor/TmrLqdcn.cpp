@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Contadores.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/sonido/ClsSonido.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -285,7 +286,7 @@ int Monitor::AprobarOrdenes(const QDateTime &ahora)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     int filas = 0;
-    const bool ok = base.Ejecutar(
+    const bool ok = db::EjecutarEnTransaccion(base,
         QStringLiteral("UPDATE V_MV_CPTE SET APROBADO = 1 WHERE TC = ? AND FECHAFINALIZACION < ? "
                        "AND FINALIZADA = 1 AND APROBADO = 0 AND ANULADA = 0"),
         { ClsUtilidades::FormatoCodigo(QStringLiteral("OT"), 4),

@@ -2,6 +2,7 @@
 
 #include "notes/DetalleMemo.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/sonido/ClsSonido.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ErrorDeBase.h"
@@ -72,7 +73,7 @@ int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
         const int respuesta = ModGlobal::ReintentaLectura(
             base,
             [&] {
-                return base.Ejecutar(
+                return db::EjecutarEnTransaccion(base,
                     QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
                     { QDateTime::currentDateTime(), id });
             },

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 #include "session/FormatoRegional.h"
@@ -436,7 +437,7 @@ void FrmDetalleMemo::Enlace(const QUrl &direccion)
         // A memo that cannot be stamped stays unread and is listed again; no
         // one is asked, the error log keeps why.
         if (esNumero
-            && !base().Ejecutar(
+            && !db::EjecutarEnTransaccion(base(),
                 QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
                 { QDateTime::currentDateTime(), numero }))
             ModGlobal::AnotaLog(QStringLiteral("Tildar"),

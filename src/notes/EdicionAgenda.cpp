@@ -5,6 +5,7 @@
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 
@@ -57,8 +58,9 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
         return CeldaAgenda::SoloLectura;
     }
     int filas = 0;
-    if (!base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
-                                      "WHERE ID = ? AND COALESCE(NOMBREAGENDA, '') = ?"),
+    if (!db::EjecutarEnTransaccion(base,
+            QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
+                           "WHERE ID = ? AND COALESCE(NOMBREAGENDA, '') = ?"),
             { t, fila, ClsUtilidades::TextoNoNulo(agenda) }, &filas))
         return CeldaAgenda::Error;
     return filas > 0 ? CeldaAgenda::Guardada : CeldaAgenda::SinFila;

@@ -4,6 +4,7 @@
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -662,7 +663,7 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
     if (conFiguras) {
         base.Errors().Clear();
         const MantenimientoNovedad &m = d.mant;
-        if (!base.Ejecutar(
+        if (!db::EjecutarEnTransaccion(base,
                 QStringLiteral(
                     "UPDATE V_MA_MANTENIMIENTOS SET HsActuales = ?, HsSemanales = ?, "
                     "HsMantenimiento = ?, FhUltimoMantenimiento = ?, FhProximoMantenimiento = ?, "

@@ -4,6 +4,7 @@
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -69,6 +70,8 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             *motivo = QStringLiteral("La fecha o la hora del aviso no es válida.");
         return false;
     }
+    // Each save is a transaction of its own: a lost answer is asked after,
+    // so that a note kept is never told unsaved and saved a second time.
     if (id.trimmed() == QLatin1String("0")) {
         // A new note is always pending.
         const QString creada = QDateTime::currentDateTime().toString(
@@ -82,8 +85,9 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
             marcas += QStringLiteral(", ?");
             valores << alarma;
         }
-        return base.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columnas
-                + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')'),
+        return db::EjecutarEnTransaccion(base,
+            QStringLiteral("INSERT INTO MV_AGENDA (") + columnas + QStringLiteral(") VALUES (")
+                + marcas + QLatin1Char(')'),
             valores);
     }
     bool esNumero = false;
@@ -92,17 +96,18 @@ bool GrabaNotas(db::ClsBaseDatos &base, const QString &Campo, const QString &id,
     if (!esNumero || !estado.isValid())
         return false;
     if (alarma.isValid())
-        return base.Ejecutar(
+        return db::EjecutarEnTransaccion(base,
             QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = ? "
                            "WHERE ID = ? AND NOMBREAGENDA = ?"),
             { texto, estado, alarma, numero, agenda });
     if (quitaAlarma && FechaAlarma.trimmed().isEmpty())
-        return base.Ejecutar(
+        return db::EjecutarEnTransaccion(base,
             QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ?, FECHAALARMA = NULL "
                            "WHERE ID = ? AND NOMBREAGENDA = ?"),
             { texto, estado, numero, agenda });
-    return base.Ejecutar(QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ? "
-                                        "WHERE ID = ? AND NOMBREAGENDA = ?"),
+    return db::EjecutarEnTransaccion(base,
+        QStringLiteral("UPDATE MV_AGENDA SET NOTASDELDIA = ?, FECHA = ? "
+                       "WHERE ID = ? AND NOMBREAGENDA = ?"),
         { texto, estado, numero, agenda });
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
@@ -330,8 +331,8 @@ bool ComandosNovedades::ConvertirTarea()
         return false;
     db::ClsBaseDatos &s = base();
     s.Errors().Clear();
-    if (s.Ejecutar(QStringLiteral("DELETE FROM MV_AGENDANOVEDADES WHERE ID = ?"),
-            { id.toLongLong() }))
+    if (db::EjecutarEnTransaccion(
+            s, QStringLiteral("DELETE FROM MV_AGENDANOVEDADES WHERE ID = ?"), { id.toLongLong() }))
         return true;
     tarvisol::MsgBox(QStringLiteral("La tarea se grabó, pero la novedad no pudo borrarse.\n")
             + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),

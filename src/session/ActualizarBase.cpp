@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Retenciones.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
@@ -205,7 +206,7 @@ void ejecuta(db::ClsBaseDatos &base, bool *completo, const QString &sql,
     const QVariantList &valores = {})
 {
     base.Conexion().Errors.Clear();
-    if (!base.Ejecutar(sql, valores))
+    if (!db::EjecutarEnTransaccion(base, sql, valores))
         anota(base, QStringLiteral("No se pudo ejecutar ") + sql.simplified(), completo);
     base.Conexion().Errors.Clear();
 }

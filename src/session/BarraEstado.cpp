@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "session/ModGlobal.h"
 
 #include <QApplication>
@@ -102,8 +103,8 @@ void CargaBarraEstado(QStatusBar *barra, const QString &mensaje)
     if (!base.Errors().isEmpty()) {
         anota(QStringLiteral("No se pudo leer la caja ") + Caja);
     } else if (guardada.trimmed().isEmpty()) {
-        if (!base.Ejecutar(QStringLiteral("INSERT INTO ")
-                    + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
+        if (!tarvisol::db::EjecutarEnTransaccion(base,
+                QStringLiteral("INSERT INTO ") + tarvisol::db::ClsBaseDatos::ResuelveTabla(admin)
                     + QStringLiteral(" (IDCAJAS, DESCRIPCION) VALUES (?, ?)"),
                 { codigo, QStringLiteral("CAJA ") + Caja }))
             anota(QStringLiteral("No se pudo agregar la caja ") + Caja);

@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/ObjetosAjenos.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/widgets/Avisos.h"
@@ -296,8 +297,10 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
         for (const QString &sql : std::as_const(sentencias)) {
             // Each name in its own place, in one pass (the group's, made from
             // a company's database name, quoted).
-            if (!propietario.Ejecutar(PoneNombres(sql, { nombre, CitaIdentificador(grupo), login,
-                    CitaIdentificador(politicaGrupo), politicaLogin }))
+            if (!db::EjecutarEnTransaccion(propietario,
+                    PoneNombres(sql,
+                        { nombre, CitaIdentificador(grupo), login, CitaIdentificador(politicaGrupo),
+                            politicaLogin }))
                 && fallo.isEmpty())
                 fallo = propietario.Conexion().Errors.Count() > 0
                     ? propietario.Conexion().Errors.Item(0).Description
@@ -308,7 +311,8 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
             AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
                 QStringLiteral("No se pudieron dar los derechos de la base de estad\u00edsticas \"")
                     + nombre + QStringLiteral("\": ") + fallo);
-            if (!propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(nombre))
+            if (!db::EjecutarEnTransaccion(
+                    propietario, QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(nombre))
                 && propietario.Conexion().Errors.Count() > 0)
                 AnotaLog(QStringLiteral("ConectaBaseEstadistica"),
                     propietario.Conexion().Errors.Item(0).Description);
@@ -317,9 +321,9 @@ void concedeDerechos(const QString &nombre, const QString &login, bool revisar =
             return;
         }
     }
-    propietario.Ejecutar(QStringLiteral("COMMENT ON DATABASE %1 IS %2")
-                             .arg(nombre, propietario.ValorSQL(
-                                              QString::fromLatin1(MarcaEsquemaCerrado))));
+    db::EjecutarEnTransaccion(propietario,
+        QStringLiteral("COMMENT ON DATABASE %1 IS %2")
+            .arg(nombre, propietario.ValorSQL(QString::fromLatin1(MarcaEsquemaCerrado))));
     propietario.Conexion().Errors.Clear();
     propietario.Desconectar();
 }
@@ -358,7 +362,10 @@ bool cambiaClaveDeFabrica(db::ClsBaseDatos &s, const QString &login)
             QStringLiteral("ClaveEstadistica"), ClsUtilidades::EncriptaTexto(nueva), &motivo))
         return sinClaveNueva(motivo);
     s.Conexion().Errors.Clear();
-    if (!s.Ejecutar(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + s.ValorSQL(cifrada))) {
+    // Its own transaction: a password the server took, its answer lost, is
+    // asked after and kept, not given back to the file.
+    if (!db::EjecutarEnTransaccion(
+            s, QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + s.ValorSQL(cifrada))) {
         const QString razon
             = s.Conexion().Errors.Count() ? s.Conexion().Errors.Item(0).Description : QString();
         s.Conexion().Errors.Clear();
@@ -710,7 +717,7 @@ bool CreaBaseEstadistica(const QString &servidor, const QString &baseDeDatos,
 
     // Only the program's logins may connect to it (the rights follow).
     if (esPostgres()) {
-        principal.Ejecutar(
+        db::EjecutarEnTransaccion(principal,
             QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE %1 FROM PUBLIC").arg(nombre));
         principal.Conexion().Errors.Clear();
     }

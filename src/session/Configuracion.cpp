@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/Retenciones.h"
 #include "session/BaseEstadistica.h"
 #include "session/ModGlobal.h"
@@ -270,11 +271,13 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
         return false;
     }
     if (reservada) {
-        const tarvisol::db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
-            { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
-                tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
-        const bool ok = !rs.Eof() && rs.Valor(0).toBool();
+        const bool ok = tarvisol::db::EnTransaccionPropia(base, [&] {
+            const tarvisol::db::Recordset rs = base.AbrirRecordset(
+                QStringLiteral("SELECT public.tarvisol_graba_clave_correo_empresa(?, ?, ?, ?)"),
+                { v, conAux ? QVariant(valorAux.trimmed()) : QVariant(),
+                    tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
+            return !rs.Eof() && rs.Valor(0).toBool();
+        });
         anotaSiFallo(base, clave, ok);
         return ok;
     }
@@ -288,7 +291,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
                          "PoliticaNegocio = excluded.PoliticaNegocio");
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
-    const bool ok = base.Ejecutar(sql,
+    const bool ok = tarvisol::db::EjecutarEnTransaccion(base, sql,
         { clave.trimmed().toUpper(), v,
             conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
                    : QVariant(),

@@ -1,6 +1,7 @@
 #include "session/DerechosGrupo.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/ObjetosAjenos.h"
 #include "platform/database/Retenciones.h"
 #include "platform/widgets/Avisos.h"
@@ -278,8 +279,9 @@ QStringList CierraEsquemaPublico(
         for (const Quien &q : std::as_const(abierto)) {
             if (q.enSentencia.isEmpty())
                 continue;
-            s.Ejecutar(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
-                + QStringLiteral(" CASCADE"));
+            db::EjecutarEnTransaccion(s,
+                QStringLiteral("REVOKE CREATE ON SCHEMA public FROM ") + q.enSentencia
+                    + QStringLiteral(" CASCADE"));
             s.Conexion().Errors.Clear();
         }
         abierto = pregunta();

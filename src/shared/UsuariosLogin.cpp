@@ -1,6 +1,7 @@
 #include "shared/UsuariosLogin.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/SesionAparte.h"
 #include "session/ModGlobal.h"
 #include "shared/ClaveUsuario.h"
@@ -113,9 +114,15 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
             pasos = aparte.get();
         }
         // The challenge counts as a failed try until the password is proved.
-        const db::Recordset reto = pasos->AbrirRecordset(
-            QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
-            { nombre, kSistema });
+        // Each step in a transaction of its own, so that a step whose answer
+        // is lost is asked after instead of counted again.
+        db::Recordset reto;
+        db::EnTransaccionPropia(*pasos, [&] {
+            reto = pasos->AbrirRecordset(
+                QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
+                { nombre, kSistema });
+            return pasos->Errors().isEmpty();
+        });
         if (fallo(*pasos) || reto.Eof())
             return false;
         if (reto.Valor(2).toBool()) {
@@ -131,9 +138,12 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         if (respuesta.isNull())
             respuesta = QString(QLatin1String(""));
         // Handing the answer in spends the challenge.
-        pasos->AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
-            { nombre, kSistema, desafio, respuesta, nueva });
+        db::EnTransaccionPropia(*pasos, [&] {
+            pasos->AbrirRecordset(
+                QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
+                { nombre, kSistema, desafio, respuesta, nueva });
+            return pasos->Errors().isEmpty();
+        });
         claves::BorraTexto(respuesta);
         // An answer that did not reach the server leaves nothing to judge.
         if (fallo(*pasos))
@@ -145,9 +155,12 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         const bool enTransaccion = base.EnTransaccion();
         if (enTransaccion)
             base.Ejecutar(QStringLiteral("SAVEPOINT tarvisol_juicio_clave"));
-        const db::Recordset rs = base.AbrirRecordset(
-            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
-            { nombre, kSistema, desafio });
+        db::Recordset rs;
+        db::EnTransaccionPropia(base, [&] {
+            rs = base.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+                { nombre, kSistema, desafio });
+            return base.Errors().isEmpty();
+        });
         if (fallo(base)) {
             if (enTransaccion) {
                 // The failure is kept for the caller past the rollback's own.
@@ -186,7 +199,8 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         // The check passed all the same: a hash that could not be stored
         // is tried again at the next check, and the log says why.
         if (!hash.isEmpty()
-            && !base.Ejecutar(QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
+            && !db::EjecutarEnTransaccion(base,
+                QStringLiteral("UPDATE TA_USUARIOS SET PASSWORD = ? WHERE ID = ?"),
                 { hash, rs.Valor(0) })) {
             ModGlobal::AnotaLog(QStringLiteral("ClaveDeUsuario"),
                 QStringLiteral("No se pudo guardar la clave de ") + nombre.trimmed()

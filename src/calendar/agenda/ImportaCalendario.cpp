@@ -2,6 +2,7 @@
 
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -116,8 +117,9 @@ ResultadoImportacion ImportaOrdenes(db::ClsBaseDatos &s, const QDate &hoy, const
             s.Errors().Clear();
             if (comienzo == inicio)
                 continue; // already there
-            if (s.Ejecutar(QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
-                                          "EndDateTime = ? WHERE EventID = ?"),
+            if (db::EjecutarEnTransaccion(s,
+                    QStringLiteral("UPDATE CalendarEvents SET StartDateTime = ?, "
+                                   "EndDateTime = ? WHERE EventID = ?"),
                     { inicio, inicio.addSecs(largo), ev.Valor(QStringLiteral("EventID")) }))
                 ++r.movidos;
             if (MuestraError(s))
@@ -172,7 +174,7 @@ ResultadoImportacion ImportaNotasAnteriores(db::ClsBaseDatos &s)
         // The values the calendar's own rows carry are written with the row,
         // so events that were there before keep theirs.
         if (!existe && s.Errors().Count() == 0
-            && s.Ejecutar(
+            && db::EjecutarEnTransaccion(s,
                 QStringLiteral("INSERT INTO CalendarEvents (StartDateTime, EndDateTime, Subject, "
                                "NombreAgenda, RecurrenceState, Location, Body, BusyStatus, "
                                "ImportanceLevel, LabelID, ScheduleID, RecurrencePatternID, "

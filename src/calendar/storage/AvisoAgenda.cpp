@@ -1,6 +1,7 @@
 #include "calendar/storage/AvisoAgenda.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 
 namespace tarvisol::calendar {
 
@@ -23,7 +24,8 @@ bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momen
     if (!hay.Eof() && hay.Numero(QStringLiteral("N")) > 0)
         return true; // the agenda already has one at that moment
     b.Errors().Clear();
-    if (b.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (") + columna
+    if (db::EjecutarEnTransaccion(b,
+            QStringLiteral("INSERT INTO MV_AGENDA (") + columna
                 + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
             { texto, momento, momento, agenda }))
         return true;

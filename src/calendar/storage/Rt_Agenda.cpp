@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
@@ -59,7 +60,7 @@ bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QStrin
         return true;
     }
     s.Errors().Clear();
-    if (s.Ejecutar(sql) && s.Errors().Count() == 0)
+    if (tarvisol::db::EjecutarEnTransaccion(s, sql) && s.Errors().Count() == 0)
         return true;
     const QString error = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
     tarvisol::MsgBox(error, tarvisol::vb::vbOKOnly);

@@ -5,6 +5,7 @@
 #include "platform/calendar/CalendarRecurrence.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "session/ModGlobal.h"
 
 #include <algorithm>
@@ -498,20 +499,24 @@ bool SQLDataHelper::PutRPatternToRS(
     QVariantList valores = ValoresPatron(patron);
     s.Errors().Clear();
     if (nuevoId) {
-        const QVariant id
-            = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
+        QVariant id;
+        const bool ok = db::EnTransaccionPropia(s, [&] {
+            id = s.InsertarDevolviendoId(QStringLiteral("INSERT INTO CalendarRecurrencePatterns (")
                     + columnas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
                     + Marcas(columnas.size()) + QStringLiteral(")"),
                 valores, QStringLiteral("RecurrencePatternID"));
-        if (!id.isValid() || id.isNull())
+            return id.isValid() && !id.isNull();
+        });
+        if (!ok)
             return false;
         *nuevoId = id.toInt();
         return true;
     }
     valores << patron.RecurrencePatternID;
     int filas = 0;
-    return s.Ejecutar(QStringLiteral("UPDATE CalendarRecurrencePatterns SET ")
-                   + Asignaciones(columnas) + QStringLiteral(" WHERE RecurrencePatternID = ?"),
+    return db::EjecutarEnTransaccion(s,
+               QStringLiteral("UPDATE CalendarRecurrencePatterns SET ") + Asignaciones(columnas)
+                   + QStringLiteral(" WHERE RecurrencePatternID = ?"),
                valores, &filas)
         && filas == 1;
 }

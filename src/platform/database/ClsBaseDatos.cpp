@@ -3,6 +3,7 @@
 #include "platform/database/OperacionesSesion.h"
 
 #include "platform/database/DesenlaceGuardado.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
@@ -1499,6 +1500,8 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         return DeshacerTransaccion();
 
     ++m_sentencias;
+    if (!m_enTransaccion)
+        AnotaEscrituraSuelta(sql);
     if (const ObservadorSentencias observador = observadorDe(this)) {
         QVariantList comoSeEnvian;
         for (const QVariant &v : valores)
@@ -1687,7 +1690,8 @@ bool ClsBaseDatos::AgregaColumna(const QString &tabla, const QString &columna,
         + AdaptarDDL(columna + QLatin1Char(' ') + TipoPortable(tipoSQL));
     if (!valorDefecto.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + valorDefecto;
-    return Ejecutar(sql);
+    // Its own transaction: a lost answer is asked after, as for any save.
+    return EjecutarEnTransaccion(*this, sql);
 }
 
 QString ClsBaseDatos::ValorSQL(const QVariant &valor, const QString &delimitador) const

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -55,8 +56,8 @@ void borraFilasDeLaSesion()
     if (!base.Conectado() || base.EnTransaccion())
         return;
     const db::ErroresConexion errores = base.Errors();
-    if (!base.Ejecutar(
-            QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { SesionImpresion() }))
+    if (!db::EjecutarEnTransaccion(base, QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"),
+            { SesionImpresion() }))
         ModGlobal::AnotaLog(QStringLiteral("AUX_MV_CPTE"), base.Errors().PrimeraDescripcion());
     base.Errors() = errores;
 }
@@ -79,7 +80,8 @@ void borraFilasDeSesionesMuertas(db::ClsBaseDatos &base, const char *rutina)
     for (const QVariantList &fila : rs.Filas()) {
         const QString sesion = fila.value(0).toString();
         if (!sesion.startsWith(QLatin1String("sm:")) && !db::MarcaViva(base, sesion))
-            base.Ejecutar(QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { sesion });
+            db::EjecutarEnTransaccion(
+                base, QStringLiteral("DELETE FROM AUX_MV_CPTE WHERE SESION = ?"), { sesion });
     }
     db::BorraMarcasMuertas(base);
     if (!base.Errors().isEmpty())

@@ -1,6 +1,7 @@
 #include "session/esquema/EsquemaBase.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/database/Retenciones.h"
 #include "session/ModGlobal.h"
 
@@ -203,9 +204,10 @@ bool ActualizaEsquema(db::ClsBaseDatos &s, QString *error)
         return false;
     };
 
-    if (!s.Ejecutar(s.AdaptarDDL(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS TARVISOL_ESQUEMA (PASO INTEGER PRIMARY KEY, "
-            "NOMBRE {TEXTO(100)}, APLICADO {FECHA})"))))
+    if (!db::EjecutarEnTransaccion(s,
+            s.AdaptarDDL(QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS TARVISOL_ESQUEMA (PASO INTEGER PRIMARY KEY, "
+                "NOMBRE {TEXTO(100)}, APLICADO {FECHA})"))))
         return falla(QStringLiteral("TARVISOL_ESQUEMA"));
     const QList<int> hechos = PasosAplicados(s);
     if (s.Conexion().Errors.Count() > 0)

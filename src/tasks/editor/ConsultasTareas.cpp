@@ -1,6 +1,7 @@
 #include "tasks/editor/ConsultasTareas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -104,7 +105,7 @@ bool AgregaTareaOrden(const NuevaTareaOrden &tarea, QString *error)
         tarea.descripcionAdicional, tarea.idTecnico, tarea.usuario,
         tarea.inicio.isValid() ? QVariant(tarea.inicio) : QVariant(), qlonglong(secuencia), 2 };
     s.Errors().Clear();
-    if (s.Ejecutar(sql, valores))
+    if (db::EjecutarEnTransaccion(s, sql, valores))
         return true;
     const QString texto = s.Errors().PrimeraDescripcion();
     QString proceso;

@@ -1,6 +1,7 @@
 #include "tasks/editor/DescAdicional.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 
 namespace tarvisol::tareas {
 
@@ -42,9 +43,10 @@ bool GrabaDescAdicional(db::ClsBaseDatos &base, const QString &tabla, const QStr
     QString guardado = texto;
     guardado.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    const bool ok = base.Ejecutar(QStringLiteral("UPDATE ") + TablaDescAdicional(tabla)
-            + QStringLiteral(" SET ") + ColumnaDescAdicional(tabla)
-            + QStringLiteral(" = ? WHERE ") + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
+    const bool ok = db::EjecutarEnTransaccion(base,
+        QStringLiteral("UPDATE ") + TablaDescAdicional(tabla) + QStringLiteral(" SET ")
+            + ColumnaDescAdicional(tabla) + QStringLiteral(" = ? WHERE ")
+            + ClaveDescAdicional(tabla) + QStringLiteral(" = ?"),
         { guardado, numero }, filas);
     return ok && base.Errors().Count() == 0;
 }

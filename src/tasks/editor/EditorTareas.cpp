@@ -3,6 +3,7 @@
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -154,7 +155,7 @@ bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const Q
     // A name that cannot be read is not stored as none: the header is not made.
     if (s.Errors().Count() > erroresAntes)
         return false;
-    return s.Ejecutar(
+    return db::EjecutarEnTransaccion(s,
         QStringLiteral(
             "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, CUENTA, SUCURSALCUENTA, "
             "FECHA, FECHAESTINICIO, FECHAESTFIN, TELEFONO, CONDICIONIVA, MATRICULA, MODELO, "
@@ -862,7 +863,7 @@ void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
     const QString sql = igual(TablaActual, QString::fromLatin1(TablaDiarios))
         ? QStringLiteral("UPDATE V_MV_DIARIOS SET PRIORIDAD = ? WHERE IDDIARIO = ?")
         : QStringLiteral("UPDATE V_MV_CPTETAREAS SET PRIORIDAD = ? WHERE ID = ?");
-    if (!s.Ejecutar(sql, { prioridad.toInt(), IdTareaActual.toLongLong() }))
+    if (!db::EjecutarEnTransaccion(s, sql, { prioridad.toInt(), IdTareaActual.toLongLong() }))
         MsgBox(primerError(s, QString()), vb::vbOKOnly, QString());
     if (CargarListTareas)
         CargarListTareas();
@@ -1344,8 +1345,9 @@ void MantienePrioridad(db::ClsBaseDatos &base)
         // At the start nobody is asked; the error log keeps why older rows
         // kept no priority (the lists read none as 2).
         if (base.Conexion().Errors.Count() == errores
-            && !base.Ejecutar(QStringLiteral("UPDATE ") + QLatin1String(tabla)
-                + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL")))
+            && !db::EjecutarEnTransaccion(base,
+                QStringLiteral("UPDATE ") + QLatin1String(tabla)
+                    + QStringLiteral(" SET Prioridad = 2 WHERE Prioridad IS NULL")))
             ModGlobal::AnotaLog(QStringLiteral("MantienePrioridad"),
                 base.Errors().PrimeraDescripcion());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
@@ -28,7 +29,7 @@ bool escribe(const QString &sql, const QVariantList &valores, QString *motivo)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     int filas = 0;
-    if (!base.Ejecutar(sql, valores, &filas)) {
+    if (!db::EjecutarEnTransaccion(base, sql, valores, &filas)) {
         if (motivo) {
             const db::ErroresConexion &e = base.Errors();
             *motivo = e.Count() > 0 ? e.Item(e.Count() - 1).Description

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "vouchers/entry/Comunes.h"
@@ -50,7 +51,7 @@ bool ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     s.Errors().Clear();
-    if (!s.Ejecutar(sentencia.sql, sentencia.valores))
+    if (!db::EjecutarEnTransaccion(s, sentencia.sql, sentencia.valores))
         return falla(QStringLiteral("No se pudo registrar la acción del comprobante: %1")
                          .arg(s.Errors().PrimeraDescripcion()));
     return true;

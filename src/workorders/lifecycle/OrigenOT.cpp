@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/OrigenOT.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
 #include "workorders/lifecycle/Comunes.h"
@@ -41,8 +42,9 @@ AvisoOrigen MarcaOrdenOrigen(const QString &cuenta, const QString &numero)
             vb::vbInformation };
     }
     if (cronograma.Numero(QStringLiteral("Principal")) == 0
-        && !base.Ejecutar(QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Principal = 1 "
-                                         "WHERE IdComprobante = ?"),
+        && !db::EjecutarEnTransaccion(base,
+            QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Principal = 1 "
+                           "WHERE IdComprobante = ?"),
             { numero }))
         return fallaBase();
     return {};

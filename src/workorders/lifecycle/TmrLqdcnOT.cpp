@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
@@ -218,7 +219,7 @@ void ControlarCronogramas(int esperaMs)
         }
         // A stamp the database refuses is told as any failure of the
         // control: Retry writes it again, Ignore goes on with the next row.
-        while (!base.Ejecutar(
+        while (!tarvisol::db::EjecutarEnTransaccion(base,
             QStringLiteral("UPDATE V_MV_CRONOGRAMA SET usuarios_si_fin = ? WHERE ID = ?"),
             { hoy, rs.Valor(QStringLiteral("ID")) })) {
             if (base.SoloLectura()) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "session/Ayudantes.h"
@@ -393,9 +394,10 @@ bool FinalizarSolicitud(ClsBaseDatos &s, const QString &idComprobante, QString &
                                  "Imposible volver a finalizar.");
         return false;
     }
-    if (!s.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = ? "
-                                   "WHERE TC = 'NP' AND IDCOMPROBANTE = ? AND ANULADA = 0 "
-                                   "AND FINALIZADA = 0"),
+    if (!db::EjecutarEnTransaccion(s,
+            QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = 1, FECHAFINALIZACION = ? "
+                           "WHERE TC = 'NP' AND IDCOMPROBANTE = ? AND ANULADA = 0 "
+                           "AND FINALIZADA = 0"),
             { QDateTime::currentDateTime(), idComprobante })) {
         mensaje = s.Errors().PrimeraDescripcion();
         return false;
