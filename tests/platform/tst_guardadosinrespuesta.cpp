@@ -64,6 +64,16 @@ struct Flujo
     std::function<Resultado(const std::function<void()> &arma)> corre;
 };
 
+// Opens session `s` on `b`'s database through the relay.
+bool conectaPorRelevo(ClsBaseDatos &s, const prueba::BaseDePrueba &b,
+    const prueba::RelevoDeCommit &relevo)
+{
+    b.configura(s);
+    s.Servidor = QStringLiteral("127.0.0.1");
+    s.Puerto = relevo.puerto();
+    return s.Conectar(false);
+}
+
 Resultado conErrores(bool ok)
 {
     return { ok, ok ? QString() : ModGlobal::BaseDatos().Errors().PrimeraDescripcion() };
@@ -311,10 +321,7 @@ void TstGuardadoSinRespuesta::flujos()
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     const prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
 
     prueba::AvisosGuionados avisos;
     bool enTransaccion = false;
@@ -365,10 +372,7 @@ void TstGuardadoSinRespuesta::sinEscritura()
     REQUIERE_BASE(b);
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     ClsBaseDatos s;
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
     QVERIFY(s.IniciarTransaccion());
     QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
     relevo.cortaAlCommit(Corte::Respuesta);
@@ -541,10 +545,7 @@ void TstGuardadoSinRespuesta::palabras()
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     const prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
 
     prueba::AvisosGuionados mostrados;
     QStringList dichos;
@@ -602,10 +603,7 @@ void TstGuardadoSinRespuesta::pendienteAlVolver()
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     const prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
     // Only the quiet retry's rows ask in the background while the test waits.
     tarvisol::db::setReintentoGuardadoPendiente(como == QLatin1String("reintento callado") ? 1 : 3600);
 

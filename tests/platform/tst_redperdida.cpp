@@ -43,6 +43,33 @@ const QString SinRespuesta
 // well within three of them.
 constexpr int Cota = 2;
 
+// The test's database with its statuses and the order A.
+bool siembra(ClsBaseDatos &directa)
+{
+    prueba::Orden o;
+    o.numero = A;
+    return tarvisol::esquema::ActualizaEsquema(directa) && prueba::SiembraEstados(directa)
+        && prueba::CreaOrden(directa, o);
+}
+
+// Opens the program's session `s` on `b`'s database across the link of
+// `red`, waiting for the server no longer than the test's bound.
+bool conectaCruzando(ClsBaseDatos &s, const prueba::BaseDePrueba &b, const prueba::RedCortable &red)
+{
+    b.configura(s);
+    s.Servidor = prueba::RedCortable::DireccionServidor;
+    s.Puerto = red.puerto();
+    tarvisol::db::setEsperaRed(s, Cota);
+    return s.Conectar(false);
+}
+
+// The status change window of order A with status 2 and its detail typed.
+void llenaVentana(tarvisol::ciclo::FrmStatusChange &v)
+{
+    hijo<QLineEdit>(v, "txtIdStatus")->setText(QStringLiteral("2"));
+    hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText(QStringLiteral("visto en planta"));
+}
+
 } // namespace
 
 class TstRedPerdida : public QObject
@@ -100,10 +127,7 @@ void TstRedPerdida::cambioDeEstado()
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();
-    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
-    prueba::Orden o;
-    o.numero = A;
-    QVERIFY(prueba::SiembraEstados(directa) && prueba::CreaOrden(directa, o));
+    QVERIFY(siembra(directa));
     const auto movimientos
         = [&] { return prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MV_STATUS"); };
 
@@ -112,11 +136,7 @@ void TstRedPerdida::cambioDeEstado()
     const prueba::RedCortable::EnPrograma enPrograma(red);
     QVERIFY(enPrograma.dentro());
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = prueba::RedCortable::DireccionServidor;
-    s.Puerto = red.puerto();
-    tarvisol::db::setEsperaRed(s, Cota);
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaCruzando(s, b, red));
 
     prueba::AvisosGuionados avisos;
     QElapsedTimer reloj;
@@ -142,8 +162,7 @@ void TstRedPerdida::cambioDeEstado()
     }
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    hijo<QLineEdit>(v, "txtIdStatus")->setText(QStringLiteral("2"));
-    hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText(QStringLiteral("visto en planta"));
+    llenaVentana(v);
     if (!corte.isEmpty()) {
         red.cortaAl(corte);
         reloj.start();
@@ -197,10 +216,7 @@ void TstRedPerdida::corteLargoAlConfirmar()
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();
-    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
-    prueba::Orden o;
-    o.numero = A;
-    QVERIFY(prueba::SiembraEstados(directa) && prueba::CreaOrden(directa, o));
+    QVERIFY(siembra(directa));
     const auto movimientos
         = [&] { return prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MV_STATUS"); };
 
@@ -211,12 +227,8 @@ void TstRedPerdida::corteLargoAlConfirmar()
     const prueba::RedCortable::EnPrograma enPrograma(red);
     QVERIFY(enPrograma.dentro());
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = prueba::RedCortable::DireccionServidor;
-    s.Puerto = red.puerto();
-    tarvisol::db::setEsperaRed(s, Cota);
     tarvisol::db::setEsperaConexion(s, Cota);
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaCruzando(s, b, red));
     // The server asked about the save every second while the link is down.
     tarvisol::db::setReintentoGuardadoPendiente(1);
 
@@ -225,8 +237,7 @@ void TstRedPerdida::corteLargoAlConfirmar()
     v.pOT = A;
     v.show();
     QVERIFY(QTest::qWaitForWindowExposed(&v));
-    hijo<QLineEdit>(v, "txtIdStatus")->setText(QStringLiteral("2"));
-    hijo<QPlainTextEdit>(v, "txtDetalle")->setPlainText(QStringLiteral("visto en planta"));
+    llenaVentana(v);
     // The driver's COMMIT: a simple query message.
     red.cortaAl(QByteArray("Q\0\0\0\013COMMIT\0", 12), llega);
     QElapsedTimer reloj;

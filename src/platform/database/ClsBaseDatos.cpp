@@ -194,8 +194,8 @@ struct EstadoSesion
     // What became of the last transaction the session began.
     DesenlaceGuardado desenlace = DesenlaceGuardado::Guardado;
     // The saves whose outcome the server has yet to tell, oldest first, and
-    // the last commit's own when it was one (kept once told, for
-    // AveriguaGuardadoPendiente).
+    // the last transaction's when its outcome was unknown (kept once told,
+    // for AveriguaGuardadoPendiente).
     QList<std::shared_ptr<GuardadoPendiente>> pendientes;
     std::shared_ptr<GuardadoPendiente> ultimoPendiente;
     // Deleted on the program's thread, never from its own answers (see
