@@ -555,10 +555,9 @@ void frmMain::GuardaAlCerrar()
     if (base.EnTransaccion())
         base.DeshacerTransaccion();
     base.Errors().Clear();
-    ModGlobal::AnotaLog(QStringLiteral("Unload"),
-        QStringLiteral("No se guard\u00f3 la disposici\u00f3n de la ventana: ") + motivo);
-    tarvisol::MsgBox(ModGlobal::TextoDisposicionNoGuardada(motivo), tarvisol::vb::vbExclamation,
-        QStringLiteral("Aviso al operador"));
+    const QString texto = ModGlobal::TextoDisposicionNoGuardada(base, motivo);
+    ModGlobal::AnotaLog(QStringLiteral("Unload"), texto);
+    tarvisol::MsgBox(texto, tarvisol::vb::vbExclamation, QStringLiteral("Aviso al operador"));
 }
 
 // ---- Technician lists ------------------------------------------------------

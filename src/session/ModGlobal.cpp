@@ -8,6 +8,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Contadores.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/database/Retenciones.h"
 #include "platform/database/SesionAparte.h"
@@ -82,6 +83,18 @@ T &creaAlUsar(std::unique_ptr<T> &p)
     return *p;
 }
 
+// What became of a save whose outcome was unknown, found out once the
+// server answered again: the user is told in a box, and the error log keeps it.
+void avisaGuardadoResuelto(const db::GuardadoResuelto &r)
+{
+    const QString texto = db::TextoGuardadoResuelto(r);
+    AnotaLog(QStringLiteral("GuardadoPendiente"), texto);
+    tarvisol::MsgBox(texto,
+        r.desenlace == db::DesenlaceGuardado::Guardado ? tarvisol::vb::vbInformation
+                                                       : tarvisol::vb::vbExclamation,
+        QStringLiteral("Aviso al operador"));
+}
+
 // A session outlives no application object: whatever way the program ends,
 // its connections are closed while Qt SQL can still close them.
 db::ClsBaseDatos &sesion(std::unique_ptr<db::ClsBaseDatos> &p)
@@ -89,6 +102,7 @@ db::ClsBaseDatos &sesion(std::unique_ptr<db::ClsBaseDatos> &p)
     static bool cierreRegistrado = false;
     if (!cierreRegistrado && QCoreApplication::instance()) {
         qAddPostRoutine(CierraSesiones);
+        db::setAvisoGuardadoResuelto(avisaGuardadoResuelto);
         cierreRegistrado = true;
     }
     return creaAlUsar(p);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -322,8 +323,21 @@ bool ColumnasSinLeer(const QWidget *w)
 
 } // namespace
 
-QString TextoDisposicionNoGuardada(const QString &motivo)
+QString TextoDisposicionNoGuardada(ClsBaseDatos &base, const QString &motivo)
 {
+    // Its COMMIT went and its answer was lost: the one kept may be the new
+    // one already. Stored again later, it is stored once all the same.
+    if (tarvisol::db::DesenlaceUltimoGuardado(base) == tarvisol::db::DesenlaceGuardado::Incierto) {
+        tarvisol::db::NombraGuardadoPendiente(
+            base, QStringLiteral("la disposici\u00f3n de la ventana"));
+        return QStringLiteral("No se sabe si se guard\u00f3 la disposici\u00f3n de la ventana "
+                              "(columnas de las listas y valores de los filtros): se perdi\u00f3 "
+                              "la conexi\u00f3n con el servidor de la base de datos (")
+            + base.Destino()
+            + QStringLiteral(") mientras se confirmaba.\nSi no lleg\u00f3 a guardarse, la "
+                             "ventana se abrir\u00e1 la pr\u00f3xima vez con la que estaba "
+                             "guardada.");
+    }
     return QStringLiteral("No se pudo guardar la disposici\u00f3n de la ventana (columnas de "
                           "las listas y valores de los filtros): ")
         + motivo.trimmed()
@@ -373,9 +387,12 @@ bool GrabaConfigFormulario(
     const auto anota = [&base, &form, &motivo] {
         if (motivo.isEmpty())
             motivo = base.Errors().PrimeraDescripcion();
+        const bool incierto = tarvisol::db::DesenlaceUltimoGuardado(base)
+            == tarvisol::db::DesenlaceGuardado::Incierto;
         ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
-            QStringLiteral("No se pudo guardar la disposici\u00f3n de ") + form
-                + QStringLiteral(": ") + motivo);
+            (incierto ? QStringLiteral("No se sabe si se guard\u00f3 la disposici\u00f3n de ")
+                      : QStringLiteral("No se pudo guardar la disposici\u00f3n de "))
+                + form + QStringLiteral(": ") + motivo);
     };
     // One wait for a database another workstation holds: a write
     // transaction waits for it at its start, and nothing after it waits again.
@@ -428,11 +445,12 @@ bool GrabaConfigFormulario(
         base.DeshacerTransaccion();
     base.Errors().Clear();
     anota();
+    const QString texto = TextoDisposicionNoGuardada(base, motivo);
     if (callaSinServidor && tarvisol::db::ServidorSinRespuesta(base))
         return false;
-    // Told once the transaction is closed: the layout the user left is lost.
-    tarvisol::MsgBox(TextoDisposicionNoGuardada(motivo), tarvisol::vb::vbExclamation,
-        QStringLiteral("Aviso al operador"));
+    // Told once the transaction is closed: the layout the user left is
+    // lost, or may be.
+    tarvisol::MsgBox(texto, tarvisol::vb::vbExclamation, QStringLiteral("Aviso al operador"));
     return false;
 }
 

@@ -6,6 +6,10 @@
 class QTreeWidget;
 class QWidget;
 
+namespace tarvisol::db {
+class ClsBaseDatos;
+}
+
 // The per-user store of a window's control values and list layouts, in
 // TA_CONFIG_FORM: text boxes (QLineEdit), check boxes, option buttons
 // (QRadioButton), combo boxes, the columns of list views (QTreeWidget) and the
@@ -38,8 +42,10 @@ void DisposicionSinLeer(QWidget *formulario, const QString &sufijo = QString());
 // caller that reads from it next and tells it then, once.
 bool GrabaConfigFormulario(QWidget *formulario, const QString &sufijo = QString(),
     const QString &nombre = QString(), bool callaSinServidor = false);
-// What the user is told of a layout that could not be stored, and why.
-QString TextoDisposicionNoGuardada(const QString &motivo);
+// What the user is told of a layout that could not be stored on `base`,
+// and why (`motivo`); or, when the outcome of its commit is unknown, that
+// it is.
+QString TextoDisposicionNoGuardada(tarvisol::db::ClsBaseDatos &base, const QString &motivo);
 
 // The stored width (twips) of a list's column, found by its caption; the
 // default when none is stored. A width wider than the list gives a third of

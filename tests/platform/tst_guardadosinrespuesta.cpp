@@ -5,7 +5,9 @@
 // on as saved when the server kept it (one record, nobody asked to save it
 // again), says it was not saved when the COMMIT never arrived (and saving
 // again stores it once), and says that it may have been saved, and what to
-// look at, when the server cannot be reached to ask. PostgreSQL only: the
+// look at, when the server cannot be reached to ask; then it asks again once
+// the server answers and tells what became of it. The flows whose own words
+// wrap the save's say what is true of each outcome. PostgreSQL only: the
 // embedded database has no network.
 
 #include "calendar/storage/FixtureCalendario.h"
@@ -15,18 +17,22 @@
 #include "platform/database/DesenlaceGuardado.h"
 #include "session/ModGlobal.h"
 #include "session/esquema/EsquemaBase.h"
+#include "shared/ConfigFormulario.h"
+#include "support/AccionDelUsuario.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/RelevoDeCommit.h"
 #include "tasks/FixtureTareas.h"
 #include "tasks/editor/EditorTareas.h"
 #include "vouchers/numbering/Numeracion.h"
+#include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EstadosOT.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/requests/FixtureSolicitudes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include <functional>
@@ -57,6 +63,16 @@ struct Flujo
     QString registros;
     std::function<Resultado(const std::function<void()> &arma)> corre;
 };
+
+// Opens session `s` on `b`'s database through the relay.
+bool conectaPorRelevo(ClsBaseDatos &s, const prueba::BaseDePrueba &b,
+    const prueba::RelevoDeCommit &relevo)
+{
+    b.configura(s);
+    s.Servidor = QStringLiteral("127.0.0.1");
+    s.Puerto = relevo.puerto();
+    return s.Conectar(false);
+}
 
 Resultado conErrores(bool ok)
 {
@@ -245,11 +261,19 @@ private slots:
         ModGlobal::UsuarioSesion = QStringLiteral("ana");
         ModGlobal::UnidadNegocio = QStringLiteral("   1");
     }
-    void cleanup() { ModGlobal::ReiniciaProceso(); }
+    void cleanup()
+    {
+        ModGlobal::ReiniciaProceso();
+        tarvisol::db::setReintentoGuardadoPendiente(tarvisol::db::ReintentoGuardadoPendiente);
+    }
 
     void flujos_data();
     void flujos();
     void sinEscritura();
+    void palabras_data();
+    void palabras();
+    void pendienteAlVolver_data();
+    void pendienteAlVolver();
 };
 
 // Each flow with its COMMIT's answer lost after the server did it, with the
@@ -297,10 +321,7 @@ void TstGuardadoSinRespuesta::flujos()
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     const prueba::CierraSesionGlobal cierre;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
 
     prueba::AvisosGuionados avisos;
     bool enTransaccion = false;
@@ -351,10 +372,7 @@ void TstGuardadoSinRespuesta::sinEscritura()
     REQUIERE_BASE(b);
     prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
     ClsBaseDatos s;
-    b.configura(s);
-    s.Servidor = QStringLiteral("127.0.0.1");
-    s.Puerto = relevo.puerto();
-    QVERIFY(s.Conectar(false));
+    QVERIFY(conectaPorRelevo(s, b, relevo));
     QVERIFY(s.IniciarTransaccion());
     QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
     relevo.cortaAlCommit(Corte::Respuesta);
@@ -364,6 +382,287 @@ void TstGuardadoSinRespuesta::sinEscritura()
     QCOMPARE(relevo.conexiones(), 1);
     QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT 2")).Valor(0).toInt(), 2);
     QCOMPARE(relevo.conexiones(), 2);
+}
+
+namespace {
+
+// A flow whose own words wrap what became of its save: its masters, how
+// many records it has stored, and what it told the user (its boxes but the
+// question a run asks first, or the reason it hands its caller), the cut
+// armed (`arma`) just before it saves.
+struct FlujoConPalabras
+{
+    std::function<bool(ClsBaseDatos &)> siembra;
+    QString registros;
+    std::function<QStringList(prueba::AvisosGuionados &, const std::function<void()> &arma)> corre;
+};
+
+QStringList textosDe(const prueba::AvisosGuionados &avisos, int desde = 0)
+{
+    QStringList r;
+    for (int i = desde; i < avisos.mostrados.size(); ++i)
+        r << avisos.mostrados.at(i).texto;
+    return r;
+}
+
+bool siembraOrden(ClsBaseDatos &s, bool conTarea)
+{
+    prueba::Orden o;
+    o.numero = OT;
+    return prueba::SiembraEstados(s) && prueba::CreaOrden(s, o)
+        && (!conTarea || prueba::CreaTarea(s, OT, QStringLiteral("   1")) > 0);
+}
+
+const QHash<QString, FlujoConPalabras> &catalogoPalabras()
+{
+    static const QHash<QString, FlujoConPalabras> f {
+        { QStringLiteral("disposición de una ventana"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = "
+                               "'FrmPrueba'"),
+                [](prueba::AvisosGuionados &avisos, const std::function<void()> &arma) {
+                    QWidget ventana;
+                    ventana.setObjectName(QStringLiteral("FrmPrueba"));
+                    auto *filtro = new QLineEdit(QStringLiteral("norte"), &ventana);
+                    filtro->setObjectName(QStringLiteral("txtFiltro"));
+                    arma();
+                    ModGlobal::GrabaConfigFormulario(&ventana);
+                    return textosDe(avisos);
+                } } },
+        { QStringLiteral("finalización de las órdenes tildadas"),
+            { [](ClsBaseDatos &s) { return siembraOrden(s, true); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS"),
+                [](prueba::AvisosGuionados &avisos, const std::function<void()> &arma) {
+                    avisos.respuestas << tarvisol::vb::vbYes;
+                    arma();
+                    tarvisol::ordenes::FinalizarOrdenes(
+                        { QStringLiteral("  OT") + OT + QStringLiteral(" 0") });
+                    return textosDe(avisos, 1);
+                } } },
+        { QStringLiteral("registro de un estado"),
+            { [](ClsBaseDatos &s) { return siembraOrden(s, false); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS"),
+                [](prueba::AvisosGuionados &avisos, const std::function<void()> &arma) {
+                    double nroMov = 0;
+                    QString observaciones = QStringLiteral("visto en planta");
+                    QString fecha;
+                    QString motivo;
+                    arma();
+                    ABM_Varios::RegistrarEstado(nroMov, OT, QString(), QStringLiteral("2"),
+                        QStringLiteral("C0001"), observaciones, QStringLiteral("OT"), 0, fecha,
+                        &motivo, false);
+                    QStringList r = textosDe(avisos);
+                    if (!motivo.isEmpty())
+                        r << motivo;
+                    return r;
+                } } },
+    };
+    return f;
+}
+
+} // namespace
+
+// What each flow tells of its save, for each outcome of its COMMIT: kept
+// (the answer lost, the server asked), not kept (the COMMIT lost) and
+// unknown (the answer lost, the server out of reach). Each outcome in its
+// own words, told once; never "not saved" for what may have been kept.
+void TstGuardadoSinRespuesta::palabras_data()
+{
+    QTest::addColumn<QString>("flujo");
+    QTest::addColumn<int>("corte");
+    QTest::addColumn<bool>("sinVuelta");
+    QTest::addColumn<qlonglong>("registros");
+    QTest::addColumn<int>("avisos"); // how many texts tell the outcome
+    QTest::addColumn<QStringList>("dice");
+    QTest::addColumn<QStringList>("noDice");
+    const int respuesta = int(Corte::Respuesta);
+    const int commit = int(Corte::Commit);
+    const QString perdido = QStringLiteral("La operación en curso no se guardó.");
+    const QString noSeSabe = QStringLiteral("No se sabe");
+    const QString puedeQue = QStringLiteral("Puede que se haya guardado");
+
+    QTest::newRow("disposición: guardada") << QStringLiteral("disposición de una ventana")
+        << respuesta << false << 1LL << 0 << QStringList() << QStringList();
+    QTest::newRow("disposición: no guardada") << QStringLiteral("disposición de una ventana")
+        << commit << false << 0LL << 1
+        << QStringList { QStringLiteral("No se pudo guardar la disposición"), perdido,
+               QStringLiteral("Se conserva la que estaba guardada") }
+        << QStringList { noSeSabe };
+    QTest::newRow("disposición: no se sabe") << QStringLiteral("disposición de una ventana")
+        << respuesta << true << 1LL << 1
+        << QStringList { QStringLiteral("No se sabe si se guardó la disposición de la ventana"),
+               QStringLiteral("Si no llegó a guardarse") }
+        << QStringList { QStringLiteral("No se pudo"), QStringLiteral("Se conserva"),
+               QStringLiteral("no se guardó") };
+
+    const QString finalizacion = QStringLiteral("finalización de las órdenes tildadas");
+    QTest::newRow("finalización: guardada") << finalizacion << respuesta << false << 1LL << 1
+        << QStringList { QStringLiteral("Proceso Finalizado") }
+        << QStringList { QStringLiteral("perdió") };
+    // Not kept: the order's box and its row in the run's last one.
+    QTest::newRow("finalización: no guardada") << finalizacion << commit << false << 0LL << 2
+        << QStringList { QStringLiteral("no se pudieron procesar"), perdido }
+        << QStringList { noSeSabe };
+    QTest::newRow("finalización: no se sabe") << finalizacion << respuesta << true << 1LL << 1
+        << QStringList { QStringLiteral("no se sabe todavía si se procesaron 1 orden(es)"),
+               QStringLiteral("la finalización de la orden OT ") + OT, puedeQue }
+        << QStringList { QStringLiteral("no se pudieron procesar"),
+               QStringLiteral("Proceso Finalizado"), QStringLiteral("no se guardó") };
+
+    const QString estado = QStringLiteral("registro de un estado");
+    QTest::newRow("estado: guardado") << estado << respuesta << false << 1LL << 0
+        << QStringList() << QStringList();
+    QTest::newRow("estado: no guardado") << estado << commit << false << 0LL << 1
+        << QStringList { QStringLiteral("No se pudo registrar el estado 2 de la Orden de Trabajo ")
+                   + OT,
+               perdido }
+        << QStringList { noSeSabe };
+    QTest::newRow("estado: no se sabe") << estado << respuesta << true << 1LL << 1
+        << QStringList { QStringLiteral("No se sabe todavía si se guardó el estado 2 de la Orden "
+                                        "de Trabajo ")
+                   + OT,
+               puedeQue }
+        << QStringList { QStringLiteral("No se pudo"), QStringLiteral("no se guardó") };
+}
+
+void TstGuardadoSinRespuesta::palabras()
+{
+    QFETCH(QString, flujo);
+    QFETCH(int, corte);
+    QFETCH(bool, sinVuelta);
+    QFETCH(qlonglong, registros);
+    QFETCH(int, avisos);
+    QFETCH(QStringList, dice);
+    QFETCH(QStringList, noDice);
+    REQUIERE_POSTGRES();
+    const FlujoConPalabras &f = catalogoPalabras()[flujo];
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY2(f.siembra(directa), prueba::PrimerError(directa).constData());
+
+    prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    const prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(conectaPorRelevo(s, b, relevo));
+
+    prueba::AvisosGuionados mostrados;
+    QStringList dichos;
+    prueba::ComoAccionDelUsuario([&] {
+        dichos = f.corre(mostrados, [&] { relevo.cortaAlCommit(Corte(corte), sinVuelta); });
+    });
+    QVERIFY(relevo.cortado());
+    const QString todo = dichos.join(QStringLiteral("\n----\n"));
+    QCOMPARE(prueba::LeeEntero(directa, f.registros), registros);
+    QVERIFY2(dichos.size() == avisos, qPrintable(todo));
+    for (const QString &d : std::as_const(dice))
+        QVERIFY2(todo.contains(d), qPrintable(QStringLiteral("falta «%1» en:\n%2").arg(d, todo)));
+    for (const QString &d : std::as_const(noDice))
+        QVERIFY2(!todo.contains(d), qPrintable(QStringLiteral("sobra «%1» en:\n%2").arg(d, todo)));
+}
+
+// A status change whose COMMIT's answer was lost with the server out of
+// reach, the COMMIT done or not: told as unknown, and the same status asked
+// for again stores nothing while it is. The server answers again; what
+// became of it is found out and told by the quiet retry, by the user's
+// next action that reaches the server, or by the same status asked for
+// again (which then stores it only when the first one was not kept). One
+// status in the end, whichever way.
+void TstGuardadoSinRespuesta::pendienteAlVolver_data()
+{
+    QTest::addColumn<int>("corte");
+    QTest::addColumn<QString>("como");
+    QTest::addColumn<QString>("dicho"); // what the user is told once known ("" nothing)
+    const QString guardado = QStringLiteral(") se guardó: ");
+    const QString noGuardado = QStringLiteral(") no se guardó: ");
+    for (const char *como : { "reintento callado", "próxima acción", "el mismo estado" }) {
+        const QString c = QString::fromUtf8(como);
+        QTest::addRow("guardado, %s", como) << int(Corte::Respuesta) << c << guardado;
+        // Asked for again, it is stored then, and the window says so as
+        // after any save.
+        QTest::addRow("no guardado, %s", como)
+            << int(Corte::Commit) << c
+            << (c == QLatin1String("el mismo estado") ? QString() : noGuardado);
+    }
+}
+
+void TstGuardadoSinRespuesta::pendienteAlVolver()
+{
+    QFETCH(int, corte);
+    QFETCH(QString, como);
+    QFETCH(QString, dicho);
+    REQUIERE_POSTGRES();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY(siembraOrden(directa, false));
+    const auto estados = [&] { return prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MV_STATUS"); };
+
+    prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    const prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(conectaPorRelevo(s, b, relevo));
+    // Only the quiet retry's rows ask in the background while the test waits.
+    tarvisol::db::setReintentoGuardadoPendiente(como == QLatin1String("reintento callado") ? 1 : 3600);
+
+    prueba::AvisosGuionados avisos;
+    const auto graba = [&] {
+        bool ok = false;
+        prueba::ComoAccionDelUsuario([&] {
+            ok = tarvisol::ciclo::GrabarEstado(OT, QString(), QStringLiteral("C0001"),
+                QStringLiteral("2"), QStringLiteral("visto en planta"));
+        });
+        return ok;
+    };
+    relevo.cortaAlCommit(Corte(corte), true);
+    QVERIFY(!graba());
+    QVERIFY(relevo.cortado());
+    const QString incierto = QStringLiteral("No se sabe todavía si se guardó el estado 2 de la "
+                                            "Orden de Trabajo ")
+        + OT;
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.startsWith(incierto),
+        qPrintable(avisos.mostrados.first().texto));
+    QVERIFY(tarvisol::db::HayGuardadoPendiente(s));
+    const qlonglong antes = corte == int(Corte::Respuesta) ? 1 : 0;
+    QCOMPARE(estados(), antes);
+
+    // Asked for again while the server is still out of reach: not stored.
+    QVERIFY(!graba());
+    QCOMPARE(avisos.mostrados.size(), 2);
+    QVERIFY2(avisos.mostrados.last().texto.startsWith(incierto),
+        qPrintable(avisos.mostrados.last().texto));
+    QCOMPARE(estados(), antes);
+
+    relevo.vuelve();
+    if (como == QLatin1String("reintento callado")) {
+        QTRY_VERIFY_WITH_TIMEOUT(avisos.mostrados.size() > 2, 30000);
+    } else if (como == QStringLiteral("próxima acción")) {
+        prueba::ComoAccionDelUsuario(
+            [&] { QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof()); });
+    } else {
+        const bool ok = graba();
+        QCOMPARE(ok, corte == int(Corte::Commit));
+    }
+    QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
+    // Told once, whatever runs later.
+    QTest::qWait(1500);
+    const QStringList despues = textosDe(avisos, 2);
+    if (dicho.isEmpty()) {
+        QVERIFY2(despues.isEmpty(), qPrintable(despues.join(QLatin1Char('\n'))));
+    } else {
+        QVERIFY2(despues.size() == 1, qPrintable(textosDe(avisos).join(QLatin1Char('\n'))));
+        QVERIFY2(despues.first().startsWith(QStringLiteral("El estado 2 de la Orden de Trabajo ")
+                     + OT + QStringLiteral(" (se estaba guardando a las"))
+                && despues.first().contains(dicho),
+            qPrintable(despues.first()));
+    }
+    // Saved again when it was not kept, as the user is told to: one status.
+    if (corte == int(Corte::Commit) && !dicho.isEmpty())
+        QVERIFY(graba());
+    QCOMPARE(estados(), 1LL);
 }
 
 QTEST_MAIN(TstGuardadoSinRespuesta)

@@ -150,10 +150,14 @@ public:
     }
     // Takes it down when the program sends `texto`, which is lost with the
     // link: the server never reads it, and the program, whose system took
-    // it as sent, waits for an answer that cannot come.
-    void cortaAl(const QByteArray &texto)
+    // it as sent, waits for an answer that cannot come. With `llega` what
+    // the program sent reaches the server first: its answer is what is lost.
+    void cortaAl(const QByteArray &texto, bool llega = false)
     {
-        enHilo([this, texto] { m_disparo = texto; });
+        enHilo([this, texto, llega] {
+            m_disparo = texto;
+            m_disparoLlega = llega;
+        });
     }
     // Brings the link back up.
     void repone()
@@ -321,6 +325,10 @@ private:
         const QByteArray datos = p->programa->readAll();
         if (!m_disparo.isEmpty() && datos.contains(m_disparo)) {
             m_disparo.clear();
+            if (m_disparoLlega) {
+                p->servidor->write(datos);
+                p->servidor->flush();
+            }
             cortaYa();
             return;
         }
@@ -360,6 +368,7 @@ private:
     QString m_error;
     QTimer *m_guardiaTimer = nullptr;
     QByteArray m_disparo;
+    bool m_disparoLlega = false;
     Lado m_caido = Lado::Servidor;
     QAtomicInt m_cortada;
     QAtomicInt m_porGuardia;

@@ -10,7 +10,7 @@
 // The server's side is left open, as the server knows nothing of the cut:
 // its process stays with the connection (in the open transaction, when the
 // COMMIT never arrived). With `sinVuelta` the server is out of reach from
-// then on: every new connection is cut at once.
+// then on, until vuelve(): every new connection is cut at once.
 //
 // The COMMIT is the simple query the driver sends to end a transaction.
 // The relay runs in a thread of its own.
@@ -43,6 +43,13 @@ public:
 
     // The armed cut happened.
     bool cortado() const { return m_cortado.loadRelaxed() != 0; }
+
+    // The server out of reach after a cut (`sinVuelta`) answers again: new
+    // connections pass.
+    void vuelve()
+    {
+        enHilo([this] { m_fueraDeAlcance = false; });
+    }
 
     // Arms the cut for the program's next COMMIT.
     void cortaAlCommit(Corte corte, bool sinVuelta = false)

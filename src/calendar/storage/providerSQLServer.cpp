@@ -251,6 +251,10 @@ bool providerSQLServer::cuentaCambio(bool ok, bool incierto, bool evento)
         if (m_motivo.isEmpty())
             m_motivo = QStringLiteral("Error desconocido");
         m_ultimoError = m_motivo;
+        // Named for the words that tell later what became of it.
+        if (incierto)
+            db::NombraGuardadoPendiente(sesion(),
+                evento ? QStringLiteral("el evento") : QStringLiteral("el cambio en la agenda"));
         // Told only now, with the transaction ended and the wait over.
         if (!m_motivoContado) {
             if (incierto)

@@ -7,6 +7,7 @@
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/SesionAparte.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
 #include <QAbstractEventDispatcher>
@@ -28,9 +29,11 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
+#include <memory>
 #include <unordered_map>
 
 #include <execinfo.h>
@@ -120,6 +123,46 @@ QString palabrasDeTransaccion(const QString &sql)
     return s.trimmed().toUpper().replace(blancos, QStringLiteral(" "));
 }
 
+// What the server can tell later of a transaction about to be committed,
+// taken inside it before its COMMIT, should the answer to that COMMIT be lost.
+struct TransaccionEnServidor
+{
+    enum Clase {
+        SinEscritura, // it wrote nothing: there is nothing to lose
+        Abortada,     // a statement of it failed: its COMMIT undoes it
+        ConId,        // it wrote: the server keeps its fate under its id
+    };
+    Clase clase = SinEscritura;
+    qint64 id = 0;      // txid_current's, epoch included
+    qint64 proceso = 0; // the server process that runs it
+};
+
+// A save whose COMMIT's answer was lost and whose outcome the server could
+// not be asked in the same action: asked again when the server answers.
+struct GuardadoPendiente
+{
+    TransaccionEnServidor t;
+    DatosConexion datos; // where it was sent
+    GuardadoResuelto resuelto; // Incierto until the server tells
+    bool contado = false; // its outcome was handed to a caller, who tells it
+    // Not asked again before a statement until then: a server that answers
+    // and still cannot tell is left to the quiet retry, so that statements
+    // do not each wait for it.
+    QDeadlineTimer sinPreguntar = QDeadlineTimer(0);
+};
+
+// The quiet retry of a session's saves pending: a timer of the program's
+// thread, and a reader of its own that asks the server on another thread.
+struct ReintentoCallado : QObject
+{
+    QTimer reloj;
+    std::unique_ptr<LectorAparte> lector;
+    bool preguntando = false;
+
+    // The next round, after the retry's interval (0: at once).
+    void programa(int ms);
+};
+
 // What the session keeps of its connection besides its members: the state
 // of its lock wait on SQLite (the busy handler's), whether a lost server
 // connection is to be opened again (the program opened it and has not
@@ -152,8 +195,16 @@ struct EstadoSesion
     bool sinRed = false;
     ErrorConexion motivoSinRed;
     quint64 vezSinRed = 0;
-    // What became of the last transaction the session committed.
+    // What became of the last transaction the session began.
     DesenlaceGuardado desenlace = DesenlaceGuardado::Guardado;
+    // The saves whose outcome the server has yet to tell, oldest first, and
+    // the last transaction's when its outcome was unknown (kept once told,
+    // for AveriguaGuardadoPendiente).
+    QList<std::shared_ptr<GuardadoPendiente>> pendientes;
+    std::shared_ptr<GuardadoPendiente> ultimoPendiente;
+    // Deleted on the program's thread, never from its own answers (see
+    // terminaReintento).
+    ReintentoCallado *reintento = nullptr;
 };
 
 // Removes the lock file of a mark of life and lets go of its lock; the
@@ -195,8 +246,17 @@ EstadoSesion &estadoDe(const ClsBaseDatos *sesion)
 
 void olvidaEstado(const ClsBaseDatos *sesion)
 {
-    QMutexLocker cerrojo(&mutexEstados());
-    estados().erase(sesion);
+    ReintentoCallado *reintento = nullptr;
+    {
+        QMutexLocker cerrojo(&mutexEstados());
+        const auto it = estados().find(sesion);
+        if (it == estados().end())
+            return;
+        reintento = it->second.reintento;
+        estados().erase(it);
+    }
+    // Outside the lock: its reader's thread waits for it to open a session.
+    delete reintento;
 }
 
 // Marks of life: "pg:" and the number of an advisory lock of the connection
@@ -476,14 +536,30 @@ bool recuperaConexion(ClsBaseDatos &s)
     return true;
 }
 
+void resuelvePendientes(ClsBaseDatos &s, bool todos);
+
+// A transaction is about to begin: until its commit, the session's last
+// save is this one, and nothing of it is kept.
+void empiezaGuardado(const ClsBaseDatos &s)
+{
+    EstadoSesion &e = estadoDe(&s);
+    e.desenlace = DesenlaceGuardado::NoGuardado;
+    e.ultimoPendiente.reset();
+}
+
 // The connection before a statement, opened again when the server ended it.
+// A save whose outcome the server could not be asked in an earlier action
+// is asked about first, the server answering again.
 // False when there is none: the session's errors then hold one reason, the
 // server's refusal when it was asked, else that the session is not open.
 bool conexionLista(ClsBaseDatos &s)
 {
     const int antes = s.Errors().Count();
-    if (recuperaConexion(s))
+    if (recuperaConexion(s)) {
+        if (!estadoDe(&s).pendientes.isEmpty())
+            resuelvePendientes(s, false);
         return true;
+    }
     // A statement that fails says why, also inside a transaction whose
     // connection is gone while the server is out of reach.
     if (s.Errors().Count() != antes)
@@ -497,55 +573,43 @@ bool conexionLista(ClsBaseDatos &s)
     return false;
 }
 
-// What the server can tell later of a transaction about to be committed,
-// taken inside it before its COMMIT, should the answer to that COMMIT be lost.
-struct TransaccionEnServidor
+// What the server told of a transaction whose COMMIT's answer was lost.
+struct Averiguado
 {
-    enum Clase {
-        SinEscritura, // it wrote nothing: there is nothing to lose
-        Abortada,     // a statement of it failed: its COMMIT undoes it
-        ConId,        // it wrote: the server keeps its fate under its id
-    };
-    Clase clase = SinEscritura;
-    qint64 id = 0;      // txid_current's, epoch included
-    qint64 proceso = 0; // the server process that runs it
+    DesenlaceGuardado desenlace = DesenlaceGuardado::Incierto;
+    // Unknown for good: the server no longer knows the transaction.
+    bool definitivo = false;
 };
 
-// What the server says became of the transaction `t` whose COMMIT's answer
-// was lost: the connection is opened again (as before any statement, within
-// the same bounds; not when the server was found out of reach in this
-// action) and the server asked. A transaction still in progress there is
-// held by the old connection's process, which the server has not yet found
-// gone (a network cut): that process, the session's own login's, is ended,
-// so that the transaction is undone unless its COMMIT was being done, and
-// the server asked again, for at most the network's bound. An id the server
-// no longer knows (too old) or cannot be asked about leaves it unknown.
-DesenlaceGuardado averiguaGuardado(ClsBaseDatos &s, const TransaccionEnServidor &t)
+// Asks the server, on the open connection `db`, what became of the
+// transaction `t` whose COMMIT's answer was lost. A transaction still in
+// progress there is held by the old connection's process, which the server
+// has not yet found gone (a network cut): that process, the session's own
+// login's, is ended, so that the transaction is undone unless its COMMIT
+// was being done, and the server asked again, for at most `esperaRed`
+// seconds. Any thread may ask, each on its own connection.
+Averiguado preguntaTransaccion(const QSqlDatabase &db, const TransaccionEnServidor &t,
+    int esperaRed)
 {
-    {
-        const ErroresConexion antes = s.Errors();
-        const bool abierta = recuperaConexion(s);
-        s.Errors() = antes;
-        if (!abierta)
-            return DesenlaceGuardado::Incierto;
-    }
-    const QDeadlineTimer limite(qint64(qMax(1, estadoDe(&s).esperaRed)) * 1000);
+    const QDeadlineTimer limite(qint64(qMax(1, esperaRed)) * 1000);
     bool terminado = false;
     for (int pausa = 10;; pausa = qMin(pausa * 2, 200)) {
-        QSqlQuery q(s.baseQt());
+        QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT txid_status(?)"));
         q.addBindValue(t.id);
-        if (!q.exec() || !q.next() || q.isNull(0))
-            return DesenlaceGuardado::Incierto;
+        if (!q.exec() || !q.next())
+            return {};
+        if (q.isNull(0))
+            return { DesenlaceGuardado::Incierto, true };
         const QString estado = q.value(0).toString();
         if (estado == QLatin1String("committed"))
-            return DesenlaceGuardado::Guardado;
+            return { DesenlaceGuardado::Guardado };
         if (estado == QLatin1String("aborted"))
-            return DesenlaceGuardado::NoGuardado;
+            return { DesenlaceGuardado::NoGuardado };
         if (!terminado) {
             // Only the process that runs this very transaction: its number
             // may have been given to another process since.
-            QSqlQuery termina(s.baseQt());
+            QSqlQuery termina(db);
             termina.prepare(QStringLiteral(
                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                 "WHERE pid = ? AND backend_xid::text = ?"));
@@ -554,9 +618,199 @@ DesenlaceGuardado averiguaGuardado(ClsBaseDatos &s, const TransaccionEnServidor 
             terminado = termina.exec();
         }
         if (limite.hasExpired())
-            return DesenlaceGuardado::Incierto;
+            return {};
         QThread::msleep(pausa);
     }
+}
+
+// What the server says became of the transaction `t` whose COMMIT's answer
+// was lost: the connection is opened again (as before any statement, within
+// the same bounds; not when the server was found out of reach in this
+// action) and the server asked (preguntaTransaccion). A server out of reach
+// leaves it unknown for now.
+Averiguado averiguaGuardado(ClsBaseDatos &s, const TransaccionEnServidor &t)
+{
+    {
+        const ErroresConexion antes = s.Errors();
+        const bool abierta = recuperaConexion(s);
+        s.Errors() = antes;
+        if (!abierta)
+            return {};
+    }
+    return preguntaTransaccion(s.baseQt(), t, estadoDe(&s).esperaRed);
+}
+
+// Process-wide: who tells the user, and how often the quiet retry asks.
+AvisoGuardadoResuelto &avisoResuelto()
+{
+    static auto *aviso = new AvisoGuardadoResuelto;
+    return *aviso;
+}
+QAtomicInt g_reintentoPendiente = ReintentoGuardadoPendiente;
+
+void ReintentoCallado::programa(int ms)
+{
+    reloj.start(ms >= 0 ? ms : qMax(1, g_reintentoPendiente.loadRelaxed()) * 1000);
+}
+
+// Whether `sesion` is still the live session it was (its state is gone
+// with it; a session made later at the same address cannot be told apart,
+// and is only asked whether it holds a transaction open).
+bool sesionViva(const ClsBaseDatos *sesion)
+{
+    QMutexLocker cerrojo(&mutexEstados());
+    return estados().find(sesion) != estados().end();
+}
+
+// Tells the user what became of `p`, through the hook, once the action in
+// course has ended (a deferred deletion runs when control is back in the
+// event loop the action ran from), and never while the session holds a
+// transaction open; not at all when a caller took the outcome to tell it.
+void avisaResuelto(const ClsBaseDatos *sesion, const std::shared_ptr<GuardadoPendiente> &p)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    auto *finDeAccion = new QObject;
+    QObject::connect(finDeAccion, &QObject::destroyed, [sesion, p] {
+        if (p->contado)
+            return;
+        if (sesionViva(sesion) && sesion->EnTransaccion()) {
+            QTimer::singleShot(50, QCoreApplication::instance(), [sesion, p] {
+                avisaResuelto(sesion, p);
+            });
+            return;
+        }
+        p->contado = true;
+        if (const AvisoGuardadoResuelto aviso = avisoResuelto())
+            aviso(p->resuelto);
+    });
+    finDeAccion->deleteLater();
+}
+
+// The server told what became of `p`: it is no longer pending, the
+// session's last outcome is its when it was the last commit, and the user
+// is told.
+void resuelve(ClsBaseDatos &s, const std::shared_ptr<GuardadoPendiente> &p, const Averiguado &a)
+{
+    EstadoSesion &e = estadoDe(&s);
+    e.pendientes.removeAll(p);
+    p->resuelto.desenlace = a.desenlace;
+    if (e.ultimoPendiente == p)
+        e.desenlace = a.desenlace;
+    avisaResuelto(&s, p);
+}
+
+// On the connection just found ready, outside a transaction: the saves
+// pending sent to this same database are asked about (`todos`: also those
+// asked a moment ago).
+void resuelvePendientes(ClsBaseDatos &s, bool todos)
+{
+    if (s.motor() != Motor::PostgreSQL || s.EnTransaccion())
+        return;
+    const QList<std::shared_ptr<GuardadoPendiente>> pendientes = estadoDe(&s).pendientes;
+    if (pendientes.isEmpty())
+        return;
+    const DatosConexion datos = DatosConexion::De(s);
+    for (const std::shared_ptr<GuardadoPendiente> &p : pendientes) {
+        if (p->datos != datos || (!todos && !p->sinPreguntar.hasExpired()))
+            continue;
+        const Averiguado a = preguntaTransaccion(s.baseQt(), p->t, estadoDe(&s).esperaRed);
+        if (a.desenlace != DesenlaceGuardado::Incierto || a.definitivo)
+            resuelve(s, p, a);
+        else
+            p->sinPreguntar.setRemainingTime(qMax(1, g_reintentoPendiente.loadRelaxed()) * 1000);
+    }
+}
+
+// The quiet retry of `s` has no save left to ask about: its timer and its
+// reader go, later (this may run from the reader's own answer).
+void terminaReintento(ClsBaseDatos &s)
+{
+    EstadoSesion &e = estadoDe(&s);
+    if (!e.pendientes.isEmpty() || !e.reintento)
+        return;
+    e.reintento->reloj.stop();
+    e.reintento->deleteLater();
+    e.reintento = nullptr;
+}
+
+// One round of the quiet retry: the server asked on the reader's own
+// connection about every save pending sent to the session's database, the
+// answers handed back to the program's thread.
+void preguntaCallado(ClsBaseDatos *sesion)
+{
+    EstadoSesion &e = estadoDe(sesion);
+    ReintentoCallado *r = e.reintento;
+    if (!r || r->preguntando)
+        return;
+    const DatosConexion datos = DatosConexion::De(*sesion);
+    QList<std::shared_ptr<GuardadoPendiente>> preguntados;
+    QList<TransaccionEnServidor> transacciones;
+    for (const std::shared_ptr<GuardadoPendiente> &p : std::as_const(e.pendientes)) {
+        if (p->datos == datos) {
+            preguntados << p;
+            transacciones << p->t;
+        }
+    }
+    if (preguntados.isEmpty()) {
+        // Sent to another database than the one the session now points at:
+        // asked when it points there again.
+        r->programa(-1);
+        return;
+    }
+    if (!r->lector)
+        r->lector = std::make_unique<LectorAparte>();
+    r->preguntando = true;
+    auto respuestas = std::make_shared<QList<Averiguado>>();
+    const int red = e.esperaRed;
+    r->lector->Pide(
+        *sesion,
+        [transacciones, respuestas, red](ClsBaseDatos &aparte) {
+            if (!aparte.Conectado())
+                return;
+            for (const TransaccionEnServidor &t : transacciones)
+                *respuestas << preguntaTransaccion(aparte.baseQt(), t, red);
+        },
+        [sesion, preguntados, respuestas] {
+            EstadoSesion &e = estadoDe(sesion);
+            if (e.reintento)
+                e.reintento->preguntando = false;
+            for (int i = 0; i < respuestas->size(); ++i) {
+                const Averiguado &a = respuestas->at(i);
+                const std::shared_ptr<GuardadoPendiente> &p = preguntados.at(i);
+                if (e.pendientes.contains(p)
+                    && (a.desenlace != DesenlaceGuardado::Incierto || a.definitivo))
+                    resuelve(*sesion, p, a);
+            }
+            terminaReintento(*sesion);
+            if (e.reintento)
+                e.reintento->programa(-1);
+        });
+}
+
+// Keeps `t`, whose COMMIT's answer was lost and the server could not be
+// asked, to be asked when the server answers again; the quiet retry is set
+// going on the program's thread.
+void anotaPendiente(ClsBaseDatos &s, const TransaccionEnServidor &t)
+{
+    EstadoSesion &e = estadoDe(&s);
+    auto p = std::make_shared<GuardadoPendiente>();
+    p->t = t;
+    p->datos = DatosConexion::De(s);
+    p->resuelto.hora = QTime::currentTime();
+    p->resuelto.destino = s.Destino();
+    e.pendientes << p;
+    e.ultimoPendiente = p;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (e.reintento || !app || QThread::currentThread() != app->thread())
+        return;
+    e.reintento = new ReintentoCallado;
+    e.reintento->reloj.setSingleShot(true);
+    ClsBaseDatos *sesion = &s;
+    QObject::connect(&e.reintento->reloj, &QTimer::timeout, e.reintento,
+        [sesion] { preguntaCallado(sesion); });
+    e.reintento->programa(-1);
 }
 
 } // namespace
@@ -564,6 +818,64 @@ DesenlaceGuardado averiguaGuardado(ClsBaseDatos &s, const TransaccionEnServidor 
 DesenlaceGuardado DesenlaceUltimoGuardado(const ClsBaseDatos &s)
 {
     return estadoDe(&s).desenlace;
+}
+
+bool HayGuardadoPendiente(const ClsBaseDatos &s)
+{
+    return !estadoDe(&s).pendientes.isEmpty();
+}
+
+bool NombraGuardadoPendiente(ClsBaseDatos &s, const QString &que)
+{
+    const EstadoSesion &e = estadoDe(&s);
+    const std::shared_ptr<GuardadoPendiente> p = e.ultimoPendiente;
+    if (!p || !e.pendientes.contains(p))
+        return false;
+    p->resuelto.que = que;
+    return true;
+}
+
+GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que)
+{
+    EstadoSesion &e = estadoDe(&s);
+    std::shared_ptr<GuardadoPendiente> p;
+    if (que.isEmpty()) {
+        p = e.ultimoPendiente;
+    } else {
+        for (auto it = e.pendientes.crbegin(); it != e.pendientes.crend() && !p; ++it) {
+            if ((*it)->resuelto.que == que)
+                p = *it;
+        }
+    }
+    if (!p) {
+        GuardadoResuelto r;
+        r.desenlace = que.isEmpty() ? e.desenlace : DesenlaceGuardado::NoGuardado;
+        r.que = que;
+        return r;
+    }
+    // Taken by the caller before it is asked: an outcome told by the hook
+    // meanwhile would be told twice.
+    const bool contado = p->contado;
+    p->contado = true;
+    if (e.pendientes.contains(p) && !s.EnTransaccion()) {
+        const ErroresConexion antes = s.Errors();
+        if (recuperaConexion(s))
+            resuelvePendientes(s, true);
+        s.Errors() = antes;
+    }
+    if (p->resuelto.desenlace == DesenlaceGuardado::Incierto && !contado)
+        p->contado = false;
+    return p->resuelto;
+}
+
+void setAvisoGuardadoResuelto(AvisoGuardadoResuelto aviso)
+{
+    avisoResuelto() = std::move(aviso);
+}
+
+void setReintentoGuardadoPendiente(int segundos)
+{
+    g_reintentoPendiente.storeRelaxed(segundos);
 }
 
 void setAvisoReconexion(ClsBaseDatos &s, AvisoReconexion aviso)
@@ -599,8 +911,13 @@ bool claveAProbar(const ClsBaseDatos &s)
 void EsperaDeNuevoAlServidor()
 {
     QMutexLocker cerrojo(&mutexEstados());
-    for (auto &[sesion, estado] : estados())
+    for (auto &[sesion, estado] : estados()) {
         estado.sinRed = false;
+        // The saves pending are asked about at once, in the background.
+        if (estado.reintento && !estado.reintento->preguntando
+            && estado.reintento->thread() == QThread::currentThread())
+            estado.reintento->programa(0);
+    }
 }
 
 bool ServidorSinRespuesta(const ClsBaseDatos &s)
@@ -1259,6 +1576,7 @@ bool ClsBaseDatos::TomaCerrojo(qint64 clave, int segundos)
                                 QStringLiteral("Hay una transacción abierta en la sesión"));
             return false;
         }
+        empiezaGuardado(*this);
         aplicaEsperaBloqueo(segundos);
         QSqlQuery q(baseQt());
         ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1724,6 +2042,7 @@ bool ClsBaseDatos::IniciarTransaccion()
 {
     if (m_enTransaccion)
         return true;
+    empiezaGuardado(*this);
     if (!conexionLista(*this))
         return false;
     if (fallaDePrueba(QStringLiteral("BEGIN TRANSACTION")))
@@ -1746,6 +2065,7 @@ bool ClsBaseDatos::IniciarTransaccionEscritura()
 {
     if (m_enTransaccion || m_motor != Motor::SQLite)
         return IniciarTransaccion();
+    empiezaGuardado(*this);
     if (!Conectado()) {
         registraErrorPropio(NativeError::FalloConexion,
                             QStringLiteral("La conexión con la base de datos no está abierta"));
@@ -1827,17 +2147,23 @@ bool ClsBaseDatos::ConfirmarTransaccion()
                 callaHastaVolver(*this, error);
             // The lost connection is let go: the question opens it anew.
             db = QSqlDatabase();
-            DesenlaceGuardado desenlace = DesenlaceGuardado::Guardado;
+            Averiguado averiguado { DesenlaceGuardado::Guardado };
             if (enServidor.clase == TransaccionEnServidor::Abortada)
-                desenlace = DesenlaceGuardado::NoGuardado;
+                averiguado.desenlace = DesenlaceGuardado::NoGuardado;
             else if (enServidor.clase == TransaccionEnServidor::ConId)
-                desenlace = averiguaGuardado(*this, enServidor);
+                averiguado = averiguaGuardado(*this, enServidor);
+            const DesenlaceGuardado desenlace = averiguado.desenlace;
             estadoDe(this).desenlace = desenlace;
             if (desenlace == DesenlaceGuardado::Guardado)
                 return true;
+            // A server out of reach is asked again once it answers.
+            const bool seAveriguara
+                = desenlace == DesenlaceGuardado::Incierto && !averiguado.definitivo;
+            if (seAveriguara)
+                anotaPendiente(*this, enServidor);
             error.Description = desenlace == DesenlaceGuardado::NoGuardado
                 ? TextoGuardadoPerdido(error.Description)
-                : TextoGuardadoIncierto(Destino());
+                : TextoGuardadoIncierto(Destino(), QString(), seAveriguara);
             m_conexion.Errors.Agregar(error);
             return false;
         }

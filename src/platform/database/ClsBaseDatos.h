@@ -161,7 +161,8 @@ public:
     // True when the changes were kept. On PostgreSQL a COMMIT whose answer
     // is lost with the connection is looked up on the server: true when it
     // was kept; otherwise the errors say whether it was not, or may have
-    // been (DesenlaceGuardado.h).
+    // been, the server out of reach, and then the session asks it again
+    // once it answers (DesenlaceGuardado.h).
     bool ConfirmarTransaccion();
     bool DeshacerTransaccion();
     bool EnTransaccion() const { return m_enTransaccion; }

@@ -1,22 +1,79 @@
 #include "platform/database/DesenlaceGuardado.h"
 
+#include "platform/database/ClsBaseDatos.h"
+
 namespace tarvisol::db {
+
+namespace {
+
+QString conMayuscula(const QString &texto)
+{
+    return texto.isEmpty() ? texto : texto.left(1).toUpper() + texto.mid(1);
+}
+
+} // namespace
 
 QString TextoGuardadoPerdido(const QString &motivo)
 {
     return motivo + QStringLiteral(" La operación en curso no se guardó.");
 }
 
-QString TextoGuardadoIncierto(const QString &destino)
+QString TextoGuardadoIncierto(const QString &destino, const QString &que, bool seAveriguara)
 {
-    return QStringLiteral("No se sabe si los cambios se guardaron: se perdió la conexión con el "
-                          "servidor de la base de datos (")
-        + destino
-        + QStringLiteral(") mientras los confirmaba, y no se pudo averiguar si llegaron a "
-                         "guardarse.\nPuede que se hayan guardado: cuando el servidor vuelva a "
-                         "responder, vuelva a abrir lo que estaba guardando (o actualice la "
-                         "lista) y compruebe si los cambios ya figuran antes de guardarlos otra "
-                         "vez, para que no queden dos veces.");
+    const QString nombre = que.trimmed().isEmpty() ? QStringLiteral("lo que estaba guardando")
+                                                   : que.trimmed();
+    const QString perdida = QStringLiteral(": se perdió la conexión con el servidor de la base "
+                                           "de datos (")
+        + destino + QStringLiteral(") mientras se confirmaba");
+    if (seAveriguara) {
+        return QStringLiteral("No se sabe todavía si se guardó ") + nombre + perdida
+            + QStringLiteral(".\nPuede que se haya guardado: el programa se lo preguntará al "
+                             "servidor en cuanto vuelva a responder y le avisará qué pasó. "
+                             "Hasta entonces no lo guarde otra vez, para que no quede dos "
+                             "veces.");
+    }
+    return QStringLiteral("No se sabe si se guardó ") + nombre + perdida
+        + QStringLiteral(", y el servidor no puede decir si llegó a guardarse.\nPuede que se "
+                         "haya guardado: vuelva a abrir lo que estaba guardando (o actualice la "
+                         "lista) y compruebe si ya figura antes de guardarlo otra vez, para que "
+                         "no quede dos veces.");
+}
+
+QString TextoGuardadoIncierto(ClsBaseDatos &s, const QString &que)
+{
+    return TextoGuardadoIncierto(s.Destino(), que, NombraGuardadoPendiente(s, que));
+}
+
+QString TextoGuardadoResuelto(const GuardadoResuelto &r)
+{
+    const QString hora = r.hora.toString(QStringLiteral("HH:mm"));
+    const QString cuando = QStringLiteral("se estaba guardando a las ") + hora
+        + QStringLiteral(" cuando se perdió la conexión con el servidor de la base de datos (")
+        + r.destino + QLatin1Char(')');
+    const QString que = r.que.trimmed();
+    // "se guardó" and "no se guardó" stand alone at the end of the first
+    // sentence, whatever the name's gender or number.
+    const QString sujeto = que.isEmpty()
+        ? QStringLiteral("Lo que ") + cuando + QLatin1Char(',')
+        : conMayuscula(que) + QStringLiteral(" (") + cuando + QLatin1Char(')');
+    switch (r.desenlace) {
+    case DesenlaceGuardado::Guardado:
+        return sujeto
+            + QStringLiteral(" se guardó: el servidor lo confirmó al volver a responder. No "
+                             "hace falta guardarlo otra vez.");
+    case DesenlaceGuardado::NoGuardado:
+        return sujeto
+            + QStringLiteral(" no se guardó: el servidor lo confirmó al volver a responder. "
+                             "Vuelva a guardarlo.");
+    case DesenlaceGuardado::Incierto:
+        break;
+    }
+    return QStringLiteral("No se pudo averiguar si se guardó ")
+        + (que.isEmpty() ? QStringLiteral("lo que ") + cuando : que + QStringLiteral(" (")
+                    + cuando + QLatin1Char(')'))
+        + QStringLiteral(": el servidor ya no puede decirlo. Vuelva a abrir lo que estaba "
+                         "guardando (o actualice la lista) y compruebe si ya figura antes de "
+                         "guardarlo otra vez, para que no quede dos veces.");
 }
 
 } // namespace tarvisol::db

@@ -85,7 +85,8 @@ constexpr int TransaccionOciosaServidor = 60;
 // A server not reached within that bound (or an opening's) is not waited for
 // again in the same action of the user: the rest of it, whatever boxes it
 // shows, fails at once with the reason told. The user's Retry in a box asks
-// for the server again: the sessions then wait for it anew.
+// for the server again: the sessions then wait for it anew, and ask it at
+// once, in the background, about their saves pending (DesenlaceGuardado.h).
 void EsperaDeNuevoAlServidor();
 // Whether the server of `s` is not waited for again in this action (it was
 // not reached within the bound, and nobody asked for it again since).

@@ -38,6 +38,8 @@ DatosConexion DatosConexion::De(const ClsBaseDatos &s)
     d.usuario = s.Usuario;
     d.clave = s.Clave;
     d.tiempoEspera = s.Conexion().CommandTimeout();
+    d.esperaConexion = db::esperaConexion(s);
+    d.esperaRed = db::esperaRed(s);
     return d;
 }
 
@@ -51,6 +53,8 @@ void DatosConexion::Aplica(ClsBaseDatos &s) const
     s.Clave = clave;
     s.CreaArchivo = false;
     s.Conexion().setCommandTimeout(tiempoEspera);
+    setEsperaConexion(s, esperaConexion);
+    setEsperaRed(s, esperaRed);
 }
 
 bool DatosConexion::operator==(const DatosConexion &o) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/OperacionesSesion.h"
+
 #include <QString>
 
 #include <functional>
@@ -56,6 +58,10 @@ struct DatosConexion
     QString usuario;
     QString clave;
     int tiempoEspera = 30; // the command time-out, seconds (not part of the comparison)
+    // How long its server is waited for (OperacionesSesion.h), as the
+    // session it was taken from waits (not part of the comparison either).
+    int esperaConexion = EsperaConexionServidor;
+    int esperaRed = EsperaRedServidor;
 
     static DatosConexion De(const ClsBaseDatos &s);
     // Sets the properties of `s` (an SQLite file that is missing is not made).

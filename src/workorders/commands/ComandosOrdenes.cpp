@@ -5,6 +5,7 @@
 #include "platform/calendar/CalendarControl.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -107,14 +108,42 @@ bool enTransaccion(
 
 void finDelProceso(const ResultadoProceso &r)
 {
-    if (r.fallidas.isEmpty()) {
+    if (r.fallidas.isEmpty() && r.inciertas.isEmpty()) {
         MsgBox(QStringLiteral("Proceso Finalizado"));
         return;
     }
-    MsgBox(QStringLiteral("El proceso terminó con errores: ") + QString::number(r.fallidas.size())
-            + QStringLiteral(" orden(es) no se pudieron procesar:\n")
-            + r.fallidas.join(QLatin1Char('\n')),
-        vb::vbExclamation, TituloOperador);
+    // The orders whose outcome is unknown are told here alone, apart from
+    // those surely not processed.
+    QStringList partes;
+    if (!r.fallidas.isEmpty()) {
+        partes << QStringLiteral("El proceso terminó con errores: ")
+                + QString::number(r.fallidas.size())
+                + QStringLiteral(" orden(es) no se pudieron procesar:\n")
+                + r.fallidas.join(QLatin1Char('\n'));
+    }
+    if (!r.inciertas.isEmpty()) {
+        partes << (r.fallidas.isEmpty() ? QStringLiteral("El proceso terminó, pero no se sabe "
+                                                         "todavía si se procesaron ")
+                                        : QStringLiteral("Y no se sabe todavía si se "
+                                                         "procesaron "))
+                + QString::number(r.inciertas.size()) + QStringLiteral(" orden(es):\n")
+                + r.inciertas.join(QLatin1Char('\n'));
+    }
+    MsgBox(partes.join(QStringLiteral("\n\n")), vb::vbExclamation, TituloOperador);
+}
+
+// An order whose transaction's COMMIT went and whose answer was lost, the
+// server out of reach to ask: one of the run's unknown ones, named for the
+// words that tell later what became of it. `que` names the work done on it.
+bool incierta(ClsBaseDatos &s, ResultadoProceso &r, const ClaveOrden &c, const QString &que)
+{
+    if (db::DesenlaceUltimoGuardado(s) != db::DesenlaceGuardado::Incierto)
+        return false;
+    r.inciertas << c.tc + QLatin1Char(' ') + c.idComprobante + QStringLiteral(": ")
+            + db::TextoGuardadoIncierto(
+                s, que + QStringLiteral(" de la orden ") + c.tc + QLatin1Char(' ') + c.idComprobante);
+    s.Errors().Clear();
+    return true;
 }
 
 } // namespace
@@ -203,7 +232,7 @@ ResultadoProceso EliminarOrdenes(const QStringList &claves)
         QString error;
         if (enTransaccion(s, sentencias, &error)) {
             r.hechas << c.idComprobante;
-        } else {
+        } else if (!incierta(s, r, c, QStringLiteral("la eliminación"))) {
             const QString texto = c.tc + QLatin1Char(' ') + c.idComprobante + QStringLiteral(": ")
                 + error;
             MsgBox(QStringLiteral("No se pudo eliminar el comprobante ") + texto,
@@ -247,6 +276,8 @@ ResultadoProceso FinalizarOrdenes(const QStringList &claves)
             r.hechas << c.idComprobante;
             continue;
         }
+        if (incierta(s, r, c, QStringLiteral("la finalización")))
+            continue;
         MsgBox(motivo + QLatin1Char(' ') + c.tc + QLatin1Char(' ') + c.idComprobante);
         // The database failed the finishing (its errors stay on the session;
         // a refusal leaves none): the order is among those the run could not

@@ -40,20 +40,26 @@ struct ResultadoProceso
     QStringList hechas; // numbers of the orders deleted, finished or changed
     QStringList rechazadas; // refused (finished, invoiced, another account...)
     QStringList fallidas; // the database refused them: nothing of them changed
+    // Their COMMIT's answer was lost and the server could not be asked: each
+    // with what the user is told of it. Not told one by one, only at the end.
+    QStringList inciertas;
     bool recargar() const { return confirmado; }
 };
 
 // Deletes each ticked order that is neither finished (an empty flag counts
 // as finished) nor invoiced, with all its rows, each order in a transaction
 // of its own. Asks first; tells each refusal and each failure; ends with
-// "Proceso Finalizado" only when nothing failed.
+// "Proceso Finalizado" only when nothing failed. A deletion whose outcome is
+// unknown (as below) is told only in the last box.
 ResultadoProceso EliminarOrdenes(const QStringList &claves);
 
 // Finishes each ticked order through the finishing service; tells each
 // refusal and each failure (its reason, the type code and the number), and
 // ends with "Proceso Finalizado" only when the database failed no order (its
 // read or its finishing); otherwise with "El proceso terminó con errores"
-// and each failed order with its cause.
+// and each failed order with its cause. An order whose finishing may have
+// been kept (its COMMIT's answer lost, the server out of reach) is told only
+// in that last box, as unknown.
 // With no order ticked it says so and asks nothing.
 ResultadoProceso FinalizarOrdenes(const QStringList &claves);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/Retenciones.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -448,9 +449,13 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     // the caller after its rollback otherwise.
     base.Errors() = errores;
     const QString motor = errores.PrimeraDescripcion();
-    const QString texto = QStringLiteral("No se pudo registrar el estado %1 de la Orden de "
-                                         "Trabajo %2: %3")
-                              .arg(estado.trimmed(), idComprobante.trimmed(), motor);
+    // Its own COMMIT went and its answer was lost: it may have been kept.
+    const QString texto = propia
+            && tarvisol::db::DesenlaceUltimoGuardado(base)
+                == tarvisol::db::DesenlaceGuardado::Incierto
+        ? tarvisol::db::TextoGuardadoIncierto(base, EstadoQueSeGuarda(estado, idComprobante))
+        : QStringLiteral("No se pudo registrar el estado %1 de la Orden de Trabajo %2: %3")
+              .arg(estado.trimmed(), idComprobante.trimmed(), motor);
     const long nativo
         = errores.isEmpty() ? tarvisol::db::NativeError::Desconocido : errores.Item(0).NativeError;
     if (propia)
@@ -459,6 +464,12 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
         errorRegistroPendiente() = { true, nativo, texto };
     base.Errors() = errores;
     return falla(Registro::Error, texto, tarvisol::vb::vbOKOnly, QString());
+}
+
+QString EstadoQueSeGuarda(const QString &idEstado, const QString &idComprobante)
+{
+    return QStringLiteral("el estado %1 de la Orden de Trabajo %2")
+        .arg(idEstado.trimmed(), idComprobante.trimmed());
 }
 
 void GrabaErrorRegistroPendiente()

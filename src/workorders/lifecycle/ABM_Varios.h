@@ -84,6 +84,11 @@ Registro RegistrarEstado(double &nroMov, const QString &idComprobante, const QSt
     const QString &idEstado, const QString &cuenta, QString &observaciones, const QString &tc,
     double secuencia, QString &fecha, QString *motivo = nullptr, bool mostrarAvisos = true);
 
+// How the user is told of the recording of status `idEstado` on the order
+// `idComprobante` when its outcome is unknown, and how that save pending is
+// found again ("el estado 2 de la Orden de Trabajo 000100000001X").
+QString EstadoQueSeGuarda(const QString &idEstado, const QString &idComprobante);
+
 // Writes the error-log row of the movement that the last RegistrarEstado
 // could not record inside a caller's transaction, once no transaction is
 // open any more; nothing when there is none waiting.

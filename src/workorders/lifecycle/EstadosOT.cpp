@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
@@ -89,18 +90,33 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     const QString &codigo, const QString &detalle)
 {
     const QString estado = ClsUtilidades::FormatoCodigo(codigo, 4);
+    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // The same status asked for again while the server has yet to tell
+    // whether the first one was kept: it is asked now, and never stored a
+    // second time.
+    const QString que = ABM_Varios::EstadoQueSeGuarda(estado, pOT);
+    const db::GuardadoResuelto antes = db::AveriguaGuardadoPendiente(s, que);
+    if (antes.desenlace == db::DesenlaceGuardado::Guardado) {
+        MsgBox(db::TextoGuardadoResuelto(antes), vb::vbInformation,
+            QStringLiteral("Aviso al Usuario"));
+        return false;
+    }
+    if (antes.desenlace == db::DesenlaceGuardado::Incierto) {
+        MsgBox(db::TextoGuardadoIncierto(antes.destino, que), vb::vbExclamation,
+            QStringLiteral("Atención"));
+        return false;
+    }
     // A type that cannot be read is not taken for one that does not finish:
     // the error dialog tells why, Retry reads again, and nothing is stored
     // otherwise.
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     bool finaliza = false;
-    if (ModGlobal::ReintentaLectura(base,
+    if (ModGlobal::ReintentaLectura(s,
             [&] {
                 finaliza = EstadoFinaliza(estado);
-                return base.Errors().isEmpty();
+                return s.Errors().isEmpty();
             })
         != 0) {
-        base.Errors().Clear();
+        s.Errors().Clear();
         return false;
     }
     // From a task the user may not expect the whole order to close.
@@ -112,7 +128,6 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
         return false;
     }
 
-    db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     // Nothing is shown while the transaction is open: another workstation
     // recording a status would wait for it while the user reads. The box of
     // a failure and the finishing's notes wait for the commit or rollback.
@@ -172,8 +187,15 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
                 return false;
             }
         }
-        if (!t.confirma())
+        if (!t.confirma()) {
+            // Its COMMIT went and its answer was lost: it may have been kept.
+            if (db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto) {
+                aviso = { db::TextoGuardadoIncierto(s, que), vb::vbExclamation,
+                    QStringLiteral("Atención") };
+                return false;
+            }
             return falloBase();
+        }
         return true;
     }();
     // The transaction has ended: a refused movement's error row is written

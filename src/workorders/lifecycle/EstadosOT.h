@@ -45,7 +45,10 @@ bool EstadoFinaliza(const QString &codigo);
 // and the finishing are one transaction: when the order cannot be finished
 // the user is told why and nothing stays written. True only when the
 // movement was written; every failure has been told, and every note of the
-// finishing shown, once the transaction has ended.
+// finishing shown, once the transaction has ended. The same status of the
+// same order asked for again while the outcome of the first one is unknown
+// (its COMMIT's answer lost, the server not asked yet) is not stored again
+// unless the server, asked first, says the first one was not kept.
 bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCuenta,
     const QString &codigo, const QString &detalle);
 
