@@ -83,7 +83,11 @@ QByteArray bytesDe(const QString &ruta)
 
 QString ArchivoOpcionesCalendario()
 {
-    return QSettings(QStringLiteral("Tarvisol"), QStringLiteral("OpcionesCalendario")).fileName();
+    // Beside the program's own settings. Asked of settings of this file's
+    // own name, the library would read the file on the way, whatever it is.
+    return QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
+        .dir()
+        .filePath(QStringLiteral("OpcionesCalendario.conf"));
 }
 
 std::unique_ptr<QSettings> LeeOpcionesCalendario()
