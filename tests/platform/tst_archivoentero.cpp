@@ -718,6 +718,22 @@ Q_DECLARE_METATYPE(Parecido)
 
 namespace {
 
+// Gives the file at `ruta` the moment of its last change `momento`, as this
+// process reads files' moments: under a clock the test shifts, they are read
+// shifted and set as given, and the difference is made good.
+bool ponModificado(const QString &ruta, time_t momento)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    time_t dado = momento;
+    for (int vez = 0; vez < 2; ++vez) {
+        const struct timespec momentos[2] = { { dado, 0 }, { dado, 0 } };
+        if (::utimensat(AT_FDCWD, nombre.constData(), momentos, 0) != 0)
+            return false;
+        dado -= estado(ruta).st_mtime - momento;
+    }
+    return estado(ruta).st_mtime == momento;
+}
+
 // Makes the writer a process of another machine: its id is not this one's.
 void otraMaquina(QProcess &p, const QString &id)
 {
@@ -793,12 +809,8 @@ void TstArchivoEntero::limpieza()
             : parecido == Parecido::ViejoSinArchivo ? QStringLiteral(".borrador-k3x9q2ab.pdf")
                                                     : QStringLiteral(".informe-k3x9q2ab.pdf");
         QVERIFY(GrabaArchivoEntero(dir.filePath(nombre), "a medio escribir"));
-        const time_t modificado
-            = parecido == Parecido::ViejoReciente ? ahora - 3600 : ahora - 2 * 24 * 3600;
-        const struct timespec momentos[2] = { { modificado, 0 }, { modificado, 0 } };
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(nombre)).constData(),
-                     momentos, 0),
-            0);
+        QVERIFY(ponModificado(dir.filePath(nombre),
+            parecido == Parecido::ViejoReciente ? ahora - 3600 : ahora - 2 * 24 * 3600));
         if (parecido == Parecido::ViejoAjeno)
             QCOMPARE(::chown(QFile::encodeName(dir.filePath(nombre)).constData(),
                          prueba::UsuarioAjeno::Uid, prueba::UsuarioAjeno::Uid),
