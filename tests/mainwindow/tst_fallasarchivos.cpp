@@ -561,7 +561,8 @@ void TstFallasArchivos::destinos()
         // The folder takes the group's files; the file is another member's.
         QCOMPARE(::chown(carpetaC.constData(), 0, UsuarioAjeno::GrupoCompartido), 0);
         QCOMPARE(::chmod(carpetaC.constData(), 0775), 0);
-        QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::OtroDueno, UsuarioAjeno::GrupoCompartido),
+        QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::OtroDueno,
+                     UsuarioAjeno::GrupoCompartido),
             0);
         QCOMPARE(::chmod(rutaC.constData(), 0664), 0);
         comoOtro = UsuarioAjeno::GrupoCompartido;

@@ -371,7 +371,8 @@ void TstArchivoEntero::cadenaDeEnlaces()
     } else {
         QVERIFY2(motivo.contains(QStringLiteral("demasiados enlaces encadenados")),
             qPrintable(motivo));
-        QCOMPARE(contenido(dir.filePath(QStringLiteral("datos/real.txt"))), QByteArray("anterior"));
+        QCOMPARE(
+            contenido(dir.filePath(QStringLiteral("datos/real.txt"))), QByteArray("anterior"));
     }
     for (const QString &e : std::as_const(enlaces)) {
         const QStringList partes = e.split(QLatin1Char('>'));
@@ -534,7 +535,8 @@ void TstArchivoEntero::lecturaDeLoQueNoEsArchivo_data()
                              << "en su lugar hay una tubería";
     QTest::newRow("dispositivo sin fin")
         << NoArchivo::Dispositivo << int(ErrorDispositivo) << "en su lugar hay un dispositivo";
-    QTest::newRow("socket") << NoArchivo::Socket << int(ErrorSocket) << "en su lugar hay un socket";
+    QTest::newRow("socket") << NoArchivo::Socket << int(ErrorSocket)
+                            << "en su lugar hay un socket";
     QTest::newRow("más grande que lo que se lee")
         << NoArchivo::Grande << int(ErrorDemasiadoGrande) << "es demasiado grande para leerlo";
     QTest::newRow("enlaces en rueda") << NoArchivo::Rueda << int(ELOOP)
@@ -644,7 +646,8 @@ void TstArchivoEntero::enSuLugar()
     const QByteArray antes = QByteArray("anterior ").repeated(5000);
     QVERIFY(GrabaArchivoEntero(ruta, antes));
     const QByteArray rutaC = QFile::encodeName(ruta);
-    QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::OtroDueno, UsuarioAjeno::GrupoCompartido), 0);
+    QCOMPARE(
+        ::chown(rutaC.constData(), UsuarioAjeno::OtroDueno, UsuarioAjeno::GrupoCompartido), 0);
     QCOMPARE(::chmod(rutaC.constData(), 0664), 0);
     const prueba::PasoParaTodos paso(carpeta);
     const auto comoMiembro = [&](const QStringList &argumentos, QString *dicho = nullptr) {
@@ -659,11 +662,11 @@ void TstArchivoEntero::enSuLugar()
     // 200 000 bytes over 45 000, while no file may pass 100 000.
     const QString largo = QStringLiteral("200000");
     QString dicho;
-    const bool vivo = comoMiembro({ QStringLiteral("limitado"), ruta, largo,
-                                      que == EnSuLugar::Entero ? QStringLiteral("1000000")
-                                                               : QStringLiteral("100000"),
-                                      que == EnSuLugar::Falla ? QStringLiteral("sigue") : QString() },
-        &dicho);
+    const QString limite
+        = que == EnSuLugar::Entero ? QStringLiteral("1000000") : QStringLiteral("100000");
+    const QString alLimite = que == EnSuLugar::Falla ? QStringLiteral("sigue") : QString();
+    const bool vivo
+        = comoMiembro({ QStringLiteral("limitado"), ruta, largo, limite, alLimite }, &dicho);
     QByteArray esperado = antes;
     switch (que) {
     case EnSuLugar::Entero:
@@ -805,7 +808,8 @@ void TstArchivoEntero::limpieza()
         p.kill();
         QVERIFY(p.waitForFinished(30000));
     } else {
-        nombre = parecido == Parecido::DelUsuario ? QStringLiteral(".informe.tarvisol-12345678.pdf")
+        nombre = parecido == Parecido::DelUsuario
+            ? QStringLiteral(".informe.tarvisol-12345678.pdf")
             : parecido == Parecido::ViejoSinArchivo ? QStringLiteral(".borrador-k3x9q2ab.pdf")
                                                     : QStringLiteral(".informe-k3x9q2ab.pdf");
         QVERIFY(GrabaArchivoEntero(dir.filePath(nombre), "a medio escribir"));

@@ -237,7 +237,8 @@ QString nombreTemporal(const QString &archivo, const QString &autor, char clase,
     const auto cabe = [&] {
         return QFile::encodeName(QLatin1Char('.') + base + marca + fin).size() <= maximo;
     };
-    const auto acorta = [](QString &s) { s.chop(s.size() > 1 && s.back().isLowSurrogate() ? 2 : 1); };
+    const auto acorta
+        = [](QString &s) { s.chop(s.size() > 1 && s.back().isLowSurrogate() ? 2 : 1); };
     while (!cabe() && !base.isEmpty())
         acorta(base);
     while (!cabe() && !fin.isEmpty())
@@ -1004,9 +1005,9 @@ QString ArchivoEntero::Motivo() const
                                    "pida a su dueño que lo grabe.");
             break;
         case Rechazo::TemporalPerdido:
-            causa = QStringLiteral("otro programa borró el archivo nuevo que se estaba escribiendo "
-                                   "a su lado (puede ser otro puesto que usa la misma carpeta). "
-                                   "Vuelva a intentarlo.");
+            causa = QStringLiteral("otro programa borró el archivo nuevo que se estaba "
+                                   "escribiendo a su lado (puede ser otro puesto que usa la misma "
+                                   "carpeta). Vuelva a intentarlo.");
             break;
         case Rechazo::Ninguno:
             causa = CausaDeEscritura(m_error, m_carpeta);
