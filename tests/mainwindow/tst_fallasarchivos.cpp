@@ -363,15 +363,27 @@ const Causa causasDeRechazo[] = {
 
 } // namespace
 
-void TstFallasArchivos::causas_data()
+namespace {
+
+// One row for each writer and each of `filas` (by its `nombre`): the
+// columns "escritor" and `columna`, their indexes.
+template <typename Fila, std::size_t N>
+void porEscritor(const char *columna, const Fila (&filas)[N])
 {
     QTest::addColumn<int>("escritor");
-    QTest::addColumn<int>("causa");
+    QTest::addColumn<int>(columna);
     const QList<Escritor> todos = escritores();
     for (int i = 0; i < todos.size(); ++i) {
-        for (int c = 0; c < int(std::size(causasDeRechazo)); ++c)
-            QTest::addRow("%s, %s", todos.at(i).nombre, causasDeRechazo[c].nombre) << i << c;
+        for (int c = 0; c < int(N); ++c)
+            QTest::addRow("%s, %s", todos.at(i).nombre, filas[c].nombre) << i << c;
     }
+}
+
+} // namespace
+
+void TstFallasArchivos::causas_data()
+{
+    porEscritor("causa", causasDeRechazo);
 }
 
 // A file the user may not write (or marked read-only), a folder at its
@@ -505,13 +517,7 @@ QString nombreLargo(int bytes, const QString &archivo)
 
 void TstFallasArchivos::destinos_data()
 {
-    QTest::addColumn<int>("escritor");
-    QTest::addColumn<int>("clase");
-    const QList<Escritor> todos = escritores();
-    for (int i = 0; i < todos.size(); ++i) {
-        for (int c = 0; c < int(std::size(clasesDeDestino)); ++c)
-            QTest::addRow("%s, %s", todos.at(i).nombre, clasesDeDestino[c].nombre) << i << c;
-    }
+    porEscritor("clase", clasesDeDestino);
 }
 
 // Every writer keeps who may read and write the file it replaces (its

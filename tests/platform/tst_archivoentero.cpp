@@ -326,30 +326,40 @@ void TstArchivoEntero::escritorMatadoAMedias()
 void TstArchivoEntero::cadenaDeEnlaces_data()
 {
     // Each link as "name>target", from the name written on; the file the
-    // chain ends at, relative to the folder (empty: none, the chain turns).
+    // chain ends at, relative to the folder (empty: none is written).
     QTest::addColumn<QStringList>("enlaces");
     QTest::addColumn<QString>("final");
+    // The folder everybody adds to, and the middle link another user's, as
+    // a stranger's in /tmp.
+    QTest::addColumn<bool>("ajeno");
     QTest::newRow("enlace a un enlace")
         << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/real.txt" }
-        << "datos/real.txt";
+        << "datos/real.txt" << false;
     QTest::newRow("tres enlaces, uno a una carpeta enlazada")
         << QStringList { "nombre.txt>atajo/medio.txt", "atajo>datos",
                "datos/medio.txt>../otro.txt", "otro.txt>datos/real.txt" }
-        << "datos/real.txt";
+        << "datos/real.txt" << false;
     QTest::newRow("enlaces a un archivo que aún no existe")
         << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/nuevo.txt" }
-        << "datos/nuevo.txt";
+        << "datos/nuevo.txt" << false;
     QTest::newRow("enlaces en rueda")
-        << QStringList { "nombre.txt>medio.txt", "medio.txt>nombre.txt" } << QString();
+        << QStringList { "nombre.txt>medio.txt", "medio.txt>nombre.txt" } << QString() << false;
+    QTest::newRow("enlace de otro usuario en una carpeta compartida")
+        << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/real.txt" } << QString()
+        << true;
 }
 
 // A name that leads to a file through a chain of links writes that file,
-// and every link stays as it was; a chain that turns on itself is refused
-// with its cause.
+// and every link stays as it was; a chain that turns on itself, or a link
+// the system would not follow (another user's in a shared folder), is
+// refused with its cause.
 void TstArchivoEntero::cadenaDeEnlaces()
 {
     QFETCH(QStringList, enlaces);
     QFETCH(QString, final);
+    QFETCH(bool, ajeno);
+    if (ajeno && ::geteuid() != 0)
+        QSKIP("another user's links are had only as root");
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("datos")));
     QVERIFY(GrabaArchivoEntero(dir.filePath(QStringLiteral("datos/real.txt")), "anterior"));
@@ -357,6 +367,12 @@ void TstArchivoEntero::cadenaDeEnlaces()
         const QStringList partes = e.split(QLatin1Char('>'));
         QCOMPARE(::symlink(QFile::encodeName(partes.at(1)).constData(),
                      QFile::encodeName(dir.filePath(partes.at(0))).constData()),
+            0);
+    }
+    if (ajeno) {
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+        QCOMPARE(::lchown(QFile::encodeName(dir.filePath(QStringLiteral("medio.txt"))).constData(),
+                     prueba::UsuarioAjeno::Uid, prueba::UsuarioAjeno::Uid),
             0);
     }
     const QStringList antes = nombresEn(dir.path());
@@ -369,7 +385,8 @@ void TstArchivoEntero::cadenaDeEnlaces()
     if (hecho) {
         QCOMPARE(contenido(dir.filePath(final)), QByteArray("nuevo"));
     } else {
-        QVERIFY2(motivo.contains(QStringLiteral("demasiados enlaces encadenados")),
+        QVERIFY2(motivo.contains(ajeno ? QStringLiteral("un enlace de otro usuario")
+                                       : QStringLiteral("demasiados enlaces encadenados")),
             qPrintable(motivo));
         QCOMPARE(
             contenido(dir.filePath(QStringLiteral("datos/real.txt"))), QByteArray("anterior"));

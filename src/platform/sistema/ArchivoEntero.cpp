@@ -89,13 +89,34 @@ bool esMontaje(const QByteArray &ruta)
         && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
 }
 
+// What stands at `ruta` (`st` its lstat) when it is no file to replace: a
+// mount there, or what noEsArchivo says; 0 for a regular file.
+int noReemplazable(const QByteArray &ruta, const struct stat &st)
+{
+    return esMontaje(ruta) ? int(ErrorMontaje) : noEsArchivo(st.st_mode);
+}
+
 // As many as the system follows in one path.
 constexpr int MaximoDeEnlaces = 40;
+
+// Whether the link `enlace` (`st` its lstat) is one the system would not
+// follow for this user: another user's, in a folder everybody may add to
+// that keeps each user's files his own (as /tmp), whose owner it is not
+// either. Such a link may lead anywhere a stranger chose.
+bool esEnlaceAjeno(const QByteArray &enlace, const struct stat &st)
+{
+    struct stat carpeta {};
+    const QByteArray suya = enlace.left(qMax<qsizetype>(1, enlace.lastIndexOf('/')));
+    return ::stat(suya.constData(), &carpeta) == 0 && (carpeta.st_mode & S_ISVTX)
+        && (carpeta.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
+        && st.st_uid != carpeta.st_uid;
+}
 
 // The file `ruta` leads to through its links, each read relative to the
 // folder it is in (as the system reads it: "..", after a link to a folder,
 // is that folder's parent); the name itself when it is no link. A chain too
-// long, or one that comes back to itself, gives ELOOP in `error`.
+// long, or one that comes back to itself, gives ELOOP in `error`; a link
+// the system would not follow, ErrorEnlaceAjeno.
 QByteArray finalDe(const QString &ruta, int *error)
 {
     QByteArray actual = QFile::encodeName(QFileInfo(ruta).absoluteFilePath());
@@ -103,6 +124,10 @@ QByteArray finalDe(const QString &ruta, int *error)
         struct stat st {};
         if (::lstat(actual.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return actual;
+        if (esEnlaceAjeno(actual, st)) {
+            *error = ErrorEnlaceAjeno;
+            return actual;
+        }
         QByteArray destino(PATH_MAX, '\0');
         const ssize_t n = ::readlink(actual.constData(), destino.data(), size_t(destino.size()));
         if (n <= 0)
@@ -161,10 +186,11 @@ quint64 inicioDe(qint64 pid)
     return campos.size() > 19 ? campos.at(19).toULongLong() : 0;
 }
 
-// The machine, as the new files name it: its id and the numbering its
-// processes have here (a container's processes are another machine's,
-// whose numbers this one cannot ask after). Empty where the machine has
-// no id: its new files then name none, and are never taken for its own.
+// The machine, as the new files name it: its id, its name (machines cloned
+// from one copy share the id) and the numbering its processes have here (a
+// container's processes are another machine's, whose numbers this one
+// cannot ask after). Empty where the machine has no id: its new files then
+// name none, and are never taken for its own.
 QString maquinaPropia()
 {
     static const QString maquina = [] {
@@ -178,10 +204,14 @@ QString maquinaPropia()
         }
         if (id.isEmpty())
             return QString();
+        char nombre[256] {};
+        ::gethostname(nombre, sizeof nombre - 1);
         char procesos[64] {};
         const ssize_t n = ::readlink("/proc/self/ns/pid", procesos, sizeof procesos);
         QCryptographicHash h(QCryptographicHash::Sha256);
         h.addData(id);
+        h.addData(QByteArrayView("\n"));
+        h.addData(QByteArrayView(nombre, qsizetype(std::strlen(nombre))));
         h.addData(QByteArrayView("\n"));
         if (n > 0)
             h.addData(QByteArrayView(procesos, n));
@@ -599,11 +629,7 @@ bool ArchivoEntero::admite()
     const QByteArray destino = QFile::encodeName(m_destino);
     if (::lstat(destino.constData(), &st) != 0)
         return true;
-    if (esMontaje(destino)) {
-        falla(ErrorMontaje);
-        return false;
-    }
-    if (const int otro = noEsArchivo(st.st_mode)) {
+    if (const int otro = noReemplazable(destino, st)) {
         falla(otro);
         return false;
     }
@@ -730,11 +756,7 @@ bool ArchivoEntero::conservaDueno(int fd)
             ::fchmod(fd, modo(m_permisos));
         return true;
     }
-    if (esMontaje(destino)) {
-        falla(ErrorMontaje);
-        return false;
-    }
-    if (const int otro = noEsArchivo(previo.st_mode)) {
+    if (const int otro = noReemplazable(destino, previo)) {
         falla(otro);
         return false;
     }
@@ -941,6 +963,10 @@ QString CausaDeEscritura(int error, const QString &carpeta)
     case ELOOP:
         return QStringLiteral("su ruta tiene demasiados enlaces encadenados, o un enlace que "
                               "lleva a sí mismo. Revise los enlaces o elija otro nombre.");
+    case ErrorEnlaceAjeno:
+        return QStringLiteral("con ese nombre hay un enlace de otro usuario en una carpeta "
+                              "compartida, que puede llevar a cualquier archivo, y no se sigue. "
+                              "Elija otro nombre para el archivo.");
     case ENAMETOOLONG:
         return QStringLiteral("el nombre es demasiado largo. Elija un nombre o una carpeta más "
                               "cortos.");

@@ -116,6 +116,10 @@ enum ErrorDeArchivo : int {
     ErrorSocket = -3,
     ErrorMontaje = -4, // another file system is mounted at the name
     ErrorDemasiadoGrande = -5,
+    // Another user's link in a shared folder that protects each user's
+    // files (as /tmp): the system does not follow it for this user, and
+    // neither does a writer.
+    ErrorEnlaceAjeno = -6,
 };
 
 // The most a reader takes of a file: a larger one is refused, not read
