@@ -406,19 +406,21 @@ int tomaSobrante(const QByteArray &ruta)
 // A writer killed while it wrote `archivo` in place left its earlier bytes
 // in `anterior` and the new ones in `nuevo` (-1: gone). The file gets the
 // earlier bytes back while it holds nothing but a mix of the two; one that
-// holds anything else was written since, and is left as it is. False when
-// the leftovers are to stay for now: another writer writes the file in
-// place, or the bytes could not be put back.
+// holds anything else was written since, and is left as it is, as is what
+// is no longer a file there. False when the leftovers are to stay for now:
+// another writer writes the file in place, or the file may not be written
+// (the earlier bytes are then the only whole copy), or they could not be
+// put back.
 bool reponeAnterior(const QByteArray &archivo, int anterior, int nuevo)
 {
-    if (nuevo < 0)
+    struct stat st {};
+    if (nuevo < 0 || ::lstat(archivo.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
     const int f = ::open(archivo.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (f < 0)
-        return errno == ENOENT;
-    struct stat st {};
-    bool hecho = ::fstat(f, &st) != 0 || !S_ISREG(st.st_mode);
-    if (!hecho && (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
+        return false;
+    bool hecho = false;
+    if (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
         hecho = !esMezcla(f, anterior, nuevo) || vuelca(anterior, f);
     ::close(f);
     return hecho;
