@@ -502,7 +502,8 @@ bool BuscaCuenta(QString &codigo, Recordset *rs, bool, bool *porCodigoOpcional)
 
 bool ExisteArchivo(const QString &ruta)
 {
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir())
+    // Opened to be read, a pipe would wait for a writer: only a file is one.
+    if (ruta.isEmpty() || tarvisol::sistema::ErrorSiNoEsArchivo(ruta) != 0)
         return false;
     QFile f(ruta);
     const bool ok = f.open(QIODevice::ReadOnly);
@@ -514,12 +515,9 @@ bool CopiaArchivo(const QString &origen, const QString &destino, QString *motivo
 {
     if (!ExisteArchivo(origen))
         return false;
-    QFile entrada(origen);
-    if (!entrada.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray datos = entrada.readAll();
-    return entrada.error() == QFileDevice::NoError
-        && tarvisol::sistema::GrabaArchivoEntero(destino, datos, motivo);
+    int error = 0;
+    const QByteArray datos = tarvisol::sistema::LeeArchivo(origen, &error);
+    return error == 0 && tarvisol::sistema::GrabaArchivoEntero(destino, datos, motivo);
 }
 
 void AbreArchivoAsociado(const QString &ruta, bool)

@@ -158,7 +158,8 @@ QString ObtieneEstadoFinal();
 bool BuscaCuenta(QString &codigo, tarvisol::db::Recordset *rs = nullptr, bool soloLectura = true,
     bool *porCodigoOpcional = nullptr);
 
-// Whether the file can be opened for reading.
+// Whether the file can be opened for reading (a pipe or a device is no
+// file to read).
 bool ExisteArchivo(const QString &ruta);
 // The same test, under the name the backup's stages know.
 inline bool PuedeAbrirArchivo(const QString &ruta) { return ExisteArchivo(ruta); }

@@ -5,7 +5,10 @@
 // new file is left beside it, and once the folder takes files again the
 // same write is made. Likewise a file the user may not write, a folder in
 // its place and a folder the user may not write: each writer refuses them
-// alike, with the true cause in Spanish.
+// alike, with the true cause in Spanish. And what may stand at the file's
+// name: each writer writes a file of another user's keeping its owner,
+// group and mode, follows a chain of links, takes a long name, and refuses
+// what is no file with its cause, never waiting on it.
 
 #include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/OpcionesCalendario.h"
@@ -38,7 +41,9 @@
 #include <functional>
 #include <optional>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tarvisol;
@@ -60,6 +65,13 @@ struct Escritor
     const char *nombre;
     const char *archivo;
     std::function<Escrito(const QString &carpeta, const QString &ruta, int n)> escribe;
+    // It names its file itself, in the folder it is given.
+    bool nombrePropio = false;
+    // A link at its file's name is refused (a file of the user's alone),
+    // not followed.
+    bool sinEnlaces = false;
+    // The mode it gives the file it replaces (0: the file keeps its own).
+    mode_t modo = 0;
 };
 
 reportes::PaginasReporte paginas(int n)
@@ -105,7 +117,8 @@ QList<Escritor> escritores()
                                      { { QStringLiteral("Alarma"), QString::number(n) },
                                          { QStringLiteral("Largo"), QString(n * 200, 'x') } }),
                     {} };
-            } },
+            },
+            true, false, 0600 },
         { "opciones del calendario", "Tarvisol/OpcionesCalendario.conf",
             [](const QString &, const QString &, int n) {
                 QList<calendar::CalendarLabel> etiquetas;
@@ -113,7 +126,8 @@ QList<Escritor> escritores()
                     etiquetas.append(
                         { 40 + i, QStringLiteral("Etiqueta %1").arg(i), QColor(Qt::red) });
                 return Escrito { calendar::GrabaEtiquetas(etiquetas), {} };
-            } },
+            },
+            true },
         { "calendario en un archivo", "agenda.xml",
             [](const QString &carpeta, const QString &ruta, int n) {
                 calendar::CalendarMemoryProvider p(
@@ -185,7 +199,8 @@ QList<Escritor> escritores()
                     carpeta, QStringLiteral("tareas.ics"), texto,
                     [](const QString &) { return true; }, nullptr, &e.dicho);
                 return e;
-            } },
+            },
+            true },
         { "página del lector de memos", "DetalleMemo.htm",
             [](const QString &, const QString &ruta, int n) {
                 QList<notas::MemoLista> memos;
@@ -221,7 +236,8 @@ QList<Escritor> escritores()
                 Escrito e;
                 e.hecho = ModGlobal::GeneraCatalogoConsultas(ruta, &e.dicho);
                 return e;
-            } },
+            },
+            false, true, 0600 },
         { "copia de un archivo", "copia.txt",
             [](const QString &carpeta, const QString &ruta, int n) {
                 Escrito e;
@@ -235,10 +251,12 @@ QList<Escritor> escritores()
 // kept there too while it lives.
 struct Destino
 {
-    explicit Destino(const Escritor &e)
+    // `nombre` in place of the writer's own.
+    explicit Destino(const Escritor &e, const QString &nombre = QString())
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("config"));
-        ruta = QDir(dir.filePath(QStringLiteral("config"))).filePath(QLatin1String(e.archivo));
+        ruta = QDir(dir.filePath(QStringLiteral("config")))
+                   .filePath(nombre.isEmpty() ? QLatin1String(e.archivo) : nombre);
         carpeta = QFileInfo(ruta).absolutePath();
     }
     ~Destino()
@@ -266,6 +284,8 @@ private slots:
     void escritura();
     void causas_data();
     void causas();
+    void destinos_data();
+    void destinos();
     void fuenteQueNoSeLee();
     void copiaDeLaBaseEnDiscoLleno();
 };
@@ -343,15 +363,27 @@ const Causa causasDeRechazo[] = {
 
 } // namespace
 
-void TstFallasArchivos::causas_data()
+namespace {
+
+// One row for each writer and each of `filas` (by its `nombre`): the
+// columns "escritor" and `columna`, their indexes.
+template <typename Fila, std::size_t N>
+void porEscritor(const char *columna, const Fila (&filas)[N])
 {
     QTest::addColumn<int>("escritor");
-    QTest::addColumn<int>("causa");
+    QTest::addColumn<int>(columna);
     const QList<Escritor> todos = escritores();
     for (int i = 0; i < todos.size(); ++i) {
-        for (int c = 0; c < int(std::size(causasDeRechazo)); ++c)
-            QTest::addRow("%s, %s", todos.at(i).nombre, causasDeRechazo[c].nombre) << i << c;
+        for (int c = 0; c < int(N); ++c)
+            QTest::addRow("%s, %s", todos.at(i).nombre, filas[c].nombre) << i << c;
     }
+}
+
+} // namespace
+
+void TstFallasArchivos::causas_data()
+{
+    porEscritor("causa", causasDeRechazo);
 }
 
 // A file the user may not write (or marked read-only), a folder at its
@@ -435,6 +467,235 @@ void TstFallasArchivos::causas()
     const Escrito tercero = e.escribe(carpeta, ruta, 1);
     QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
     QVERIFY(prueba::BytesDe(ruta) != antes);
+}
+
+namespace {
+
+// What may stand at a writer's file's name.
+enum class Clase {
+    GrupoCompartido,
+    AjenoComoRoot,
+    CadenaDeEnlaces,
+    Tuberia,
+    Dispositivo,
+    Montaje,
+    CarpetaConCandado,
+    Nombre240,
+    Nombre255,
+};
+
+struct ClaseDeDestino
+{
+    Clase clase;
+    const char *nombre;
+    const char *dicha; // what the refusal says of it; none: the file is written
+};
+
+const ClaseDeDestino clasesDeDestino[] = {
+    { Clase::GrupoCompartido, "archivo del grupo que otro miembro graba", nullptr },
+    { Clase::AjenoComoRoot, "archivo de otro usuario grabado como root", nullptr },
+    { Clase::CadenaDeEnlaces, "enlace a un enlace", nullptr },
+    { Clase::Tuberia, "tubería", "hay una tubería" },
+    { Clase::Dispositivo, "dispositivo", "hay un dispositivo" },
+    { Clase::Montaje, "archivo montado", "está montado otro sistema de archivos" },
+    { Clase::CarpetaConCandado, "archivo de otro usuario en una carpeta compartida que lo protege",
+        nullptr },
+    { Clase::Nombre240, "nombre de 240 bytes", nullptr },
+    { Clase::Nombre255, "nombre de 255 bytes", nullptr },
+};
+
+// A name of `bytes` bytes with the suffix of `archivo`, of letters of two
+// bytes ("ñ") and one to make it up.
+QString nombreLargo(int bytes, const QString &archivo)
+{
+    const QString fin = QLatin1Char('.') + QFileInfo(archivo).suffix();
+    const int falta = bytes - int(fin.toUtf8().size());
+    return QStringLiteral("ñ").repeated(falta / 2) + QString(falta % 2, QLatin1Char('a')) + fin;
+}
+
+} // namespace
+
+void TstFallasArchivos::destinos_data()
+{
+    porEscritor("clase", clasesDeDestino);
+}
+
+// Every writer keeps who may read and write the file it replaces (its
+// owner, group and mode), as another member of its group, in a shared
+// folder that protects each user's files, and as root; writes the file a
+// chain of links leads to, the links left as they were; takes any name
+// the folder takes; and refuses a pipe, a device or a mount at the name
+// with its cause, never waiting on it nor replacing it. Nothing is left
+// beside the file.
+void TstFallasArchivos::destinos()
+{
+    QFETCH(int, escritor);
+    QFETCH(int, clase);
+    const Escritor e = escritores().at(escritor);
+    const ClaseDeDestino &c = clasesDeDestino[clase];
+    const bool largo = c.clase == Clase::Nombre240 || c.clase == Clase::Nombre255;
+    if (largo && e.nombrePropio)
+        QSKIP("the writer names its file itself");
+    if (!largo && c.clase != Clase::CadenaDeEnlaces && c.clase != Clase::Tuberia
+        && ::geteuid() != 0)
+        QSKIP("other users, devices and mounts are had only as root");
+    const Destino d(e,
+        largo ? nombreLargo(c.clase == Clase::Nombre240 ? 240 : 255, QLatin1String(e.archivo))
+              : QString());
+    const QString &ruta = d.ruta;
+    const QString &carpeta = d.carpeta;
+    QVERIFY(QDir().mkpath(carpeta));
+
+    prueba::AvisosGuionados avisos;
+    const Escrito primero = e.escribe(carpeta, ruta, 0);
+    QVERIFY2(primero.hecho && avisos.mostrados.isEmpty(),
+        qPrintable(prueba::LoDicho(primero.dicho, avisos)));
+
+    using prueba::UsuarioAjeno;
+    const QByteArray rutaC = QFile::encodeName(ruta);
+    const QByteArray carpetaC = QFile::encodeName(carpeta);
+    QString real = ruta; // the file the name leads to
+    QStringList enlaces; // "name>target"
+    std::optional<unsigned> comoOtro; // the other user's group, when he writes
+    QString montado;
+    const auto desmonta = qScopeGuard([&] {
+        if (!montado.isEmpty())
+            ::umount2(rutaC.constData(), MNT_DETACH);
+    });
+    switch (c.clase) {
+    case Clase::GrupoCompartido:
+        // The folder takes the group's files; the file is another member's.
+        QCOMPARE(::chown(carpetaC.constData(), 0, UsuarioAjeno::GrupoCompartido), 0);
+        QCOMPARE(::chmod(carpetaC.constData(), 0775), 0);
+        QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::OtroDueno,
+                     UsuarioAjeno::GrupoCompartido),
+            0);
+        QCOMPARE(::chmod(rutaC.constData(), 0664), 0);
+        comoOtro = UsuarioAjeno::GrupoCompartido;
+        break;
+    case Clase::AjenoComoRoot:
+        QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::Uid, UsuarioAjeno::Uid), 0);
+        QCOMPARE(::chmod(rutaC.constData(), 0640), 0);
+        break;
+    case Clase::CadenaDeEnlaces: {
+        // The file in a folder beside, reached by a link to a link.
+        const QDir otra(d.dir.filePath(QStringLiteral("real")));
+        QVERIFY(otra.mkpath(QStringLiteral(".")));
+        real = otra.filePath(QFileInfo(ruta).fileName());
+        QVERIFY(QFile::rename(ruta, real));
+        const QString medio = QStringLiteral("medio-") + QFileInfo(ruta).fileName();
+        enlaces << medio + QLatin1Char('>') + QDir(carpeta).relativeFilePath(real)
+                << QFileInfo(ruta).fileName() + QLatin1Char('>') + medio;
+        for (const QString &enlace : std::as_const(enlaces)) {
+            const QStringList partes = enlace.split(QLatin1Char('>'));
+            QCOMPARE(::symlink(QFile::encodeName(partes.at(1)).constData(),
+                         QFile::encodeName(QDir(carpeta).filePath(partes.at(0))).constData()),
+                0);
+        }
+        break;
+    }
+    case Clase::Tuberia:
+        QVERIFY(QFile::remove(ruta));
+        QCOMPARE(::mkfifo(rutaC.constData(), 0666), 0);
+        break;
+    case Clase::Dispositivo:
+        // One that reads as /dev/zero: without end.
+        QVERIFY(QFile::remove(ruta));
+        QCOMPARE(::mknod(rutaC.constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+        break;
+    case Clase::Montaje: {
+        // A copy of the file bound at its name, as a mount the user did not see.
+        const QString copia = d.dir.filePath(QStringLiteral("montado"));
+        QVERIFY(QFile::copy(ruta, copia));
+        QCOMPARE(::mount(QFile::encodeName(copia).constData(), rutaC.constData(), nullptr,
+                     MS_BIND, nullptr),
+            0);
+        montado = copia;
+        break;
+    }
+    case Clase::CarpetaConCandado:
+        // Everybody adds files to the folder, and only each file's owner
+        // may replace it; this one everybody may write.
+        QCOMPARE(::chmod(carpetaC.constData(), 01777), 0);
+        QCOMPARE(::chown(rutaC.constData(), UsuarioAjeno::OtroDueno, UsuarioAjeno::OtroDueno), 0);
+        QCOMPARE(::chmod(rutaC.constData(), 0666), 0);
+        comoOtro = UsuarioAjeno::Uid;
+        break;
+    case Clase::Nombre240:
+    case Clase::Nombre255:
+        break;
+    }
+    struct stat antes {};
+    QCOMPARE(::lstat(QFile::encodeName(real).constData(), &antes), 0);
+    const QByteArray bytesAntes = prueba::BytesDe(real);
+    const QStringList archivos = prueba::ArchivosEn(carpeta);
+    const QStringList archivosReales = prueba::ArchivosEn(QFileInfo(real).absolutePath());
+
+    // The program's work folder is the user's own, as it is for whoever runs it.
+    const QByteArray trabajo = QFile::encodeName(ClsInfoSistema::CarpetaTemporalPrivada());
+    const auto devuelve = qScopeGuard([&] {
+        if (comoOtro)
+            ::chown(trabajo.constData(), 0, 0);
+    });
+    std::optional<UsuarioAjeno> otro;
+    if (comoOtro) {
+        QCOMPARE(::chown(trabajo.constData(), UsuarioAjeno::Uid, UsuarioAjeno::Uid), 0);
+        otro.emplace(carpeta, *comoOtro);
+        QVERIFY(otro->Activo());
+    }
+    const Escrito segundo = e.escribe(carpeta, ruta, 1);
+    otro.reset();
+    const QString todo = prueba::LoDicho(segundo.dicho, avisos);
+    const QString dicha = c.clase == Clase::CadenaDeEnlaces && e.sinEnlaces
+        ? QStringLiteral("hay un enlace")
+        : QString::fromUtf8(c.dicha);
+    for (const char *ingles : { "denied", "directory", "busy", "pipe", "device", "such file" })
+        QVERIFY2(!todo.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(todo));
+    for (const QString &enlace : std::as_const(enlaces)) {
+        const QStringList partes = enlace.split(QLatin1Char('>'));
+        char destino[4096];
+        const ssize_t n = ::readlink(
+            QFile::encodeName(QDir(carpeta).filePath(partes.at(0))).constData(), destino,
+            sizeof destino);
+        QCOMPARE(n < 0 ? QString() : QFile::decodeName(QByteArray(destino, n)), partes.at(1));
+    }
+    QCOMPARE(prueba::ArchivosEn(carpeta), archivos);
+    QCOMPARE(prueba::ArchivosEn(QFileInfo(real).absolutePath()), archivosReales);
+    struct stat despues {};
+    QCOMPARE(::lstat(QFile::encodeName(real).constData(), &despues), 0);
+    QCOMPARE(despues.st_uid, antes.st_uid);
+    QCOMPARE(despues.st_gid, antes.st_gid);
+    QCOMPARE(despues.st_mode & S_IFMT, antes.st_mode & S_IFMT);
+
+    if (!dicha.isEmpty()) {
+        QVERIFY(!segundo.hecho);
+        QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
+        QVERIFY2(todo.contains(dicha), qPrintable(todo));
+        QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
+        QCOMPARE(prueba::BytesDe(real), bytesAntes);
+        // The same write, once the cause is gone.
+        if (!montado.isEmpty()) {
+            QCOMPARE(::umount2(rutaC.constData(), 0), 0);
+            montado.clear();
+        } else {
+            QVERIFY(QFile::remove(ruta));
+        }
+        const Escrito tercero = e.escribe(carpeta, ruta, 1);
+        QVERIFY2(tercero.hecho, qPrintable(tercero.dicho));
+        return;
+    }
+    QVERIFY2(segundo.hecho && avisos.mostrados.isEmpty(), qPrintable(todo));
+    QVERIFY(prueba::BytesDe(real) != bytesAntes);
+    // A writer that gives its files a mode of its own gives it where it
+    // replaces the file; written in place, the file keeps its own.
+    const mode_t modo = e.modo != 0 && !comoOtro ? e.modo : antes.st_mode & 07777;
+    QCOMPARE(despues.st_mode & 07777, modo);
+    if (c.clase == Clase::AjenoComoRoot) {
+        // Its owner still reads it.
+        UsuarioAjeno suDueno(QFileInfo(real).absolutePath());
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+    }
 }
 
 // An archive whose source cannot be read (a folder in its place) is not

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -119,20 +120,40 @@ void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
         = QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
               .absolutePath();
     QVERIFY(QDir().mkpath(ajustes));
-    const QStringList muertos { m_datos.filePath(QStringLiteral(".RO286da.tarvisol-k3x9q2ab.INI")),
-        QDir(ajustes).filePath(QStringLiteral(".OpcionesCalendario.tarvisol-0a1b2c3d.conf")) };
     const QStringList delUsuario { m_datos.filePath(QStringLiteral(".RO286da-k3x9q2ab.INI")),
+        m_datos.filePath(QStringLiteral(".RO286da.tarvisol-k3x9q2ab.INI")),
         m_datos.filePath(QStringLiteral(".notas.tarvisol-corto.txt")) };
-    for (const QString &r : muertos + delUsuario) {
+    for (const QString &r : delUsuario) {
         QFile f(r);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("a medias");
     }
+    // Writers killed half-way, each leaving its new file.
+    const auto nombres = [&] {
+        return QDir(m_datos.path()).entryList(QDir::Files | QDir::Hidden)
+            + QDir(ajustes).entryList(QDir::Files | QDir::Hidden);
+    };
+    const QStringList antes = nombres();
+    for (const QString &r : { m_datos.filePath(QStringLiteral("RO286da.INI")),
+             QDir(ajustes).filePath(QStringLiteral("OpcionesCalendario.conf")) }) {
+        QProcess p;
+        p.start(QStringLiteral(AYUDANTE_ARCHIVO_ENTERO), { QStringLiteral("bytes"), r });
+        while (!p.canReadLine() && p.state() != QProcess::NotRunning)
+            p.waitForReadyRead(1000);
+        QCOMPARE(p.readLine().trimmed(), QByteArray("a medias"));
+        p.kill();
+        QVERIFY(p.waitForFinished(30000));
+    }
+    QStringList muertos = nombres();
+    for (const QString &n : antes)
+        muertos.removeAll(n);
+    QCOMPARE(muertos.size(), 2);
+
     ModGlobal::setLineaComando(QString());
     QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
-    for (const QString &r : muertos)
-        QVERIFY2(!QFileInfo::exists(r), qPrintable(r));
+    for (const QString &n : std::as_const(muertos))
+        QVERIFY2(!nombres().contains(n), qPrintable(n));
     for (const QString &r : delUsuario)
         QVERIFY2(QFileInfo::exists(r), qPrintable(r));
 }

@@ -90,6 +90,10 @@ QStringList ArchivosEn(const QString &carpeta)
 
 QByteArray BytesDe(const QString &ruta)
 {
+    // A pipe or a device is not read: it may never end.
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return QByteArray("<no es un archivo>");
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ninguno>");
 }

@@ -32,7 +32,8 @@ void motoresYFallas_data();
 // The files in `carpeta`, hidden ones too, less the filler a full disk
 // leaves there.
 QStringList ArchivosEn(const QString &carpeta);
-// The bytes of the file at `ruta`; "<ninguno>" where there is none to read.
+// The bytes of the file at `ruta`; "<ninguno>" where there is none to read,
+// "<no es un archivo>" where a pipe or a device is.
 QByteArray BytesDe(const QString &ruta);
 // All that a refused write told: what it handed its caller, then the text
 // of each box it showed, a line each.

@@ -39,13 +39,29 @@ QString causaDeLectura(const QSettings &s)
     return QStringLiteral("no se puede leer");
 }
 
-void avisaLectura(const QSettings &s)
+void avisaLectura(const QString &ruta, const QString &causa)
 {
     avisa(QStringLiteral("No se pudo leer el archivo de opciones del calendario %1: %2. El "
                          "calendario sigue con las opciones por defecto y no graba cambios en ese "
                          "archivo, para no perder lo que guarda: revise que sea un archivo que "
                          "usted pueda leer y vuelva a iniciar el programa.")
-              .arg(QDir::toNativeSeparators(s.fileName()), causaDeLectura(s)));
+              .arg(QDir::toNativeSeparators(ruta), causa));
+}
+
+void avisaLectura(const QSettings &s)
+{
+    avisaLectura(s.fileName(), causaDeLectura(s));
+}
+
+// The settings' own reader opens whatever stands at the name: it would wait
+// on a pipe for a writer and read a device without end. What is no file is
+// told, and not read.
+bool esLegible(const QString &ruta)
+{
+    const int error = sistema::ErrorSiNoEsArchivo(ruta);
+    if (error != 0)
+        avisaLectura(ruta, sistema::CausaDeLectura(error));
+    return error == 0;
 }
 
 // Every key and its value as text: what a reading of the file gives.
@@ -59,19 +75,30 @@ QMap<QString, QString> valores(QSettings &s)
 
 QByteArray bytesDe(const QString &ruta)
 {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    int error = 0;
+    return sistema::LeeArchivo(ruta, &error);
 }
 
 } // namespace
 
 QString ArchivoOpcionesCalendario()
 {
-    return QSettings(QStringLiteral("Tarvisol"), QStringLiteral("OpcionesCalendario")).fileName();
+    // Beside the program's own settings. Asked of settings of this file's
+    // own name, the library would read the file on the way, whatever it is.
+    return QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
+        .dir()
+        .filePath(QStringLiteral("OpcionesCalendario.conf"));
 }
 
 std::unique_ptr<QSettings> LeeOpcionesCalendario()
 {
+    // Without a file to read, the defaults: settings of a name where nothing
+    // is, which nobody writes.
+    if (!esLegible(ArchivoOpcionesCalendario()))
+        return std::make_unique<QSettings>(
+            QDir(ClsInfoSistema::CarpetaTemporalPrivada())
+                .filePath(QStringLiteral("opciones-calendario-por-defecto.conf")),
+            QSettings::IniFormat);
     auto s = std::make_unique<QSettings>(ArchivoOpcionesCalendario(), QSettings::IniFormat);
     if (s->status() != QSettings::NoError)
         avisaLectura(*s);
@@ -81,6 +108,8 @@ std::unique_ptr<QSettings> LeeOpcionesCalendario()
 bool GrabaOpcionesCalendario(const std::function<void(QSettings &)> &cambia)
 {
     const QString ruta = ArchivoOpcionesCalendario();
+    if (!esLegible(ruta))
+        return false;
     {
         QSettings actual(ruta, QSettings::IniFormat);
         if (actual.status() != QSettings::NoError) {

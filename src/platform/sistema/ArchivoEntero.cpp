@@ -1,20 +1,27 @@
 #include "platform/sistema/ArchivoEntero.h"
 
-#include "platform/sistema/ArchivosPrivados.h"
-
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,41 +48,13 @@ mode_t modo(QFileDevice::Permissions p)
     return m;
 }
 
-QString sufijoAlAzar()
+QString alAzar(int largo, const char *letras = "abcdefghijklmnopqrstuvwxyz0123456789")
 {
-    static const char letras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const int cuantas = int(std::strlen(letras));
     QString r;
-    for (int i = 0; i < 8; ++i)
-        r += QLatin1Char(letras[QRandomGenerator::global()->bounded(int(sizeof letras - 1))]);
+    for (int i = 0; i < largo; ++i)
+        r += QLatin1Char(letras[QRandomGenerator::global()->bounded(cuantas)]);
     return r;
-}
-
-// A new file's name is the file's own, hidden, with a mark of this writer
-// and eight letters of its own between the name and the suffix (some
-// writers choose their format by the suffix). The mark keeps the files a
-// user or another program names alike out of what is removed as left
-// behind.
-const QLatin1String MarcaTemporal(".tarvisol-");
-
-QString prefijoTemporal(const QFileInfo &destino)
-{
-    return QLatin1Char('.') + destino.completeBaseName() + MarcaTemporal;
-}
-
-QString finTemporal(const QFileInfo &destino)
-{
-    return destino.suffix().isEmpty() ? QString() : QLatin1Char('.') + destino.suffix();
-}
-
-bool esSufijoAlAzar(QStringView s)
-{
-    if (s.size() != 8)
-        return false;
-    for (const QChar c : s)
-        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
-            return false;
-    return true;
 }
 
 bool mismoArchivo(const struct stat &a, const struct stat &b)
@@ -83,39 +62,498 @@ bool mismoArchivo(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Removes the new file `ruta` when a writer killed half-way left it: a
-// file of this user whose lock no writer holds. A writer that made it a
-// moment ago takes its lock before it writes, and cannot while this one
-// holds it.
-void quitaAbandonado(const QByteArray &ruta)
+// ---- What stands at a name
+
+// What a mode says of what is no regular file, as readers and writers give
+// it; 0 for a regular file.
+int noEsArchivo(mode_t m)
+{
+    if (S_ISREG(m))
+        return 0;
+    if (S_ISDIR(m))
+        return EISDIR;
+    if (S_ISFIFO(m))
+        return ErrorTuberia;
+    if (S_ISSOCK(m))
+        return ErrorSocket;
+    return ErrorDispositivo;
+}
+
+// Whether another file system (or a file bound there) is mounted at `ruta`:
+// the system cannot replace it, and says only that it is busy.
+bool esMontaje(const QByteArray &ruta)
+{
+    struct statx sx {};
+    return ::statx(AT_FDCWD, ruta.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0
+        && (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0
+        && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+// What stands at `ruta` (`st` its lstat) when it is no file to replace: a
+// mount there, or what noEsArchivo says; 0 for a regular file.
+int noReemplazable(const QByteArray &ruta, const struct stat &st)
+{
+    return esMontaje(ruta) ? int(ErrorMontaje) : noEsArchivo(st.st_mode);
+}
+
+// As many as the system follows in one path.
+constexpr int MaximoDeEnlaces = 40;
+
+// Whether the link `enlace` (`st` its lstat) is one the system would not
+// follow for this user: another user's, in a folder everybody may add to
+// that keeps each user's files his own (as /tmp), whose owner it is not
+// either. Such a link may lead anywhere a stranger chose.
+bool esEnlaceAjeno(const QByteArray &enlace, const struct stat &st)
+{
+    struct stat carpeta {};
+    const QByteArray suya = enlace.left(qMax<qsizetype>(1, enlace.lastIndexOf('/')));
+    return ::stat(suya.constData(), &carpeta) == 0 && (carpeta.st_mode & S_ISVTX)
+        && (carpeta.st_mode & S_IWOTH) && st.st_uid != ::geteuid()
+        && st.st_uid != carpeta.st_uid;
+}
+
+// The file `ruta` leads to through its links, each read relative to the
+// folder it is in (as the system reads it: "..", after a link to a folder,
+// is that folder's parent); the name itself when it is no link. A chain too
+// long, or one that comes back to itself, gives ELOOP in `error`; a link
+// the system would not follow, ErrorEnlaceAjeno.
+QByteArray finalDe(const QString &ruta, int *error)
+{
+    QByteArray actual = QFile::encodeName(QFileInfo(ruta).absoluteFilePath());
+    for (int i = 0; i <= MaximoDeEnlaces; ++i) {
+        struct stat st {};
+        if (::lstat(actual.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return actual;
+        if (esEnlaceAjeno(actual, st)) {
+            *error = ErrorEnlaceAjeno;
+            return actual;
+        }
+        QByteArray destino(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(actual.constData(), destino.data(), size_t(destino.size()));
+        if (n <= 0)
+            return actual;
+        destino.truncate(n);
+        actual = destino.startsWith('/') ? destino
+                                         : actual.left(actual.lastIndexOf('/') + 1) + destino;
+    }
+    *error = ELOOP;
+    return actual;
+}
+
+long maximoNombre(const QByteArray &carpeta)
+{
+    const long m = ::pathconf(carpeta.constData(), _PC_NAME_MAX);
+    return m > 0 ? m : NAME_MAX;
+}
+
+bool sincroniza(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+// A name made, or removed, is on the disk once its folder is.
+void sincronizaCarpeta(const QByteArray &carpeta)
+{
+    const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// ---- Who writes a new file
+
+// When the process `pid` started, in the machine's clock ticks since it
+// started: the 22nd field of its stat line, counted after its name (which
+// may hold anything, and ends at the last ')'); 0 when it cannot be read.
+quint64 inicioDe(qint64 pid)
+{
+    char ruta[48];
+    std::snprintf(ruta, sizeof ruta, "/proc/%lld/stat", static_cast<long long>(pid));
+    const int fd = ::open(ruta, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char linea[1024];
+    const ssize_t n = ::read(fd, linea, sizeof linea);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const QByteArray texto(linea, n);
+    const qsizetype fin = texto.lastIndexOf(')');
+    if (fin < 0)
+        return 0;
+    const QList<QByteArray> campos = texto.mid(fin + 2).split(' ');
+    return campos.size() > 19 ? campos.at(19).toULongLong() : 0;
+}
+
+// The machine, as the new files name it: its id, its name (machines cloned
+// from one copy share the id) and the numbering its processes have here (a
+// container's processes are another machine's, whose numbers this one
+// cannot ask after). Empty where the machine has no id: its new files then
+// name none, and are never taken for its own.
+QString maquinaPropia()
+{
+    static const QString maquina = [] {
+        QByteArray id;
+        for (const char *ruta : { "/etc/machine-id", "/var/lib/dbus/machine-id" }) {
+            QFile f(QString::fromLatin1(ruta));
+            if (f.open(QIODevice::ReadOnly))
+                id = f.read(256).trimmed();
+            if (!id.isEmpty())
+                break;
+        }
+        if (id.isEmpty())
+            return QString();
+        char nombre[256] {};
+        ::gethostname(nombre, sizeof nombre - 1);
+        char procesos[64] {};
+        const ssize_t n = ::readlink("/proc/self/ns/pid", procesos, sizeof procesos);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        h.addData(id);
+        h.addData(QByteArrayView("\n"));
+        h.addData(QByteArrayView(nombre, qsizetype(std::strlen(nombre))));
+        h.addData(QByteArrayView("\n"));
+        if (n > 0)
+            h.addData(QByteArrayView(procesos, n));
+        return QString::fromLatin1(h.result().toHex().left(8));
+    }();
+    return maquina;
+}
+
+// The mark of a new file's writer: the machine, the process, when the
+// process started, and letters of its own.
+QString autorPropio()
+{
+    static const QString otra = alAzar(8, "0123456789abcdef");
+    const QString maquina = maquinaPropia();
+    const qint64 pid = ::getpid();
+    return (maquina.isEmpty() ? otra : maquina) + QLatin1Char('-') + QString::number(pid, 36)
+        + QLatin1Char('-') + QString::number(inicioDe(pid), 36) + QLatin1Char('-') + alAzar(6);
+}
+
+// Whether the process that wrote a new file may still live: one by its
+// number is there and started when it did (one that cannot be asked is
+// taken as living).
+bool procesoVivo(qint64 pid, quint64 inicio)
+{
+    if (pid <= 0 || pid > INT_MAX)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return false;
+    const quint64 visto = inicioDe(pid);
+    return visto == 0 || visto == inicio;
+}
+
+// ---- The new files' names
+
+// A new file's name is the file's own, hidden, then the program's mark, its
+// writer's mark and what it holds, then the file's suffix (some writers
+// choose their format by it): ".informe.tarvisol-3fa2c1d0-1k3x-9q2ab-x7k2m1n.pdf".
+// A name too long for the folder loses the end of the file's own part, then
+// of its suffix: the new file's name fits wherever the file's name does.
+const QLatin1String MarcaTemporal(".tarvisol-");
+
+// What a new file holds.
+constexpr char Nuevo = 'n';    // the bytes being written
+constexpr char Copia = 'c';    // the earlier bytes, being copied aside
+constexpr char Anterior = 'a'; // the earlier bytes, whole, while the file is written in place
+
+QString nombreTemporal(const QString &archivo, const QString &autor, char clase, long maximo)
+{
+    const QFileInfo info(archivo);
+    QString base = info.completeBaseName();
+    QString fin = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    const QString marca = MarcaTemporal + autor + QLatin1Char(clase);
+    const auto cabe = [&] {
+        return QFile::encodeName(QLatin1Char('.') + base + marca + fin).size() <= maximo;
+    };
+    const auto acorta
+        = [](QString &s) { s.chop(s.size() > 1 && s.back().isLowSurrogate() ? 2 : 1); };
+    while (!cabe() && !base.isEmpty())
+        acorta(base);
+    while (!cabe() && !fin.isEmpty())
+        acorta(fin);
+    return QLatin1Char('.') + base + marca + fin;
+}
+
+// What a new file's name says of it.
+struct Sobrante
+{
+    QString autor;
+    QString maquina;
+    qint64 pid = 0;
+    quint64 inicio = 0;
+    char clase = 0;
+};
+
+std::optional<Sobrante> leeNombre(const QString &nombre)
+{
+    static const QRegularExpression forma(QStringLiteral(
+        "^\\..*\\.tarvisol-(([0-9a-f]{8})-([0-9a-z]{1,7})-([0-9a-z]{1,13})-[0-9a-z]{6})([nca])"
+        "(\\.[^.]*)?$"));
+    const QRegularExpressionMatch m = forma.match(nombre);
+    if (!m.hasMatch())
+        return std::nullopt;
+    Sobrante s;
+    bool pid = false;
+    bool inicio = false;
+    s.autor = m.captured(1);
+    s.maquina = m.captured(2);
+    s.pid = m.captured(3).toLongLong(&pid, 36);
+    s.inicio = m.captured(4).toULongLong(&inicio, 36);
+    s.clase = m.captured(5).at(0).toLatin1();
+    if (!pid || !inicio)
+        return std::nullopt;
+    return s;
+}
+
+// ---- Bytes between files
+
+qint64 leeEn(int fd, char *datos, qint64 cuantos, off_t desde)
+{
+    qint64 leidos = 0;
+    while (leidos < cuantos) {
+        const ssize_t n = ::pread(fd, datos + leidos, size_t(cuantos - leidos), desde + leidos);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        leidos += n;
+    }
+    return leidos;
+}
+
+constexpr qint64 Bloque = 1 << 16;
+
+// The whole of `desde` over `hacia`, which is cut where it ends and put on
+// the disk; false with the errno of the step that failed.
+bool vuelca(int desde, int hacia)
+{
+    QByteArray bloque(Bloque, Qt::Uninitialized);
+    off_t pos = 0;
+    for (;;) {
+        const qint64 n = leeEn(desde, bloque.data(), Bloque, pos);
+        if (n < 0)
+            return false;
+        for (qint64 hecho = 0; hecho < n;) {
+            const ssize_t w
+                = ::pwrite(hacia, bloque.constData() + hecho, size_t(n - hecho), pos + hecho);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            hecho += w;
+        }
+        pos += n;
+        if (n < Bloque)
+            break;
+    }
+    return ::ftruncate(hacia, pos) == 0 && sincroniza(hacia);
+}
+
+// Whether the file holds only what writing `nuevo` in place over `anterior`
+// leaves when it stops at any moment: each byte the earlier one or the new
+// one at its place, its length one of theirs or between them.
+bool esMezcla(int archivo, int anterior, int nuevo)
+{
+    struct stat f {}, a {}, n {};
+    if (::fstat(archivo, &f) != 0 || ::fstat(anterior, &a) != 0 || ::fstat(nuevo, &n) != 0)
+        return false;
+    if (f.st_size < std::min(a.st_size, n.st_size) || f.st_size > std::max(a.st_size, n.st_size))
+        return false;
+    QByteArray bf(Bloque, Qt::Uninitialized), ba(Bloque, Qt::Uninitialized),
+        bn(Bloque, Qt::Uninitialized);
+    for (off_t pos = 0; pos < f.st_size;) {
+        const qint64 k = std::min<qint64>(Bloque, f.st_size - pos);
+        const qint64 ka = leeEn(anterior, ba.data(), k, pos);
+        const qint64 kn = leeEn(nuevo, bn.data(), k, pos);
+        if (leeEn(archivo, bf.data(), k, pos) != k)
+            return false;
+        for (qint64 i = 0; i < k; ++i)
+            if (!((i < ka && bf[i] == ba[i]) || (i < kn && bf[i] == bn[i])))
+                return false;
+        pos += k;
+    }
+    return true;
+}
+
+// ---- Files left behind
+
+// Opens a leftover and takes its lock: -1 when it is no regular file of
+// this user's, or its lock is held (by its writer, or by another sweep).
+// Where the file system keeps no locks the lock proves nothing, and its
+// writer's process, gone, is the proof.
+int tomaSobrante(const QByteArray &ruta)
 {
     struct stat visto {};
     if (::lstat(ruta.constData(), &visto) != 0 || !S_ISREG(visto.st_mode)
         || visto.st_uid != ::geteuid())
-        return;
-    const int fd = TomaCerrojo(QFile::decodeName(ruta), false);
+        return -1;
+    const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::unlink(ruta.constData());
-    ::close(fd);
+        return -1;
+    struct stat abierto {};
+    if (::fstat(fd, &abierto) != 0 || !mismoArchivo(abierto, visto)
+        || (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-// Walks the names of `carpeta`, removing the left-behind new files among
-// those `esTemporal` takes for new files.
-void limpia(const QString &carpeta, const std::function<bool(const QString &)> &esTemporal)
+// A writer killed while it wrote `archivo` in place left its earlier bytes
+// in `anterior` and the new ones in `nuevo` (-1: gone). The file gets the
+// earlier bytes back while it holds nothing but a mix of the two; one that
+// holds anything else was written since, and is left as it is, as is what
+// is no longer a file there. False when the leftovers are to stay for now:
+// another writer writes the file in place, or the file may not be written
+// (the earlier bytes are then the only whole copy), or they could not be
+// put back.
+bool reponeAnterior(const QByteArray &archivo, int anterior, int nuevo)
 {
-    DIR *d = ::opendir(QFile::encodeName(carpeta).constData());
-    if (!d)
-        return;
-    const QByteArray base = QFile::encodeName(carpeta) + '/';
-    while (const dirent *e = ::readdir(d)) {
-        if (e->d_name[0] != '.')
-            continue;
-        const QString nombre = QFile::decodeName(e->d_name);
-        if (nombre.contains(MarcaTemporal) && esTemporal(nombre))
-            quitaAbandonado(base + e->d_name);
+    struct stat st {};
+    if (nuevo < 0 || ::lstat(archivo.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return true;
+    const int f = ::open(archivo.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0)
+        return false;
+    bool hecho = false;
+    if (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+        hecho = !esMezcla(f, anterior, nuevo) || vuelca(anterior, f);
+    ::close(f);
+    return hecho;
+}
+
+// The file of `nombres` a new file of `autor` holding `clase` was named
+// after (the name may have lost its end); empty when it is not there.
+QString archivoDe(const QString &temporal, const QString &autor, char clase,
+    const QStringList &nombres, long maximo)
+{
+    for (const QString &n : nombres)
+        if (n != temporal && nombreTemporal(n, autor, clase, maximo) == temporal)
+            return n;
+    return QString();
+}
+
+// The new files of the release before carried no writer and no lock, and a
+// write took seconds: one untouched for a day is no write going on, on any
+// workstation. The day is counted by the clock that stamps the files (a
+// shared folder's server's), never against this machine's.
+constexpr time_t EdadDeSobranteViejo = 24 * 3600;
+
+// Whether `nombre` is a new file a writer of the release before left (its
+// name the file's, hidden, a dash and eight letters before the suffix):
+// this user's, beside the file it was for (`archivo`, when given), and
+// untouched for a day before `ahora`, a moment of the folder's clock.
+bool esSobranteViejo(const QByteArray &carpeta, const QString &nombre, const QString &archivo,
+    const std::function<time_t()> &ahora)
+{
+    static const QRegularExpression forma(QStringLiteral("^\\.(.*)-[a-z0-9]{8}(\\.[^.]*)?$"));
+    const QRegularExpressionMatch m = forma.match(nombre);
+    if (!m.hasMatch())
+        return false;
+    const QString suyo = m.captured(1) + m.captured(2);
+    struct stat st {};
+    if (archivo.isEmpty()
+            ? ::lstat((carpeta + QFile::encodeName(suyo)).constData(), &st) != 0
+                || !S_ISREG(st.st_mode)
+            : suyo != archivo)
+        return false;
+    return ::lstat((carpeta + QFile::encodeName(nombre)).constData(), &st) == 0
+        && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && st.st_mtime <= ahora() - EdadDeSobranteViejo;
+}
+
+// The latest moment the folder's clock stamped on what it holds: each
+// change to a file (and a file made or removed, to the folder itself)
+// stamps it, and nobody can set it back.
+time_t ultimoCambio(const QByteArray &carpeta, const QStringList &nombres)
+{
+    time_t ultimo = 0;
+    for (const QString &nombre : nombres) {
+        struct stat st {};
+        if (::lstat((carpeta + QFile::encodeName(nombre)).constData(), &st) == 0)
+            ultimo = std::max(ultimo, st.st_ctime);
     }
-    ::closedir(d);
+    return ultimo;
+}
+
+// Removes from `carpeta` what writers that are gone left behind (see
+// LimpiaTemporales); with `archivo`, only what they left writing that file,
+// `ahora` being a moment of the folder's clock (0: the last it stamped).
+void limpia(const QString &carpeta, const QString &archivo = QString(), time_t ahora = 0)
+{
+    const QByteArray ruta = QFile::encodeName(carpeta) + '/';
+    QStringList nombres;
+    if (DIR *d = ::opendir(ruta.constData())) {
+        while (const dirent *e = ::readdir(d))
+            nombres << QFile::decodeName(e->d_name);
+        ::closedir(d);
+    } else {
+        return;
+    }
+    const long maximo = maximoNombre(ruta);
+    const QString maquina = maquinaPropia();
+    const auto momento = [&] { return ahora != 0 ? ahora : ahora = ultimoCambio(ruta, nombres); };
+    // A writer's new files: the new bytes, the earlier ones being copied,
+    // the earlier ones whole.
+    struct Grupo
+    {
+        Sobrante quien;
+        QString nombres[3];
+    };
+    const auto indice = [](char clase) { return clase == Nuevo ? 0 : clase == Copia ? 1 : 2; };
+    QHash<QString, Grupo> grupos;
+    for (const QString &nombre : std::as_const(nombres)) {
+        if (!nombre.startsWith(QLatin1Char('.')))
+            continue;
+        if (const std::optional<Sobrante> s = leeNombre(nombre)) {
+            if (maquina.isEmpty() || s->maquina != maquina
+                || (!archivo.isEmpty()
+                    && nombreTemporal(archivo, s->autor, s->clase, maximo) != nombre))
+                continue;
+            Grupo &g = grupos[s->autor];
+            g.quien = *s;
+            g.nombres[indice(s->clase)] = nombre;
+        } else if (esSobranteViejo(ruta, nombre, archivo, momento)) {
+            ::unlink((ruta + QFile::encodeName(nombre)).constData());
+        }
+    }
+    for (const Grupo &g : std::as_const(grupos)) {
+        if (procesoVivo(g.quien.pid, g.quien.inicio))
+            continue;
+        int fds[3] = { -1, -1, -1 };
+        bool quita = true;
+        for (int i = 0; i < 3; ++i) {
+            if (!g.nombres[i].isEmpty()
+                && (fds[i] = tomaSobrante(ruta + QFile::encodeName(g.nombres[i]))) < 0)
+                quita = false;
+        }
+        const int a = indice(Anterior);
+        if (quita && fds[a] >= 0) {
+            const QString suyo = archivo.isEmpty()
+                ? archivoDe(g.nombres[a], g.quien.autor, Anterior, nombres, maximo)
+                : archivo;
+            quita = suyo.isEmpty()
+                || reponeAnterior(ruta + QFile::encodeName(suyo), fds[a], fds[indice(Nuevo)]);
+        }
+        if (quita) {
+            // The earlier bytes first: once they are gone the rest is a mere
+            // leftover, whatever stops this sweep.
+            for (const int i : { a, indice(Copia), indice(Nuevo) }) {
+                if (fds[i] < 0)
+                    continue;
+                ::unlink((ruta + QFile::encodeName(g.nombres[i])).constData());
+                if (i == a)
+                    sincronizaCarpeta(ruta);
+            }
+        }
+        for (const int fd : fds)
+            if (fd >= 0)
+                ::close(fd);
+    }
 }
 
 // The end of the file: its last `n` bytes at most.
@@ -127,24 +565,44 @@ QByteArray cola(QFile &f, qint64 n)
     return f.read(n);
 }
 
+// A write in place takes a moment: a writer that holds the file longer is
+// stopped or hung, and this one gives up after two seconds, counted as
+// they pass. A file system without locks lets it go on.
+bool tomaTurno(int fd)
+{
+    for (int intento = 0; intento < 100; ++intento) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true;
+        ::usleep(20 * 1000);
+    }
+    return false;
+}
+
 } // namespace
 
 ArchivoEntero::ArchivoEntero(const QString &ruta, QFileDevice::Permissions permisos)
     : m_ruta(ruta)
     , m_permisos(permisos)
 {
-    const QFileInfo info(ruta);
-    // A link is followed, as the programs that read the file follow it.
-    m_destino = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    // A folder at the name is refused; it is no file that was there.
-    const QFileInfo destino(m_destino);
-    m_habia = destino.exists() && !destino.isDir();
+    // A link is followed to the file at the end of its chain, as the
+    // programs that read the file follow it.
+    int error = 0;
+    const QByteArray destino = finalDe(ruta, &error);
+    m_destino = QFile::decodeName(destino);
+    m_carpeta = QFile::decodeName(destino.left(qMax<qsizetype>(1, destino.lastIndexOf('/'))));
+    m_nombre = QFile::decodeName(destino.mid(destino.lastIndexOf('/') + 1));
+    if (error != 0)
+        falla(error);
+    struct stat st {};
+    m_habia = ::lstat(destino.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 ArchivoEntero::~ArchivoEntero()
 {
     // Gone before its lock: no clean-up finds it unlocked.
-    if (!m_hecho && !m_temporal.isEmpty())
+    if (!m_hecho && !m_sinReponer && !m_temporal.isEmpty())
         ::unlink(QFile::encodeName(m_temporal).constData());
     if (m_fd >= 0)
         ::close(m_fd);
@@ -157,17 +615,24 @@ void ArchivoEntero::falla(int error)
     m_fallo = true;
 }
 
+QString ArchivoEntero::hermano(char clase) const
+{
+    const QByteArray carpeta = QFile::encodeName(m_carpeta);
+    return m_carpeta + QLatin1Char('/')
+        + nombreTemporal(m_nombre, m_autor, clase, maximoNombre(carpeta));
+}
+
 // A file the user may not write is not replaced behind his back (its folder
 // would let the new file take its name), nor one marked read-only; nor is
-// a folder. Decided before a byte is written.
+// what is no file. Decided before a byte is written.
 bool ArchivoEntero::admite()
 {
     struct stat st {};
     const QByteArray destino = QFile::encodeName(m_destino);
-    if (::stat(destino.constData(), &st) != 0)
+    if (::lstat(destino.constData(), &st) != 0)
         return true;
-    if (S_ISDIR(st.st_mode)) {
-        falla(EISDIR);
+    if (const int otro = noReemplazable(destino, st)) {
+        falla(otro);
         return false;
     }
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -191,23 +656,16 @@ bool ArchivoEntero::abre()
         return !m_fallo;
     if (m_fallo || !admite())
         return false;
-    const QFileInfo destino(m_destino);
-    const QString prefijo = prefijoTemporal(destino);
-    const QString fin = finTemporal(destino);
-    // What a writer of this file killed half-way left beside it.
-    limpia(destino.absolutePath(), [&](const QString &nombre) {
-        return nombre.startsWith(prefijo) && nombre.endsWith(fin)
-            && esSufijoAlAzar(QStringView(nombre).mid(
-                prefijo.size(), nombre.size() - prefijo.size() - fin.size()));
-    });
+    const long maximo = maximoNombre(QFile::encodeName(m_carpeta));
     // A file replaced may be the user's own only: its new file is his alone
     // until it takes the file's mode as it lands.
     const mode_t inicial = m_permisos ? modo(m_permisos) : m_habia ? 0600 : 0666;
     for (int intento = 0; intento < 20; ++intento) {
+        const QString autor = autorPropio();
         const QString temporal
-            = destino.absoluteDir().filePath(prefijo + sufijoAlAzar() + fin);
+            = m_carpeta + QLatin1Char('/') + nombreTemporal(m_nombre, autor, Nuevo, maximo);
         const QByteArray nombre = QFile::encodeName(temporal);
-        const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, inicial);
+        const int fd = ::open(nombre.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, inicial);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -218,7 +676,8 @@ bool ArchivoEntero::abre()
         // the name and closes it does not let it go), is taken before
         // anything is written; and the file is still at the name once
         // locked: another write's clean-up may have taken it in between. A
-        // file system without locks keeps it, and its clean-up takes none.
+        // file system without locks keeps it, and its clean-up goes by the
+        // writer's process.
         struct stat propio {};
         struct stat enNombre {};
         if ((::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
@@ -229,6 +688,10 @@ bool ArchivoEntero::abre()
         }
         m_fd = fd;
         m_temporal = temporal;
+        m_autor = autor;
+        // What a writer of this file that is gone left beside it; the new
+        // file just made tells the folder's clock.
+        limpia(m_carpeta, m_nombre, propio.st_ctime);
         return true;
     }
     falla(EEXIST);
@@ -267,6 +730,124 @@ QString ArchivoEntero::Temporal()
     return m_temporal;
 }
 
+// Whether the new file is no longer at its name (another program removed
+// it) while its folder is still there: its own cause, not the folder's.
+bool ArchivoEntero::temporalPerdido()
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_temporal).constData(), &st) == 0 || errno != ENOENT
+        || ::stat(QFile::encodeName(m_carpeta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    m_rechazo = Rechazo::TemporalPerdido;
+    falla(ENOENT);
+    return true;
+}
+
+// Who may read and write the file does not change: the replaced file's
+// owner, group and mode go to the new file before it takes its place. Where
+// this user may not give them (another user's file, or a group he is not
+// in), the file is to be written in place (m_enSuLugar). False when what
+// stands at the name is no longer a file that may be replaced.
+bool ArchivoEntero::conservaDueno(int fd)
+{
+    const QByteArray destino = QFile::encodeName(m_destino);
+    struct stat previo {};
+    if (::lstat(destino.constData(), &previo) != 0) {
+        // A new file.
+        if (m_permisos)
+            ::fchmod(fd, modo(m_permisos));
+        return true;
+    }
+    if (const int otro = noReemplazable(destino, previo)) {
+        falla(otro);
+        return false;
+    }
+    struct stat nuevo {};
+    if (::fstat(fd, &nuevo) != 0) {
+        falla(errno);
+        return false;
+    }
+    if (nuevo.st_uid != previo.st_uid || nuevo.st_gid != previo.st_gid) {
+        if (::fchown(fd, nuevo.st_uid != previo.st_uid ? previo.st_uid : uid_t(-1),
+                nuevo.st_gid != previo.st_gid ? previo.st_gid : gid_t(-1))
+            != 0) {
+            m_enSuLugar = true;
+            return true;
+        }
+    }
+    // After the owner: a change of owner takes the set-id bits away.
+    ::fchmod(fd, m_permisos ? modo(m_permisos) : previo.st_mode & 07777);
+    return true;
+}
+
+// The new bytes written into the file itself, which keeps its owner, group,
+// mode and links. The earlier bytes go aside first, whole and on the disk,
+// under a name that says so ('a'): while it is there the file may be cut,
+// and a failure puts them back; a writer killed meanwhile leaves them for
+// the clean-up, which puts them back. Another user's writer of the same
+// file in place waits for its turn.
+bool ArchivoEntero::escribeEnSuLugar(int nuevo)
+{
+    const QByteArray destino = QFile::encodeName(m_destino);
+    const QByteArray carpeta = QFile::encodeName(m_carpeta);
+    const int f = ::open(destino.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0) {
+        // Writable, as checked, but not readable: its earlier bytes could
+        // not be kept.
+        if (errno == EACCES)
+            m_rechazo = Rechazo::SinLectura;
+        falla(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(f, &st) != 0 || noEsArchivo(st.st_mode) != 0) {
+        falla(::fstat(f, &st) != 0 ? errno : noEsArchivo(st.st_mode));
+        ::close(f);
+        return false;
+    }
+    if (!tomaTurno(f)) {
+        m_rechazo = Rechazo::Ocupado;
+        falla(EWOULDBLOCK);
+        ::close(f);
+        return false;
+    }
+    const QByteArray copia = QFile::encodeName(hermano(Copia));
+    const QByteArray anterior = QFile::encodeName(hermano(Anterior));
+    const int c = ::open(copia.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (c < 0) {
+        falla(errno);
+        ::close(f);
+        return false;
+    }
+    ::flock(c, LOCK_EX | LOCK_NB);
+    const auto termina = [&](int error) {
+        ::close(c);
+        ::close(f);
+        if (error != 0)
+            falla(error);
+        return error == 0;
+    };
+    if (!vuelca(f, c) || ::rename(copia.constData(), anterior.constData()) != 0) {
+        const int error = errno;
+        ::unlink(copia.constData());
+        return termina(error);
+    }
+    sincronizaCarpeta(carpeta);
+    if (!vuelca(nuevo, f)) {
+        const int error = errno;
+        if (vuelca(c, f)) {
+            ::unlink(anterior.constData());
+            sincronizaCarpeta(carpeta);
+        } else {
+            m_sinReponer = true;
+        }
+        return termina(error);
+    }
+    ::unlink(anterior.constData());
+    sincronizaCarpeta(carpeta);
+    return termina(0);
+}
+
 bool ArchivoEntero::Termina(const std::function<bool(QFile &)> &completo)
 {
     if (m_temporal.isEmpty() && !m_fallo)
@@ -279,48 +860,68 @@ bool ArchivoEntero::Termina(const std::function<bool(QFile &)> &completo)
     // of its own: the name is opened again for it.
     const int fd = m_externo ? ::open(temporal.constData(), O_RDONLY | O_CLOEXEC) : m_fd;
     const auto cierra = [&] {
-        if (fd != m_fd)
+        if (fd >= 0 && fd != m_fd)
             ::close(fd);
     };
     if (fd < 0) {
-        falla(errno);
+        if (!temporalPerdido())
+            falla(errno);
         return false;
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (!sincroniza(fd)) {
         falla(errno);
         cierra();
         return false;
     }
-    // The mode the file is to have: the one given, or the replaced file's.
-    struct stat st {};
-    if (m_permisos)
-        ::fchmod(fd, modo(m_permisos));
-    else if (m_habia && ::stat(QFile::encodeName(m_destino).constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    cierra();
+    if (temporalPerdido() || !conservaDueno(fd)) {
+        cierra();
+        return false;
+    }
     if (completo) {
         QFile f(m_temporal);
         if (!f.open(QIODevice::ReadOnly) || !completo(f)) {
             m_incompleto = true;
             falla(0);
+            cierra();
             return false;
         }
     }
-    if (::rename(temporal.constData(), QFile::encodeName(m_destino).constData()) != 0) {
-        falla(errno);
+    if (m_enSuLugar) {
+        const bool hecho = escribeEnSuLugar(fd);
+        cierra();
+        if (hecho) {
+            ::unlink(temporal.constData());
+            m_hecho = true;
+        }
+        return hecho;
+    }
+    cierra();
+    const QByteArray destino = QFile::encodeName(m_destino);
+    if (::rename(temporal.constData(), destino.constData()) != 0) {
+        const int error = errno;
+        struct stat carpeta {}, archivo {};
+        if (error == EBUSY) {
+            // The only reason a file is busy to a rename.
+            falla(ErrorMontaje);
+        } else if (error == ENOENT) {
+            if (!temporalPerdido())
+                falla(error);
+        } else if ((error == EPERM || error == EACCES)
+            && ::stat(QFile::encodeName(m_carpeta).constData(), &carpeta) == 0
+            && (carpeta.st_mode & S_ISVTX) && ::lstat(destino.constData(), &archivo) == 0
+            && archivo.st_uid != ::geteuid() && carpeta.st_uid != ::geteuid()) {
+            m_rechazo = Rechazo::Protegido;
+            falla(error);
+        } else {
+            falla(error);
+        }
         return false;
     }
     m_hecho = true;
     // The lock goes once the new file has the file's name.
     ::close(m_fd);
     m_fd = -1;
-    // The new name on the disk too.
-    const int carpeta = ::open(QFile::encodeName(QFileInfo(m_destino).absolutePath()).constData(),
-        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (carpeta >= 0) {
-        ::fsync(carpeta);
-        ::close(carpeta);
-    }
+    sincronizaCarpeta(QFile::encodeName(m_carpeta));
     return true;
 }
 
@@ -349,6 +950,25 @@ QString CausaDeEscritura(int error, const QString &carpeta)
     case EISDIR:
         return QStringLiteral("hay una carpeta con ese nombre. Elija otro nombre para el "
                               "archivo.");
+    case ErrorTuberia:
+        return QStringLiteral("con ese nombre hay una tubería (FIFO), no un archivo. Elija otro "
+                              "nombre para el archivo.");
+    case ErrorDispositivo:
+        return QStringLiteral("con ese nombre hay un dispositivo, no un archivo. Elija otro "
+                              "nombre para el archivo.");
+    case ErrorSocket:
+        return QStringLiteral("con ese nombre hay un socket, no un archivo. Elija otro nombre "
+                              "para el archivo.");
+    case ErrorMontaje:
+        return QStringLiteral("con ese nombre está montado otro sistema de archivos, que no se "
+                              "puede reemplazar. Elija otro nombre para el archivo.");
+    case ELOOP:
+        return QStringLiteral("su ruta tiene demasiados enlaces encadenados, o un enlace que "
+                              "lleva a sí mismo. Revise los enlaces o elija otro nombre.");
+    case ErrorEnlaceAjeno:
+        return QStringLiteral("con ese nombre hay un enlace de otro usuario en una carpeta "
+                              "compartida, que puede llevar a cualquier archivo, y no se sigue. "
+                              "Elija otro nombre para el archivo.");
     case ENAMETOOLONG:
         return QStringLiteral("el nombre es demasiado largo. Elija un nombre o una carpeta más "
                               "cortos.");
@@ -385,20 +1005,50 @@ QString ArchivoEntero::Motivo() const
     if (!m_fallo)
         return QString();
     QString causa;
-    if (m_incompleto)
+    if (m_incompleto) {
         causa = QStringLiteral("quedó incompleto (el disco puede estar lleno). Libere espacio en "
                                "el disco y vuelva a intentarlo.");
-    else if (m_rechazo == Rechazo::SoloLectura)
-        causa = QStringLiteral("el archivo es de solo lectura. Grábelo con otro nombre, o quítele "
-                               "la marca de solo lectura y vuelva a intentarlo.");
-    else if (m_rechazo == Rechazo::SinPermiso)
-        causa = QStringLiteral("no tiene permiso para escribir ese archivo. Grábelo con otro "
-                               "nombre o pida que le permitan escribirlo.");
-    else
-        causa = CausaDeEscritura(m_error, QFileInfo(m_destino).absolutePath());
+    } else {
+        switch (m_rechazo) {
+        case Rechazo::SoloLectura:
+            causa = QStringLiteral("el archivo es de solo lectura. Grábelo con otro nombre, o "
+                                   "quítele la marca de solo lectura y vuelva a intentarlo.");
+            break;
+        case Rechazo::SinPermiso:
+            causa = QStringLiteral("no tiene permiso para escribir ese archivo. Grábelo con otro "
+                                   "nombre o pida que le permitan escribirlo.");
+            break;
+        case Rechazo::SinLectura:
+            causa = QStringLiteral("es de otro usuario y usted puede escribirlo pero no leerlo, y "
+                                   "el programa no lo cambia sin guardar antes lo que tiene. "
+                                   "Grábelo con otro nombre o pida que le permitan leerlo.");
+            break;
+        case Rechazo::Ocupado:
+            causa = QStringLiteral("otro usuario lo está grabando en este momento. Vuelva a "
+                                   "intentarlo en unos segundos.");
+            break;
+        case Rechazo::Protegido:
+            causa = QStringLiteral("es de otro usuario, y la carpeta solo deja a cada usuario "
+                                   "reemplazar sus propios archivos. Grábelo con otro nombre o "
+                                   "pida a su dueño que lo grabe.");
+            break;
+        case Rechazo::TemporalPerdido:
+            causa = QStringLiteral("otro programa borró el archivo nuevo que se estaba "
+                                   "escribiendo a su lado (puede ser otro puesto que usa la misma "
+                                   "carpeta). Vuelva a intentarlo.");
+            break;
+        case Rechazo::Ninguno:
+            causa = CausaDeEscritura(m_error, m_carpeta);
+            break;
+        }
+    }
     QString texto = QStringLiteral("No se pudo grabar el archivo %1: %2")
                         .arg(QDir::toNativeSeparators(m_ruta), causa);
-    if (m_habia)
+    if (m_sinReponer)
+        texto += QStringLiteral(" El archivo quedó incompleto: lo que tenía antes está guardado "
+                                "en %1.")
+                     .arg(QDir::toNativeSeparators(hermano(Anterior)));
+    else if (m_habia)
         texto += QStringLiteral(" El archivo anterior quedó como estaba.");
     return texto;
 }
@@ -418,28 +1068,59 @@ bool ArchivoEntero::ZipCompleto(QFile &archivo)
     return marca >= 0 && fin.size() - marca >= 22;
 }
 
+int ErrorSiNoEsArchivo(const QString &ruta)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return noEsArchivo(st.st_mode);
+}
+
 QByteArray LeeArchivo(const QString &ruta, int *error)
 {
-    QByteArray datos;
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    // What it is, known before it is opened: a pipe would wait for a
+    // writer, a device may never end, and opening one may do something.
+    if (const int otro = ErrorSiNoEsArchivo(ruta)) {
+        *error = otro;
+        return QByteArray();
+    }
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
             *error = errno;
-        return datos;
+        return QByteArray();
     }
-    char bloque[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, bloque, sizeof bloque);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = errno;
-            datos.clear();
-            break;
+    // And again once open: another may have been put at the name meanwhile.
+    struct stat st {};
+    QByteArray datos;
+    if (::fstat(fd, &st) != 0) {
+        *error = errno;
+    } else if (const int otro = noEsArchivo(st.st_mode)) {
+        *error = otro;
+    } else if (st.st_size > LimiteDeLectura) {
+        *error = ErrorDemasiadoGrande;
+    } else {
+        datos.reserve(qsizetype(st.st_size));
+        char bloque[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, bloque, sizeof bloque);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                *error = errno;
+                datos.clear();
+                break;
+            }
+            if (n == 0)
+                break;
+            if (datos.size() + n > LimiteDeLectura) {
+                *error = ErrorDemasiadoGrande;
+                datos.clear();
+                break;
+            }
+            datos.append(bloque, n);
         }
-        if (n == 0)
-            break;
-        datos.append(bloque, n);
     }
     ::close(fd);
     return datos;
@@ -452,8 +1133,20 @@ QString CausaDeLectura(int error)
         return QStringLiteral("no existe");
     case EISDIR:
         return QStringLiteral("en su lugar hay una carpeta");
+    case ErrorTuberia:
+        return QStringLiteral("en su lugar hay una tubería (FIFO), no un archivo");
+    case ErrorDispositivo:
+        return QStringLiteral("en su lugar hay un dispositivo, no un archivo");
+    case ErrorSocket:
+        return QStringLiteral("en su lugar hay un socket, no un archivo");
+    case ErrorDemasiadoGrande:
+        return QStringLiteral("es demasiado grande para leerlo (más de %1 MB)")
+            .arg(LimiteDeLectura / (1024 * 1024));
     case ENOTDIR:
         return QStringLiteral("una parte de su ruta no es una carpeta");
+    case ELOOP:
+        return QStringLiteral("su ruta tiene demasiados enlaces encadenados, o un enlace que "
+                              "lleva a sí mismo");
     case EACCES:
     case EPERM:
         return QStringLiteral("no tiene permiso para leerlo");
@@ -503,9 +1196,7 @@ QString CausaDeCarpetaNueva(const QString &plantilla)
 
 void LimpiaTemporales(const QString &carpeta)
 {
-    static const QRegularExpression temporal(
-        QStringLiteral("^\\..*\\.tarvisol-[a-z0-9]{8}(\\.[^.]*)?$"));
-    limpia(carpeta, [](const QString &nombre) { return temporal.match(nombre).hasMatch(); });
+    limpia(carpeta);
 }
 
 bool GrabaArchivoEntero(const QString &ruta, const QByteArray &datos, QString *motivo,

@@ -14,14 +14,25 @@ namespace tarvisol::sistema {
 // (hidden, in the same folder), which takes the file's name only once every
 // byte is on the disk: a full disk, a folder that takes no file, or a writer
 // that stops half-way leaves the file that was there as it was, and no cut
-// file is ever read as a whole one. A name that is a link writes the file
-// the link leads to. A file the user may not write (or marked read-only)
-// and a folder at the name are refused before anything is written.
+// file is ever read as a whole one. A name that is a link, or a chain of
+// links, writes the file the last link leads to; the links stay as they
+// were. A file the user may not write (or marked read-only), a folder, a
+// pipe, a device or a file system mounted at the name are refused before
+// anything is written.
 //
-// The new file is locked while its writer lives: the new files a writer
-// killed half-way left beside the file (and only those, of this user) are
-// removed by the next write of the file, never one another process is
-// still writing.
+// The file replaced keeps its owner, group and mode. Where this user may
+// not give them to the new file (the file is another user's, writable by a
+// group he is in or by everyone), the new bytes are written into the file
+// itself, once a copy of the earlier ones is on the disk beside it: a
+// failure puts the earlier bytes back, and a writer killed half-way leaves
+// the copy, which its user's next write of the file, or the program's next
+// start in its own folders, puts back.
+//
+// The new file's name carries the machine and the process that write it,
+// and the file is locked while its writer lives: what is removed as left
+// behind is only this user's, of this machine, of a process that is gone,
+// and unlocked (another workstation's, which may be writing, is never
+// taken for one).
 class ArchivoEntero
 {
 public:
@@ -59,22 +70,61 @@ public:
 private:
     bool abre();
     bool admite();
+    bool conservaDueno(int fd);
+    bool escribeEnSuLugar(int nuevo);
+    bool temporalPerdido();
+    QString hermano(char clase) const;
     void falla(int error);
 
     QString m_ruta;       // as the caller named it
-    QString m_destino;    // where the file lands (a link's target)
+    QString m_destino;    // where the file lands (the last link's target)
+    QString m_carpeta;    // its folder and its name, as the system reaches them
+    QString m_nombre;
     QString m_temporal;
+    QString m_autor;      // the writer's mark in the new file's name
     QFileDevice::Permissions m_permisos;
     int m_fd = -1;
     int m_error = 0;      // errno of the step that failed
-    enum class Rechazo { Ninguno, SoloLectura, SinPermiso };
+    enum class Rechazo {
+        Ninguno,
+        SoloLectura,
+        SinPermiso,
+        SinLectura,     // writable in place, but its earlier bytes cannot be kept aside
+        Ocupado,        // another user's writer is writing it in place
+        Protegido,      // another user's, in a folder that lets only owners replace files
+        TemporalPerdido // the new file was removed under its writer
+    };
     Rechazo m_rechazo = Rechazo::Ninguno; // the file there may not be written
+    bool m_enSuLugar = false; // written into the file itself: its owner cannot be kept
+    // Written in place, failed, and the earlier bytes could not be put back:
+    // they stay beside it, with the new ones, for the clean-up.
+    bool m_sinReponer = false;
     bool m_incompleto = false;
     bool m_fallo = false;
     bool m_hecho = false;
     bool m_externo = false; // an outside writer writes the new file by its name
     bool m_habia = false; // a file stood at the name before
 };
+
+// What stands at a file's name when it is no file a program may read or
+// replace, or a file larger than a reader takes: given as `error` where the
+// system's numbers are (LeeArchivo, CausaDeLectura, CausaDeEscritura), none
+// of which is negative.
+enum ErrorDeArchivo : int {
+    ErrorTuberia = -1,
+    ErrorDispositivo = -2,
+    ErrorSocket = -3,
+    ErrorMontaje = -4, // another file system is mounted at the name
+    ErrorDemasiadoGrande = -5,
+    // Another user's link in a shared folder that protects each user's
+    // files (as /tmp): the system does not follow it for this user, and
+    // neither does a writer.
+    ErrorEnlaceAjeno = -6,
+};
+
+// The most a reader takes of a file: a larger one is refused, not read
+// until the memory runs out.
+constexpr qint64 LimiteDeLectura = qint64(256) * 1024 * 1024;
 
 // Why a write in `carpeta` failed with `error` (an errno) and what to do,
 // in Spanish: "el disco está lleno. Libere espacio ...". Known by the
@@ -90,8 +140,15 @@ QString CausaDeEscritura(const QFileDevice &archivo, int error);
 // The bytes of the file at `ruta`. A file that is not there reads as an
 // empty one; one that is there and cannot be read (a folder in its place,
 // a path through a file, no permission, a failing disk) gives its errno in
-// `error` and no bytes.
+// `error` and no bytes, and so does what is no regular file (a pipe, a
+// device: never waited for nor read without end) or a file larger than
+// LimiteDeLectura, with its ErrorDeArchivo.
 QByteArray LeeArchivo(const QString &ruta, int *error);
+
+// For a reader of another library's, which opens the file itself: 0 when
+// nothing or a regular file stands at `ruta` (links followed); else what
+// LeeArchivo would give in `error`.
+int ErrorSiNoEsArchivo(const QString &ruta);
 
 // Why a file could not be read, by its errno, in Spanish: "no tiene
 // permiso para leerlo".
@@ -109,8 +166,12 @@ bool CreaVacioPrivado(const QString &ruta, QString *motivo);
 QString CausaDeCarpetaNueva(const QString &plantilla);
 
 // Removes from `carpeta` the new files a writer left behind when it was
-// killed half-way (of this user, that no living writer holds); for the
-// program's start, in the folders of its own files.
+// killed half-way: this user's, made on this machine by a process that is
+// gone, and unlocked. A file such a writer was writing in place gets its
+// earlier bytes back first. Also the new files of the release before
+// (".informe-k3x9q2ab.pdf", which carried no writer): this user's, beside
+// the file they were for, and untouched for a day. For the program's
+// start, in the folders of its own files.
 void LimpiaTemporales(const QString &carpeta);
 
 // Writes `datos` as the whole file, or leaves the file as it was; false

@@ -118,14 +118,15 @@ bool GeneraCatalogoConsultas(QString *motivo)
 
 std::optional<RegistroConsulta> BuscaRegistroConsulta(const QString &ruta, const QString &tabla)
 {
-    QFile archivo(ruta);
-    if (!archivo.exists() || !archivo.open(QIODevice::ReadOnly))
+    // Read as every file the program reads: what is no file (a pipe, a
+    // device) is neither waited for nor read without end.
+    int error = 0;
+    const QByteArray datos = tarvisol::sistema::LeeArchivo(ruta, &error);
+    if (error != 0)
         return std::nullopt;
     const QString buscada = tabla.trimmed();
-    while (true) {
-        QByteArray bytes = archivo.read(LargoRegistroConsulta);
-        if (bytes.isEmpty())
-            break;
+    for (qsizetype desde = 0; desde < datos.size(); desde += LargoRegistroConsulta) {
+        QByteArray bytes = datos.mid(desde, LargoRegistroConsulta);
         // A short last record reads as if filled with NULs.
         bytes.append(QByteArray(LargoRegistroConsulta - bytes.size(), '\0'));
         const QString nombre = TextoCampo(bytes, LargoTitulo, LargoTabla);

@@ -39,7 +39,7 @@ QByteArray CodificaRegistroConsulta(const RegistroConsulta &registro);
 
 // The first record of the catalogue at `ruta` whose table is `tabla` (both
 // trimmed, NUL and 0xFF bytes ignored, any case). None when the file is
-// missing or holds no such record.
+// missing, cannot be read (or is no file) or holds no such record.
 std::optional<RegistroConsulta> BuscaRegistroConsulta(const QString &ruta, const QString &tabla);
 
 } // namespace ModGlobal
