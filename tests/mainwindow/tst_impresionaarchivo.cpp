@@ -225,8 +225,12 @@ void TstImpresionAArchivo::impresion()
     QVERIFY(!segundo.hecho);
     const QString todo = prueba::LoDicho(segundo.dicho, avisos);
     QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
-    QVERIFY2(todo.contains(QRegularExpression(QStringLiteral(
-                 "disco está lleno|quedó incompleto|solo lectura|no tiene permiso"))),
+    // The cause itself, and that the earlier file is kept.
+    QVERIFY2(todo.contains(QRegularExpression(falla == DiscoLleno
+                     ? QStringLiteral("disco (está|puede estar) lleno")
+                     : QStringLiteral("solo lectura|no tiene permiso"))),
+        qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("El archivo anterior quedó como estaba")),
         qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
     QCOMPARE(prueba::BytesDe(ruta), antes);
