@@ -109,8 +109,10 @@ QList<Impresion> impresiones()
             } },
         { "gráfico de tareas finalizadas", false,
             [](const QString &ruta, int n, prueba::AvisosGuionados &) {
+                // A legend longer than a page: a full disk stops the chart
+                // at its next page.
                 QVector<tareas::ValorGrafico> valores;
-                for (int i = 0; i < 5 + n; ++i)
+                for (int i = 0; i < 80 + n; ++i)
                     valores.append({ double(i + 1), QColor(40 * i, 100, 200),
                         QStringLiteral("(%10,00) %1-TÉCNICO (%1)").arg(i) });
                 QPrinter impresora(QPrinter::HighResolution);

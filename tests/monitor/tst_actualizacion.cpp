@@ -7,6 +7,7 @@
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
+#include "support/PalabrasInglesas.h"
 #include "support/UsuarioAjeno.h"
 
 #include <QCryptographicHash>
@@ -249,6 +250,10 @@ void TstActualizacion::sinCopiar()
     std::optional<prueba::DiscoQueFalla> disco;
     std::unique_ptr<prueba::UsuarioAjeno> otro;
     if (caso == "lleno" || caso == "soloLectura") {
+        // A program of some size: without the machine's mounts a full disk
+        // is a bound on the size of the files written.
+        escribe(m_origen->filePath("tarvisol"), QByteArray("programa nuevo\n").repeated(500));
+        publica({ "tarvisol", "OT.RPT", "igual.sql" });
         disco.emplace(carpeta,
             caso == "lleno" ? prueba::FallaDeDisco::DiscoLleno : prueba::FallaDeDisco::SoloLectura);
         if (!disco->Activa())
@@ -284,11 +289,7 @@ void TstActualizacion::sinCopiar()
         : caso == "carpeta"                     ? m_destino->filePath("tarvisol")
                                                 : carpeta;
     QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(nombrado)), qPrintable(r.mensaje));
-    static const QRegularExpression ingles(
-        QStringLiteral("\\b(no such|denied|not found|failed|permission|directory|file|space|"
-                       "read-only)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    QVERIFY2(!ingles.match(r.mensaje).hasMatch(), qPrintable(r.mensaje));
+    QVERIFY2(!prueba::PalabrasInglesas().match(r.mensaje).hasMatch(), qPrintable(r.mensaje));
     QCOMPARE(FrmAutoUpdate::LanzamientoInstalado(carpeta), qint64(0));
     if (caso != "carpeta")
         QCOMPARE(lee(m_destino->filePath("tarvisol")), QByteArray("programa viejo"));

@@ -6,6 +6,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
 #include "support/LoginDePrueba.h"
+#include "support/PalabrasInglesas.h"
 #include "support/UsuarioAjeno.h"
 
 #include <QDir>
@@ -25,17 +26,6 @@ using namespace tarvisol;
 
 namespace {
 
-// Words of the libraries' English messages; none may reach a user.
-const QRegularExpression &ingles()
-{
-    static const QRegularExpression r(
-        QStringLiteral("\\b(no such|denied|not found|failed|unknown|cannot|could not|unable|"
-                       "permission|directory|process|crashed|timed out|truncated|damaged|"
-                       "unrecognized|archive|file)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return r;
-}
-
 void escribe(const QString &ruta, const QByteArray &datos)
 {
     QFile f(ruta);
@@ -47,7 +37,7 @@ void escribe(const QString &ruta, const QByteArray &datos)
 void compruebaCausa(const QString &texto, const QString &dice)
 {
     QVERIFY2(texto.contains(dice), qPrintable(texto));
-    const QRegularExpressionMatch m = ingles().match(texto);
+    const QRegularExpressionMatch m = prueba::PalabrasInglesas().match(texto);
     QVERIFY2(!m.hasMatch(), qPrintable(m.captured(0) + QStringLiteral(" en: ") + texto));
 }
 
@@ -305,6 +295,10 @@ void TstCausasEnEspanol::copias()
         QVERIFY(QDir().mkpath(llena));
         const QString enLlena = QDir(llena).filePath(QStringLiteral("copia_lunes.bak"));
         nombrado = QDir::toNativeSeparators(enLlena);
+        // Read whole once before: where a full disk is a bound on the size
+        // of every file this process grows, the database's own index of
+        // its journal is grown now, not by the copy.
+        QVERIFY(db::CopiaBaseDatos(s, copia).ok);
         prueba::DiscoQueFalla disco(llena, prueba::FallaDeDisco::DiscoLleno);
         if (!disco.Activa())
             QSKIP(qPrintable(disco.Motivo()));
