@@ -844,6 +844,36 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
 
 namespace {
 
+// The tables whose rows or indexes SQLite's integrity check finds at fault,
+// each checked on its own: what the check says of them is English words.
+QStringList tablasDanadas(sqlite3 *db)
+{
+    QStringList nombres;
+    sqlite3_stmt *lista = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            -1, &lista, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(lista) == SQLITE_ROW)
+            nombres << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(lista, 0)));
+    }
+    sqlite3_finalize(lista);
+    QStringList danadas;
+    for (const QString &t : std::as_const(nombres)) {
+        const QByteArray sql = (QStringLiteral("PRAGMA integrity_check(")
+            + ClsBaseDatos::Identificador(t) + QLatin1Char(')')).toUtf8();
+        sqlite3_stmt *chequeo = nullptr;
+        const bool sana = sqlite3_prepare_v2(db, sql.constData(), -1, &chequeo, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(chequeo) == SQLITE_ROW
+            && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)), "ok") == 0;
+        sqlite3_finalize(chequeo);
+        if (!sana)
+            danadas << t;
+    }
+    return danadas;
+}
+
 // Why a restored copy could not be read as the program reads it: its
 // connection did not take the program's text functions and collations.
 QString sinFunciones(const QString &copia)
@@ -946,9 +976,11 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
             QStringList hallazgos;
             int rc = sqlite3_prepare_v2(restaurada, "PRAGMA integrity_check", -1, &chequeo,
                 nullptr);
-            while (rc == SQLITE_OK && (rc = sqlite3_step(chequeo)) == SQLITE_ROW)
-                hallazgos << QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(chequeo)) == SQLITE_ROW)
+                    hallazgos << QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
+            }
             const bool leida = rc == SQLITE_DONE;
             if (!leida)
                 r.motivo = QStringLiteral("No se pudo comprobar la copia restaurada ")
@@ -958,10 +990,13 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
             const bool sana = hallazgos == QStringList(QStringLiteral("ok"));
             if (leida && !sana) {
                 const int n = int(hallazgos.size());
+                const QStringList tablas = tablasDanadas(restaurada);
                 r.motivo = QStringLiteral("La copia está dañada: la comprobación de integridad "
                                           "de SQLite halló ")
                     + (n == 1 ? QStringLiteral("una falla") : QStringLiteral("%1 fallas").arg(n))
-                    + QStringLiteral(" en ella");
+                    + (tablas.isEmpty() ? QStringLiteral(" en ella")
+                                        : QStringLiteral(" en las tablas ")
+                               + tablas.join(QStringLiteral(", ")));
                 r.detalle = hallazgos.join(QLatin1Char('\n'));
             }
             if (leida && sana && cuentaSqlite(restaurada, QStringLiteral("la copia"), r)) {
