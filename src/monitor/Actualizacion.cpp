@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/firma/Firma.h"
 #include "platform/sistema/ArchivoEntero.h"
+#include "platform/sistema/CopiaDeArchivo.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -14,7 +15,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tarvisol;
 
@@ -101,10 +106,27 @@ private:
     QStringList m_nombres;
 };
 
-bool reemplaza(const QString &temporal, const QString &final)
+// Puts `temporal` at the name `final`; false with the cause, by the
+// system's number, in `causa`.
+bool reemplaza(const QString &temporal, const QString &final, QString &causa)
 {
-    return std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(final).constData())
-        == 0;
+    if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(final).constData())
+        == 0)
+        return true;
+    causa = sistema::CausaDeEscritura(errno, QFileInfo(final).absolutePath());
+    return false;
+}
+
+// Why a file could not be read, by the system's number of its opening,
+// tried once more to learn it (the reader that failed kept it to itself);
+// a failure of the disk when it opens now.
+int alAbrir(const QString &ruta)
+{
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return EIO;
 }
 
 } // namespace
@@ -195,7 +217,15 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     for (const Linea &l : lineas) {
         const QString nombreOrigen = enOrigen.busca(l.nombre);
         const QString fuente = dirOrigen + nombreOrigen;
-        if (nombreOrigen.isEmpty() || Firma::Sha256Archivo(fuente) != l.suma) {
+        const QByteArray suma = nombreOrigen.isEmpty() ? QByteArray() : Firma::Sha256Archivo(fuente);
+        // A file there that cannot be read is no altered file: its cause.
+        if (!nombreOrigen.isEmpty() && suma.isEmpty()) {
+            r.mensaje = QStringLiteral("No se puede leer el archivo ") + fuente
+                + QStringLiteral(" de la actualización: ") + sistema::CausaDeLectura(alAbrir(fuente))
+                + QStringLiteral(". No se copia nada.");
+            return r;
+        }
+        if (nombreOrigen.isEmpty() || suma != l.suma) {
             r.mensaje = QStringLiteral("El archivo ") + l.nombre
                 + QStringLiteral(" no coincide con el manifiesto firmado: no se copia nada.");
             return r;
@@ -214,15 +244,21 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
             QFile::remove(t);
     };
     for (const Copia &c : copiar) {
-        QFile::remove(c.temporal);
         temporales << c.temporal;
-        // The copy is checked too: what lands is what was signed.
-        if (!QFile::copy(c.fuente, c.temporal) || Firma::Sha256Archivo(c.temporal) != c.suma) {
+        // The copy is checked too: what lands is what was signed. It gets
+        // the rights of the update's file.
+        QString motivo;
+        if (!sistema::CopiaEnArchivoNuevo(c.fuente, c.temporal, &motivo))
+            r.mensaje = QStringLiteral("No se pudo copiar la actualización: no se copia nada. ")
+                + motivo;
+        else if (Firma::Sha256Archivo(c.temporal) != c.suma)
+            r.mensaje = QStringLiteral("No se pudo copiar el archivo ") + c.fuente
+                + QStringLiteral(": la copia no es igual al archivo firmado (cambió mientras se "
+                                 "copiaba), así que no se copia nada. Vuelva a intentarlo.");
+        if (!r.mensaje.isEmpty()) {
             deshace();
-            r.mensaje = QStringLiteral("No se pudo copiar el archivo: ") + c.fuente;
             return r;
         }
-        QFile(c.temporal).setPermissions(QFileInfo(c.fuente).permissions());
     }
     // The release is recorded with the files: a release half applied is
     // never taken for one applied.
@@ -235,19 +271,21 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
             = QStringLiteral("No se pudo escribir ") + registro + QStringLiteral(". ") + motivo;
         return r;
     }
+    QString causa;
     for (int i = 0; i < copiar.size(); ++i) {
-        if (!reemplaza(copiar.at(i).temporal, copiar.at(i).final)) {
+        if (!reemplaza(copiar.at(i).temporal, copiar.at(i).final, causa)) {
             for (int j = i; j < copiar.size(); ++j)
                 QFile::remove(copiar.at(j).temporal);
             QFile::remove(registroNuevo);
-            r.mensaje = QStringLiteral("No se pudo reemplazar el archivo: ") + copiar.at(i).final;
+            r.mensaje = QStringLiteral("No se pudo reemplazar el archivo ") + copiar.at(i).final
+                + QStringLiteral(": ") + causa;
             return r;
         }
         r.copiados << copiar.at(i).nombre;
     }
-    if (!reemplaza(registroNuevo, registro)) {
+    if (!reemplaza(registroNuevo, registro, causa)) {
         QFile::remove(registroNuevo);
-        r.mensaje = QStringLiteral("No se pudo escribir ") + registro;
+        r.mensaje = QStringLiteral("No se pudo escribir ") + registro + QStringLiteral(": ") + causa;
         return r;
     }
     r.ok = true;

@@ -9,6 +9,7 @@
 #include "platform/firma/Firma.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
+#include "platform/sistema/CopiaDeArchivo.h"
 #include "session/Ayudantes.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -194,7 +196,8 @@ bool reemplaza(const QString &temporal, const QString &destino, QString *error)
         == 0)
         return true;
     if (error)
-        *error = QStringLiteral("No se pudo reemplazar ") + destino;
+        *error = QStringLiteral("No se pudo reemplazar ") + destino + QStringLiteral(": ")
+            + sistema::CausaDeEscritura(errno, QFileInfo(destino).absolutePath());
     QFile::remove(temporal);
     return false;
 }
@@ -239,18 +242,29 @@ bool escribeSuma(const QString &copia, const QByteArray &suma, QString *error)
         ArchivoSuma(copia), linea, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// The engine's own words of a failed copy or check go to the error log
+// only: the server's are in its language, SQLite's in English.
+void anotaDetalle(const db::ResultadoCopia &r)
+{
+    if (!r.ok && !r.detalle.isEmpty())
+        ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+            r.motivo + QStringLiteral(" (") + r.detalle + QLatin1Char(')'));
+}
+
 // One database copied, checked against the source and put in place with
 // its digest beside it; the motive of a failure.
 QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
 {
     const QString temporal = temporalJunto(final);
     db::ResultadoCopia copia = db::CopiaBaseDatos(base, temporal);
+    anotaDetalle(copia);
     if (!copia.ok)
         return copia.motivo;
     // The scratch database is the main login's to make: the statistics
     // login has no server rights.
     const db::ResultadoCopia prueba =
         db::VerificaCopia(base, temporal, copia, 7200, &ModGlobal::BaseDatos());
+    anotaDetalle(prueba);
     if (!prueba.ok) {
         QFile::remove(temporal);
         return QStringLiteral("la copia no pasó la prueba de restauración: ") + prueba.motivo;
@@ -440,11 +454,11 @@ QString CarpetaTemporal()
 bool CopiaVerificada(const QString &origen, const QString &destino, QString *error)
 {
     const QString temporal = temporalJunto(destino);
-    QFile::remove(temporal);
-    if (!QFile::copy(origen, temporal)) {
+    QString motivo;
+    if (!sistema::CopiaEnArchivoNuevo(origen, temporal, &motivo)) {
         if (error)
             *error = QStringLiteral("No se pudo copiar ") + origen + QStringLiteral(" en ")
-                + QFileInfo(destino).absolutePath();
+                + QFileInfo(destino).absolutePath() + QStringLiteral(". ") + motivo;
         return false;
     }
     const QByteArray esperado = Firma::Sha256Archivo(origen);
@@ -538,7 +552,9 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         ok = CopiaVerificada(a.first, copia, &error)
             && QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (!ok && error.isEmpty())
-            error = QStringLiteral("No se pudo reservar el archivo ") + copia;
+            error = QStringLiteral("No se pudo reservar el archivo ") + copia
+                + QStringLiteral(": ")
+                + sistema::CausaDeEscritura(errno, QFileInfo(copia).absolutePath());
         if (ok) {
             // The archive in the cloud folder must read back whole, entry by entry.
             QStringList leidos;

@@ -279,9 +279,12 @@ void ImprimeEnComandera(const QString &TC, const QString &IdComprobante, const Q
         return;
     }
     Puerto puerto;
-    if (!puerto.abre(DispositivoPuerto(puertoNumero))) {
+    const QString dispositivo = DispositivoPuerto(puertoNumero);
+    if (!puerto.abre(dispositivo)) {
+        // The system's cause below the box's own words: what to mend.
         tarvisol::MsgBox(QStringLiteral("Error de Comunicacion con el Puerto seleccionado (") + textoPuerto
-                + QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO"),
+                + QStringLiteral(") verifiquelo y vuelva a intentarlo. EL COMPROBANTE NO SE HA IMPRESO")
+                + QStringLiteral("\n\nPuerto ") + dispositivo + QStringLiteral(": ") + puerto.error(),
             vb::vbCritical | vb::vbOKOnly, QStringLiteral("Aviso al operador!!"));
         return;
     }

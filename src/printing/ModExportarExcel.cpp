@@ -278,8 +278,10 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
     if (error) {
         *error = !salida.Motivo().isEmpty()
             ? salida.Motivo()
-            : QStringLiteral("No se pudo grabar el archivo %1: %2")
-                  .arg(ruta, QString::fromUtf8(lxw_strerror(resultado)));
+            : QStringLiteral("No se pudo grabar el archivo %1: la biblioteca de planillas no "
+                             "pudo cerrarlo (código %2). Vuelva a intentarlo.")
+                  .arg(ruta)
+                  .arg(int(resultado));
     }
     return false;
 }

@@ -109,8 +109,10 @@ QList<Impresion> impresiones()
             } },
         { "gráfico de tareas finalizadas", false,
             [](const QString &ruta, int n, prueba::AvisosGuionados &) {
+                // A legend longer than a page: a full disk stops the chart
+                // at its next page.
                 QVector<tareas::ValorGrafico> valores;
-                for (int i = 0; i < 5 + n; ++i)
+                for (int i = 0; i < 80 + n; ++i)
                     valores.append({ double(i + 1), QColor(40 * i, 100, 200),
                         QStringLiteral("(%10,00) %1-TÉCNICO (%1)").arg(i) });
                 QPrinter impresora(QPrinter::HighResolution);
@@ -225,8 +227,12 @@ void TstImpresionAArchivo::impresion()
     QVERIFY(!segundo.hecho);
     const QString todo = prueba::LoDicho(segundo.dicho, avisos);
     QVERIFY2(todo.contains(QDir::toNativeSeparators(ruta)), qPrintable(todo));
-    QVERIFY2(todo.contains(QRegularExpression(QStringLiteral(
-                 "disco está lleno|quedó incompleto|solo lectura|no tiene permiso"))),
+    // The cause itself, and that the earlier file is kept.
+    QVERIFY2(todo.contains(QRegularExpression(falla == DiscoLleno
+                     ? QStringLiteral("disco (está|puede estar) lleno")
+                     : QStringLiteral("solo lectura|no tiene permiso"))),
+        qPrintable(todo));
+    QVERIFY2(todo.contains(QStringLiteral("El archivo anterior quedó como estaba")),
         qPrintable(todo));
     QVERIFY2(avisos.mostrados.size() <= 1, qPrintable(todo));
     QCOMPARE(prueba::BytesDe(ruta), antes);

@@ -6,13 +6,20 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/BaseDePrueba.h"
+#include "support/DiscoQueFalla.h"
+#include "support/PalabrasInglesas.h"
+#include "support/UsuarioAjeno.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <optional>
 
 using namespace tarvisol;
 
@@ -28,6 +35,8 @@ private slots:
     void casos();
     void rechazos_data();
     void rechazos();
+    void sinCopiar_data();
+    void sinCopiar();
     void sello_data();
     void sello();
 
@@ -214,6 +223,77 @@ void TstActualizacion::rechazos()
         qPrintable(r.mensaje));
     QCOMPARE(lee(m_destino->filePath("tarvisol")), QByteArray("programa viejo"));
     QCOMPARE(QDir(m_destino->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TstActualizacion::sinCopiar_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("dice");
+    QTest::newRow("la carpeta del programa en un disco lleno") << "lleno" << "el disco está lleno";
+    // Mounted read-only as root, without the right to write otherwise.
+    QTest::newRow("la carpeta del programa de solo lectura")
+        << "soloLectura" << "es de solo lectura|no tiene permiso para escribir en la carpeta";
+    QTest::newRow("un archivo de la actualización que no se deja leer")
+        << "ilegible" << "no tiene permiso para leerlo";
+    QTest::newRow("una carpeta donde va un archivo del programa")
+        << "carpeta" << "hay una carpeta con ese nombre";
+}
+
+// An update that cannot be copied or put in place says which file and why,
+// by the system's number, in Spanish; the program folder keeps its files,
+// its release and no file half-copied.
+void TstActualizacion::sinCopiar()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, dice);
+    const QString carpeta = m_destino->path();
+    std::optional<prueba::DiscoQueFalla> disco;
+    std::unique_ptr<prueba::UsuarioAjeno> otro;
+    if (caso == "lleno" || caso == "soloLectura") {
+        // A program of some size: without the machine's mounts a full disk
+        // is a bound on the size of the files written.
+        escribe(m_origen->filePath("tarvisol"), QByteArray("programa nuevo\n").repeated(500));
+        publica({ "tarvisol", "OT.RPT", "igual.sql" });
+        disco.emplace(carpeta,
+            caso == "lleno" ? prueba::FallaDeDisco::DiscoLleno : prueba::FallaDeDisco::SoloLectura);
+        if (!disco->Activa())
+            QSKIP(qPrintable(disco->Motivo()));
+    } else if (caso == "ilegible") {
+        // Every file of the update another user's but the one that fails.
+        for (const QString &n : QDir(m_origen->path()).entryList(QDir::Files))
+            QVERIFY(QFile::setPermissions(m_origen->filePath(n),
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(m_origen->filePath("OT.RPT"),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(m_origen->path(), QFileDevice::ReadOwner
+                | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(carpeta, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::WriteOther
+                | QFileDevice::ExeOther));
+        otro = std::make_unique<prueba::UsuarioAjeno>(m_origen->filePath("OT.RPT"));
+        if (!otro->Activo())
+            QSKIP("Sin otro usuario: la prueba necesita correr como root");
+    } else {
+        QVERIFY(QFile::remove(m_destino->filePath("tarvisol")));
+        QVERIFY(QDir(carpeta).mkdir("tarvisol"));
+    }
+    const QStringList antes = prueba::ArchivosEn(carpeta);
+    const FrmAutoUpdate::Resultado r =
+        FrmAutoUpdate::Actualiza(m_origen->path(), carpeta, m_publica);
+    if (otro)
+        otro->Termina();
+    QVERIFY(!r.ok);
+    QVERIFY2(r.mensaje.contains(QRegularExpression(dice)), qPrintable(r.mensaje));
+    const QString nombrado = caso == "ilegible" ? m_origen->filePath("OT.RPT")
+        : caso == "carpeta"                     ? m_destino->filePath("tarvisol")
+                                                : carpeta;
+    QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(nombrado)), qPrintable(r.mensaje));
+    QVERIFY2(!prueba::PalabrasInglesas().match(r.mensaje).hasMatch(), qPrintable(r.mensaje));
+    QCOMPARE(FrmAutoUpdate::LanzamientoInstalado(carpeta), qint64(0));
+    if (caso != "carpeta")
+        QCOMPARE(lee(m_destino->filePath("tarvisol")), QByteArray("programa viejo"));
+    QCOMPARE(prueba::ArchivosEn(carpeta), antes);
 }
 
 // The update from the tray stamps "UPDATE_" + machine with today in the

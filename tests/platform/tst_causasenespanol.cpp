@@ -1,7 +1,12 @@
 #include "platform/archivo/Archivador.h"
+#include "platform/database/CopiaBase.h"
 #include "platform/llavero/Llavero.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
+#include "support/BaseDePrueba.h"
+#include "support/DiscoQueFalla.h"
+#include "support/LoginDePrueba.h"
+#include "support/PalabrasInglesas.h"
 #include "support/UsuarioAjeno.h"
 
 #include <QDir>
@@ -13,21 +18,13 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+
+#include <sqlite3.h>
 
 using namespace tarvisol;
 
 namespace {
-
-// Words of the libraries' English messages; none may reach a user.
-const QRegularExpression &ingles()
-{
-    static const QRegularExpression r(
-        QStringLiteral("\\b(no such|denied|not found|failed|unknown|cannot|could not|unable|"
-                       "permission|directory|process|crashed|timed out|truncated|damaged|"
-                       "unrecognized|archive|file)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return r;
-}
 
 void escribe(const QString &ruta, const QByteArray &datos)
 {
@@ -40,7 +37,7 @@ void escribe(const QString &ruta, const QByteArray &datos)
 void compruebaCausa(const QString &texto, const QString &dice)
 {
     QVERIFY2(texto.contains(dice), qPrintable(texto));
-    const QRegularExpressionMatch m = ingles().match(texto);
+    const QRegularExpressionMatch m = prueba::PalabrasInglesas().match(texto);
     QVERIFY2(!m.hasMatch(), qPrintable(m.captured(0) + QStringLiteral(" en: ") + texto));
 }
 
@@ -60,6 +57,8 @@ private slots:
     void zipsQueNoSeLeen_data();
     void zipsQueNoSeLeen();
     void llaveroSinServicio();
+    void copias_data();
+    void copias();
 
 private:
     QTemporaryDir m_dir;
@@ -246,6 +245,99 @@ void TstCausasEnEspanol::llaveroSinServicio()
                 .isEmpty());
     QVERIFY(!error.isEmpty());
     compruebaCausa(error, QStringLiteral("llavero del escritorio"));
+}
+
+void TstCausasEnEspanol::copias_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("dice");
+    QTest::addColumn<int>("codigoSqlite"); // whose English words must not show
+    for (const QString &m : prueba::motores()) {
+        const bool sqlite = m == QLatin1String("sqlite");
+        QTest::addRow("%s: un archivo que no es una base", qPrintable(m))
+            << m << "noEsBase"
+            << (sqlite ? "no es una base de datos de SQLite" : "no es una copia de PostgreSQL")
+            << (sqlite ? SQLITE_NOTADB : 0);
+    }
+    QTest::newRow("sqlite: la copia en un disco lleno")
+        << "sqlite" << "lleno" << "el disco está lleno" << SQLITE_FULL;
+    QTest::newRow("postgresql: una tabla que la copia no puede leer")
+        << "postgresql" << "sinLeer" << "permiso" << 0;
+    QTest::newRow("postgresql: la prueba con un login que no crea bases")
+        << "postgresql" << "sinCrear" << "permiso" << 0;
+}
+
+// The backup's copy and its check say in Spanish why they failed, and of
+// the file or the table they failed on: by SQLite's result code or the
+// server's state, never the library's, the server's or the driver's words
+// (those go to the error log).
+void TstCausasEnEspanol::copias()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    QFETCH(QString, dice);
+    QFETCH(int, codigoSqlite);
+    if (caso == QLatin1String("sinCrear"))
+        REQUIERE_ADMINISTRADOR();
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    db::ClsBaseDatos &s = b.sesion();
+    const QString copia = QDir(b.carpeta).filePath(QStringLiteral("copia_lunes.bak"));
+    QString nombrado; // what the motive blames
+    db::ResultadoCopia r;
+    if (caso == QLatin1String("noEsBase")) {
+        escribe(copia, QByteArray("esto no es una base de datos, es texto\n").repeated(200));
+        nombrado = QDir::toNativeSeparators(copia);
+        r = db::VerificaCopia(s, copia, db::ResultadoCopia());
+    } else if (caso == QLatin1String("lleno")) {
+        const QString llena = QDir(b.carpeta).filePath(QStringLiteral("llena"));
+        QVERIFY(QDir().mkpath(llena));
+        const QString enLlena = QDir(llena).filePath(QStringLiteral("copia_lunes.bak"));
+        nombrado = QDir::toNativeSeparators(enLlena);
+        // Read whole once before: where a full disk is a bound on the size
+        // of every file this process grows, the database's own index of
+        // its journal is grown now, not by the copy.
+        QVERIFY(db::CopiaBaseDatos(s, copia).ok);
+        prueba::DiscoQueFalla disco(llena, prueba::FallaDeDisco::DiscoLleno);
+        if (!disco.Activa())
+            QSKIP(qPrintable(disco.Motivo()));
+        r = db::CopiaBaseDatos(s, enLlena);
+    } else if (caso == QLatin1String("sinLeer")) {
+        // The owner's table, from which its owner took its own right to read.
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE t_sin_leer (n INTEGER)")));
+        QVERIFY(s.Ejecutar(QStringLiteral("REVOKE SELECT ON t_sin_leer FROM CURRENT_USER")));
+        nombrado = QStringLiteral("public.t_sin_leer");
+        r = db::CopiaBaseDatos(s, copia);
+    } else {
+        const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
+        QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+        const prueba::LoginDePrueba login(b, "sin_crear");
+        QVERIFY(login.valido());
+        db::ClsBaseDatos restaura;
+        QVERIFY(login.conecta(restaura));
+        nombrado = login.nombre;
+        r = db::VerificaCopia(s, copia, hecha, 7200, &restaura);
+    }
+    QVERIFY(!r.ok);
+    compruebaCausa(r.motivo, dice);
+    QVERIFY2(r.motivo.contains(nombrado), qPrintable(r.motivo));
+    // The check's scratch copy is not what failed.
+    QVERIFY2(!r.motivo.contains(QStringLiteral("restaurada")), qPrintable(r.motivo));
+    if (codigoSqlite)
+        QVERIFY2(!r.motivo.contains(QString::fromUtf8(sqlite3_errstr(codigoSqlite)),
+                     Qt::CaseInsensitive),
+            qPrintable(r.motivo));
+    for (const char *delDriver : { "QPSQL", "LINE", "LÍNEA", "ERROR:" })
+        QVERIFY2(!r.motivo.contains(QLatin1String(delDriver)), qPrintable(r.motivo));
+    // The server's own words, in its language, go to the log alone.
+    if (caso == QLatin1String("sinLeer") || caso == QLatin1String("sinCrear")) {
+        QVERIFY(!r.detalle.isEmpty());
+        const QString servidor
+            = r.detalle.section(QLatin1Char('\n'), 0, 0).remove(QStringLiteral("ERROR:")).trimmed();
+        QVERIFY(!servidor.isEmpty());
+        QVERIFY2(!r.motivo.contains(servidor), qPrintable(r.motivo + QStringLiteral(" / ") + servidor));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCausasEnEspanol)

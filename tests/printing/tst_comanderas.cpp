@@ -452,7 +452,9 @@ void TstComanderas::causaDelPuerto_data()
 }
 
 // A port that cannot be opened tells why by the library's code, in Spanish
-// (its own words are English).
+// (its own words are English): the cause itself, and the box an order
+// ticket on that port shows, which keeps its own words and adds the port
+// and the cause.
 void TstComanderas::causaDelPuerto()
 {
     QFETCH(QString, dispositivo);
@@ -473,6 +475,25 @@ void TstComanderas::causaDelPuerto()
         QStringLiteral("\\b(no such|denied|not found|failed|unknown|device|error|file)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QVERIFY2(!ingles.match(texto).hasMatch(), qPrintable(texto));
+    QVERIFY2(!texto.contains(puerto.errorString()), qPrintable(texto));
+
+    // The ticket on this workstation's printer whose port is that device.
+    tarvisol::ClsArchivoIni::setCarpeta(dir.path());
+    ModGlobal::ClaveMaquina = QStringLiteral("PRUEBA|PUERTO");
+    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+        ModGlobal::ClaveMaquina, QStringLiteral("COM4"), dispositivo));
+    escribe(ModGlobal::ArchivoComanderas(), registro(puesto(), "Barra", "COM4 "));
+    prueba::AvisosGuionados avisos;
+    ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"),
+        QStringLiteral("000100000031X"), QStringLiteral("Comandera : barra"), false, false);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    const prueba::AvisosGuionados::Mostrado &caja = avisos.mostrados.first();
+    QCOMPARE(caja.titulo, QStringLiteral("Aviso al operador!!"));
+    QVERIFY2(caja.texto.startsWith(QStringLiteral(
+                 "Error de Comunicacion con el Puerto seleccionado (COM4 ) verifiquelo y vuelva "
+                 "a intentarlo. EL COMPROBANTE NO SE HA IMPRESO")),
+        qPrintable(caja.texto));
+    QVERIFY2(caja.texto.contains(dispositivo + QStringLiteral(": ") + texto), qPrintable(caja.texto));
 }
 
 QTEST_MAIN(TstComanderas)

@@ -43,39 +43,106 @@ namespace tarvisol::db {
 
 namespace {
 
-QByteArray sumaArchivo(const QString &ruta)
+// The SHA-256 of a file; empty when it cannot be read, with the system's
+// number in `error`.
+QByteArray sumaArchivo(const QString &ruta, int *error = nullptr)
 {
     QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray();
     QCryptographicHash h(QCryptographicHash::Sha256);
-    if (!h.addData(&f))
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) {
+        if (error)
+            *error = errno ? errno : EIO;
         return QByteArray();
+    }
     return h.result();
 }
 
-QString textoSqlite(sqlite3 *db)
+// Why SQLite failed on a file, in Spanish, by its extended result code and
+// the system's number (`sistema`, 0 when none): the library's own words are
+// English. `escribe`: the failing call wrote the file rather than read it.
+QString causaSqlite(int codigo, int sistema, const QString &archivo, bool escribe)
 {
-    if (!db)
-        return QStringLiteral("sin base de datos");
-    // A failure of the disk or of the file's rights is said as every
-    // write's is, by its code: the library's own words are English.
-    const QString carpeta
-        = QFileInfo(QString::fromUtf8(sqlite3_db_filename(db, "main"))).absolutePath();
-    switch (sqlite3_errcode(db)) {
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    const auto delSistema = [&](const QString &sinNumero) {
+        if (sistema <= 0)
+            return sinNumero;
+        return escribe ? sistema::CausaDeEscritura(sistema, carpeta)
+                       : sistema::CausaDeLectura(sistema);
+    };
+    switch (codigo & 0xff) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("no es una base de datos de SQLite");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("está dañada");
     case SQLITE_FULL:
         return sistema::CausaDeEscritura(ENOSPC, carpeta);
+    case SQLITE_IOERR:
+        if (codigo == SQLITE_IOERR_NOMEM)
+            return QStringLiteral("no hubo memoria suficiente");
+        return delSistema(escribe ? QStringLiteral("el disco no respondió al escribir")
+                                  : QStringLiteral("el disco no respondió al leer"));
+    case SQLITE_CANTOPEN:
+        return delSistema(QStringLiteral("no se pudo abrir"));
+    case SQLITE_READONLY:
+        return delSistema(QStringLiteral("es de solo lectura"));
+    case SQLITE_PERM:
+        return delSistema(QStringLiteral("no tiene permiso"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("otro programa la está usando. Vuelva a intentarlo en unos "
+                              "momentos.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("no hubo memoria suficiente");
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("se interrumpió");
+    default:
+        return QStringLiteral("SQLite no pudo terminar (código %1)").arg(codigo);
+    }
+}
+
+// Whether SQLite's result code comes with the system's number: a failure of
+// the disk or of the file's opening.
+bool conNumeroDelSistema(int codigo)
+{
+    switch (codigo & 0xff) {
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        if (const int error = sqlite3_system_errno(db); error > 0)
-            return sistema::CausaDeEscritura(error, carpeta);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// The same for the last call on a connection, whose file is its main
+// database's; SQLite's words go to `detalle`, for the error log.
+QString causaSqlite(sqlite3 *db, bool escribe, QString *detalle = nullptr)
+{
+    // Only a connection SQLite had no memory to make is null.
+    if (!db)
+        return QStringLiteral("no hubo memoria suficiente");
+    if (detalle)
+        *detalle = QString::fromUtf8(sqlite3_errmsg(db));
+    const int codigo = sqlite3_extended_errcode(db);
+    return causaSqlite(codigo, conNumeroDelSistema(codigo) ? sqlite3_system_errno(db) : 0,
+        QString::fromUtf8(sqlite3_db_filename(db, "main")), escribe);
+}
+
+// The same for a failure that Qt's SQLite driver reports: the code it kept
+// (that of the failed call), the system's number while the connection is
+// open.
+QString causaSqlite(QSqlDatabase &db, const QSqlError &e, bool escribe, QString *detalle)
+{
+    if (detalle)
+        *detalle = e.text();
+    sqlite3 *h = db.isOpen() ? ManejadorSQLite(db) : nullptr;
+    int codigo = e.nativeErrorCode().toInt();
+    if (codigo == 0 && h)
+        codigo = sqlite3_extended_errcode(h);
+    return causaSqlite(codigo, h && conNumeroDelSistema(codigo) ? sqlite3_system_errno(h) : 0,
+        db.databaseName(), escribe);
 }
 
 // Adds one row's hash to a table's fingerprint: the first 64 bits of the
@@ -90,34 +157,44 @@ void sumaFila(QCryptographicHash &h, quint64 &suma)
     h.reset();
 }
 
-// Counts and fingerprints every user table of an SQLite connection.
-bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, QString &motivo)
+// Counts and fingerprints every user table of an SQLite connection into
+// `r`; `que` names the database read ("la base de datos", "la copia") for
+// the motive of a failure.
+bool cuentaSqlite(sqlite3 *db, const QString &que, ResultadoCopia &r)
 {
+    const auto falla = [&] {
+        r.motivo = QStringLiteral("No se pudieron contar las filas de ") + que + QLatin1Char(' ')
+            + QString::fromUtf8(sqlite3_db_filename(db, "main")) + QStringLiteral(": ")
+            + causaSqlite(db, false, &r.detalle);
+        return false;
+    };
     sqlite3_stmt *tablas = nullptr;
     if (sqlite3_prepare_v2(db,
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
             "ORDER BY name",
             -1, &tablas, nullptr)
-        != SQLITE_OK) {
-        motivo = textoSqlite(db);
+        != SQLITE_OK)
+        return falla();
+    QStringList nombres;
+    int rc;
+    while ((rc = sqlite3_step(tablas)) == SQLITE_ROW)
+        nombres << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tablas, 0)));
+    // A list cut short would count fewer tables, not fail.
+    if (rc != SQLITE_DONE) {
+        falla();
+        sqlite3_finalize(tablas);
         return false;
     }
-    QStringList nombres;
-    while (sqlite3_step(tablas) == SQLITE_ROW)
-        nombres << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(tablas, 0)));
     sqlite3_finalize(tablas);
     for (const QString &t : nombres) {
         sqlite3_stmt *filasTabla = nullptr;
         const QByteArray sql = (QStringLiteral("SELECT * FROM ") + ClsBaseDatos::Identificador(t)).toUtf8();
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &filasTabla, nullptr) != SQLITE_OK) {
-            motivo = textoSqlite(db);
-            return false;
-        }
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &filasTabla, nullptr) != SQLITE_OK)
+            return falla();
         const int columnas = sqlite3_column_count(filasTabla);
         QCryptographicHash h(QCryptographicHash::Md5);
         qint64 cuenta = 0;
         quint64 suma = 0;
-        int rc;
         while ((rc = sqlite3_step(filasTabla)) == SQLITE_ROW) {
             for (int c = 0; c < columnas; ++c) {
                 const int tipo = sqlite3_column_type(filasTabla, c);
@@ -139,13 +216,14 @@ bool cuentaSqlite(sqlite3 *db, FilasPorTabla &filas, HuellasPorTabla &huellas, Q
             sumaFila(h, suma);
             ++cuenta;
         }
-        sqlite3_finalize(filasTabla);
         if (rc != SQLITE_DONE) {
-            motivo = textoSqlite(db);
+            falla();
+            sqlite3_finalize(filasTabla);
             return false;
         }
-        filas.insert(t, cuenta);
-        huellas.insert(t, QString::number(suma, 16));
+        sqlite3_finalize(filasTabla);
+        r.filas.insert(t, cuenta);
+        r.huellas.insert(t, QString::number(suma, 16));
     }
     return true;
 }
@@ -157,19 +235,40 @@ QString plantillaDeVerificacion(const QString &archivo)
     return QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX");
 }
 
+// Whether a failure of SQLite's backup step was met reading its source:
+// the destination is a new file of the copy's own, which only a write
+// fails on.
+bool falloAlLeer(int codigo)
+{
+    switch (codigo & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return true;
+    case SQLITE_IOERR:
+        return codigo == SQLITE_IOERR_READ || codigo == SQLITE_IOERR_SHORT_READ;
+    default:
+        return false;
+    }
+}
+
 // Copies one SQLite database into another file in one backup step, so that
 // the copy is one snapshot; the copy leaves WAL mode, to be a single file.
-bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
+// `que` names the source ("la base de datos", "la copia"): a failure is
+// told of the file it was met on.
+bool copiaSqlite(sqlite3 *origen, const QString &que, const QString &archivo, ResultadoCopia &r)
 {
     // Private before a byte goes in: the copy holds all the company's data.
-    if (!sistema::CreaVacioPrivado(archivo, &motivo))
+    if (!sistema::CreaVacioPrivado(archivo, &r.motivo))
         return false;
+    const QString nombre = QDir::toNativeSeparators(archivo);
     sqlite3 *destino = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &destino,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
-        motivo = QStringLiteral("No se puede crear ") + archivo + QStringLiteral(": ")
-            + textoSqlite(destino);
+        r.motivo = QStringLiteral("No se puede crear ") + nombre + QStringLiteral(": ")
+            + causaSqlite(destino, true, &r.detalle);
         sqlite3_close(destino);
         return false;
     }
@@ -180,16 +279,33 @@ bool copiaSqlite(sqlite3 *origen, const QString &archivo, QString &motivo)
         sqlite3_backup_finish(copia);
     }
     bool ok = rc == SQLITE_DONE;
-    if (!ok)
-        motivo = QStringLiteral("No se pudo copiar la base de datos en ") + archivo
-            + QStringLiteral(": ") + textoSqlite(destino);
+    if (!ok) {
+        // The step's failure is kept on the destination's connection,
+        // whichever file it was met on.
+        const int codigo = sqlite3_extended_errcode(destino);
+        const QString fuente
+            = QDir::toNativeSeparators(QString::fromUtf8(sqlite3_db_filename(origen, "main")));
+        if (falloAlLeer(codigo)) {
+            r.detalle = QString::fromUtf8(sqlite3_errmsg(destino));
+            r.motivo = QStringLiteral("No se puede leer ") + que + QLatin1Char(' ') + fuente
+                + QStringLiteral(": ")
+                + causaSqlite(codigo, conNumeroDelSistema(codigo) ? sqlite3_system_errno(destino) : 0,
+                    fuente, false);
+        } else {
+            r.motivo = QStringLiteral("No se pudo escribir la copia de ") + que + QLatin1Char(' ')
+                + fuente + QStringLiteral(" en ") + nombre + QStringLiteral(": ")
+                + causaSqlite(destino, true, &r.detalle);
+        }
+    }
     if (ok && sqlite3_exec(destino, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr)
             != SQLITE_OK) {
-        motivo = textoSqlite(destino);
+        r.motivo = QStringLiteral("No se pudo escribir la copia en ") + nombre
+            + QStringLiteral(": ") + causaSqlite(destino, true, &r.detalle);
         ok = false;
     }
     if (sqlite3_close(destino) != SQLITE_OK && ok) {
-        motivo = QStringLiteral("No se pudo cerrar la copia ") + archivo;
+        r.motivo = QStringLiteral("No se pudo cerrar la copia ") + nombre
+            + QStringLiteral(": ") + causaSqlite(destino, true, &r.detalle);
         ok = false;
     }
     if (!ok)
@@ -234,15 +350,28 @@ QMap<QString, QString> entornoPostgres(const ClsBaseDatos &s)
     return e;
 }
 
+// A statement of the copy, its check or its clean-up that the server
+// refused: why, by its state, in Spanish after what it was for (`para`),
+// on `destino` (ClsBaseDatos::Destino); the server's words, in its
+// language and laid out by the driver, go to the log only.
+void fallaDelServidor(ResultadoCopia &r, const QString &para, const QSqlError &e,
+                      const QString &destino)
+{
+    r.motivo = para + QStringLiteral(": ")
+        + CausaDeSentencia(e.nativeErrorCode(), e.databaseText(), destino);
+    r.detalle = e.text();
+}
+
 // Every statement of the copy, its count and its restore test resolves its
 // functions, operators and types in pg_catalog alone, and names each table
 // by its schema: nothing another login made runs in their sessions.
-bool fijaRutaDelCatalogo(QSqlDatabase &db, QString &motivo)
+bool fijaRutaDelCatalogo(QSqlDatabase &db, ResultadoCopia &r, const QString &destino)
 {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("SET search_path = pg_catalog, pg_temp")))
         return true;
-    motivo = q.lastError().text();
+    fallaDelServidor(r, QStringLiteral("No se pudo preparar la conexión de la copia"),
+        q.lastError(), destino);
     return false;
 }
 
@@ -268,10 +397,12 @@ const char *const consultaExtensionesPg =
     "FROM pg_catalog.pg_roles r WHERE r.oid = x.extowner AND r.rolsuper)) ORDER BY 1";
 
 // The first column of every row that `sql` reads, its "?" taking `valores`
-// in order. False, with why, when it failed, also part-way: a list cut short
-// by an error would count fewer tables, or find fewer objects, not fail.
+// in order. False, with why (after `para`, what the list is for), when it
+// failed, also part-way: a list cut short by an error would count fewer
+// tables, or find fewer objects, not fail.
 bool primeraColumna(QSqlDatabase &db, const QString &sql, const QVariantList &valores,
-                    QStringList &lista, QString &motivo)
+                    QStringList &lista, ResultadoCopia &r, const QString &para,
+                    const QString &destino)
 {
     QSqlQuery q(db);
     bool ok = q.prepare(sql);
@@ -281,7 +412,7 @@ bool primeraColumna(QSqlDatabase &db, const QString &sql, const QVariantList &va
     while (ok && q.next())
         lista << q.value(0).toString();
     if (!ok || q.lastError().isValid()) {
-        motivo = q.lastError().text();
+        fallaDelServidor(r, para, q.lastError(), destino);
         return false;
     }
     return true;
@@ -291,11 +422,14 @@ bool primeraColumna(QSqlDatabase &db, const QString &sql, const QVariantList &va
 // row's text hashed by the server, the first 64 bits of those hashes
 // added up. Only the table's own rows (ONLY): a child table is counted as
 // a table of its own.
-bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &huellas,
-                    QString &motivo, bool *esperaVencida = nullptr)
+bool cuentaPostgres(QSqlDatabase &db, ResultadoCopia &r, const QString &destino,
+                    bool *esperaVencida = nullptr)
 {
     QStringList tablas;
-    if (!primeraColumna(db, QLatin1String(consultaTablasPg), {}, tablas, motivo))
+    if (!primeraColumna(db, QLatin1String(consultaTablasPg), {}, tablas, r,
+            QStringLiteral("No se pudo leer la lista de las tablas de la base \"")
+                + db.databaseName() + QLatin1Char('"'),
+            destino))
         return false;
     for (const QString &t : std::as_const(tablas)) {
         QSqlQuery c(db);
@@ -304,15 +438,18 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
                                    "AS bigint)), 0)::text FROM ONLY public.")
                 + ClsBaseDatos::Identificador(t) + QStringLiteral(" AS fila_copia_"))
             || !c.next()) {
-            motivo = c.lastError().text();
+            fallaDelServidor(r,
+                QStringLiteral("No se pudieron contar las filas de la tabla public.") + t
+                    + QStringLiteral(" de la base \"") + db.databaseName() + QLatin1Char('"'),
+                c.lastError(), destino);
             // The lock time-out: another session keeps the table from readers.
             if (esperaVencida)
                 *esperaVencida = c.lastError().nativeErrorCode() == QLatin1String("55P03");
             return false;
         }
         const QString nombre = QStringLiteral("public.") + t;
-        filas.insert(nombre, c.value(0).toLongLong());
-        huellas.insert(nombre, c.value(1).toString());
+        r.filas.insert(nombre, c.value(0).toLongLong());
+        r.huellas.insert(nombre, c.value(1).toString());
     }
     return true;
 }
@@ -321,14 +458,19 @@ bool cuentaPostgres(QSqlDatabase &db, FilasPorTabla &filas, HuellasPorTabla &hue
 // database upgraded from a server that let every login write there, or
 // whose administrator gave another login the right): the copy of such a
 // schema would read and restore it, so there is no copy until it is gone.
-bool publicoSinAjenos(QSqlDatabase &db, const QString &base, QString &motivo)
+bool publicoSinAjenos(QSqlDatabase &db, const QString &base, ResultadoCopia &r,
+                      const QString &destino)
 {
     QStringList ajenos;
-    if (!primeraColumna(db, ConsultaObjetosAjenos(), { 0 }, ajenos, motivo))
+    if (!primeraColumna(db, ConsultaObjetosAjenos(), { 0 }, ajenos, r,
+            QStringLiteral("No se pudo leer quién es dueño de lo que guarda el esquema public "
+                           "de la base \"")
+                + base + QLatin1Char('"'),
+            destino))
         return false;
     if (ajenos.isEmpty())
         return true;
-    motivo = QStringLiteral("En el esquema public de la base \"") + base
+    r.motivo = QStringLiteral("En el esquema public de la base \"") + base
         + QStringLiteral("\" hay objetos de otros logins, que la copia no lee: ")
         + ajenos.join(QStringLiteral("; "))
         + QStringLiteral(". Pida al administrador del servidor que los revise y los borre "
@@ -356,24 +498,27 @@ int esperaBloqueo(const ClsBaseDatos &s)
 // path pinned and its waits bounded: a lock another login holds is waited
 // for as long as the session waits for one, each statement at most the
 // copy's own limit. The server applies neither to a new connection.
-bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, QString &motivo)
+bool abrePropia(QSqlDatabase &db, const ClsBaseDatos &s, int limiteSeg, ResultadoCopia &r)
 {
     QElapsedTimer reloj;
     reloj.start();
     if (!db.open()) {
         // Said as the session says it: the reason may reach a box.
-        motivo = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed())
-                     .Description;
+        const ErrorConexion e
+            = ErrorAlAbrirPostgres(s, db.databaseName(), db.lastError(), reloj.elapsed());
+        r.motivo = e.Description;
+        r.detalle = e.TextoMotor;
         return false;
     }
     QSqlQuery q(db);
     const qint64 limiteMs = qint64(qMax(1, limiteSeg)) * 1000;
     if (!q.exec(QStringLiteral("SET lock_timeout = %1").arg(esperaBloqueo(s) * 1000))
         || !q.exec(QStringLiteral("SET statement_timeout = %1").arg(limiteMs))) {
-        motivo = q.lastError().text();
+        fallaDelServidor(r, QStringLiteral("No se pudo preparar la conexión de la copia"),
+            q.lastError(), s.Destino());
         return false;
     }
-    return fijaRutaDelCatalogo(db, motivo);
+    return fijaRutaDelCatalogo(db, r, s.Destino());
 }
 
 // Why a copy waited in vain: who holds a table of the schema public, and
@@ -406,7 +551,7 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
     const QString nombre = QStringLiteral("tarvisol_copia_%1").arg(QRandomGenerator::global()->generate());
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, nombre);
-        if (abrePropia(db, s, limiteSeg, r.motivo)) {
+        if (abrePropia(db, s, limiteSeg, r)) {
             // The look, the counts and pg_dump share one exported snapshot.
             QSqlQuery q(db);
             QString snapshot;
@@ -414,15 +559,19 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                 && q.exec(QStringLiteral("SELECT pg_export_snapshot()")) && q.next())
                 snapshot = q.value(0).toString();
             else
-                r.motivo = q.lastError().text();
+                fallaDelServidor(r,
+                    QStringLiteral("No se pudo fijar el momento de la base que la copia guarda"),
+                    q.lastError(), s.Destino());
             QStringList extensiones;
             bool vencida = false;  // a count's wait for a table ran out
             bool volcado = false;  // pg_dump failed
             if (!snapshot.isEmpty()
-                && primeraColumna(
-                    db, QLatin1String(consultaExtensionesPg), {}, extensiones, r.motivo)
-                && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r.motivo)
-                && cuentaPostgres(db, r.filas, r.huellas, r.motivo, &vencida)
+                && primeraColumna(db, QLatin1String(consultaExtensionesPg), {}, extensiones, r,
+                    QStringLiteral("No se pudo leer la lista de las extensiones de la base \"")
+                        + s.BaseDeDatos.trimmed() + QLatin1Char('"'),
+                    s.Destino())
+                && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r, s.Destino())
+                && cuentaPostgres(db, r, s.Destino(), &vencida)
                 && sistema::CreaVacioPrivado(archivo, &r.motivo)) {
                 QString salida;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
@@ -457,48 +606,68 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
 // all but the schema public itself and its comment, which every new
 // database already has (a copy of one schema names it, and the restore
 // would stop on its "already exists").
-bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, QString &motivo)
+bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, ResultadoCopia &r)
 {
     const QString completa = lista + QStringLiteral(".completa");
     // The whole table of contents: private before pg_restore writes it.
-    if (!sistema::CreaVacioPrivado(completa, &motivo))
+    if (!sistema::CreaVacioPrivado(completa, &r.motivo))
         return false;
     QString salida;
     if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
             { QStringLiteral("--list"), QStringLiteral("--file=") + completa, archivo }, {}, 600,
             &salida)) {
-        motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
+        r.motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
         return false;
     }
     QFile entrada(completa);
-    QFile filtrada(lista);
-    if (!entrada.open(QIODevice::ReadOnly)
-        || !filtrada.open(QIODevice::WriteOnly | QIODevice::Truncate,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        motivo = QStringLiteral("No se pudo preparar la lista de la restauración en ") + lista;
+    QByteArray todas;
+    errno = 0;
+    if (entrada.open(QIODevice::ReadOnly))
+        todas = entrada.readAll();
+    const int error = errno;
+    if (!entrada.isOpen() || entrada.error() != QFileDevice::NoError) {
+        r.motivo = QStringLiteral("No se pudo leer la lista de la restauración ")
+            + QDir::toNativeSeparators(completa) + QStringLiteral(": ")
+            + sistema::CausaDeLectura(error ? error : EIO);
         return false;
     }
     static const QRegularExpression esquema(
         QStringLiteral("^\\d+; \\d+ \\d+ (SCHEMA - public|COMMENT - SCHEMA public) "));
-    while (!entrada.atEnd()) {
-        const QByteArray linea = entrada.readLine();
+    QByteArray filtrada;
+    for (const QByteArray &linea : todas.split('\n')) {
         if (!esquema.match(QString::fromUtf8(linea)).hasMatch())
-            filtrada.write(linea);
+            filtrada += linea + '\n';
     }
-    return filtrada.flush();
+    // A list cut short would restore less than the copy holds, which the
+    // counts would then blame on the copy.
+    return sistema::GrabaArchivoEntero(
+        lista, filtrada, &r.motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Whether the file is a copy in pg_dump's custom format, by its mark: a
+// file that is none is told as such, whatever language pg_restore speaks.
+bool esCopiaPostgres(const QString &archivo)
+{
+    QFile f(archivo);
+    return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
 }
 
 ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
                                 const ResultadoCopia &esperada, int limiteSeg)
 {
     ResultadoCopia r;
+    if (!esCopiaPostgres(archivo)) {
+        r.motivo = QStringLiteral("No se puede leer la copia ") + QDir::toNativeSeparators(archivo)
+            + QStringLiteral(": no es una copia de PostgreSQL hecha con pg_dump");
+        return r;
+    }
     // What pg_restore loads, in a folder of this check's own, new and
     // readable by its owner only, beside the copy: where the next backup
     // removes what a check cut short left, as it does the SQLite check's.
     const QString plantilla = plantillaDeVerificacion(archivo);
     QTemporaryDir listas(plantilla);
     const QString lista = listas.filePath(QStringLiteral("lista"));
-    if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r.motivo)) {
+    if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r)) {
         if (r.motivo.isEmpty())
             r.motivo = QStringLiteral("No se pudo crear una carpeta temporal: ")
                 + sistema::CausaDeCarpetaNueva(plantilla);
@@ -513,7 +682,7 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     bool creada = false;
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        if (abrePropia(db, s, limiteSeg, r.motivo)) {
+        if (abrePropia(db, s, limiteSeg, r)) {
             QSqlQuery q(db);
             creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
                 + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
@@ -522,8 +691,10 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
                 q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
                     + QStringLiteral(" FROM PUBLIC"));
             if (!creada)
-                r.motivo = QStringLiteral("No se pudo crear la base de prueba: ")
-                    + q.lastError().text();
+                fallaDelServidor(r,
+                    QStringLiteral("No se pudo crear la base de prueba con el login ")
+                        + s.Usuario.trimmed(),
+                    q.lastError(), s.Destino());
         }
         db.close();
     }
@@ -540,8 +711,7 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
         const QString nombre = admin + QStringLiteral("_b");
         {
             QSqlDatabase db = conexionPropia(s, base, nombre);
-            if (abrePropia(db, s, limiteSeg, r.motivo)
-                && cuentaPostgres(db, r.filas, r.huellas, r.motivo)) {
+            if (abrePropia(db, s, limiteSeg, r) && cuentaPostgres(db, r, s.Destino())) {
                 r.motivo = diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
             }
@@ -551,7 +721,7 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
     }
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        QString sinMotivo;
+        ResultadoCopia sinMotivo;
         if (abrePropia(db, s, limiteSeg, sinMotivo))
             QSqlQuery(db).exec(QStringLiteral("DROP DATABASE IF EXISTS ") + base);
         db.close();
@@ -674,19 +844,63 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
 
 namespace {
 
+// The tables whose rows or indexes SQLite's integrity check finds at fault,
+// each checked on its own: what the check says of them is English words.
+QStringList tablasDanadas(sqlite3 *db)
+{
+    QStringList nombres;
+    sqlite3_stmt *lista = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            -1, &lista, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(lista) == SQLITE_ROW)
+            nombres << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(lista, 0)));
+    }
+    sqlite3_finalize(lista);
+    QStringList danadas;
+    for (const QString &t : std::as_const(nombres)) {
+        const QByteArray sql = (QStringLiteral("PRAGMA integrity_check(")
+            + ClsBaseDatos::Identificador(t) + QLatin1Char(')')).toUtf8();
+        sqlite3_stmt *chequeo = nullptr;
+        const bool sana = sqlite3_prepare_v2(db, sql.constData(), -1, &chequeo, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(chequeo) == SQLITE_ROW
+            && qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)), "ok") == 0;
+        sqlite3_finalize(chequeo);
+        if (!sana)
+            danadas << t;
+    }
+    return danadas;
+}
+
+// Why a restored copy could not be read as the program reads it: its
+// connection did not take the program's text functions and collations.
+QString sinFunciones(const QString &copia)
+{
+    return QStringLiteral("No se pudieron dar a la copia restaurada ")
+        + QDir::toNativeSeparators(copia)
+        + QStringLiteral(" las funciones de texto del programa, con que se leen sus índices");
+}
+
 // Rebuilds the CI indexes of a restored copy that has not run the schema step
 // that rebuilt them in the present order; false, with the reason, when the
 // copy cannot be opened or rebuilt.
-bool reordenaIndicesSqlite(const QString &archivo, QString &motivo)
+bool reordenaIndicesSqlite(const QString &archivo, ResultadoCopia &r)
 {
+    const QString copia = QDir::toNativeSeparators(archivo);
     const QString nombre = QStringLiteral("tarvisol_reordena_%1")
                                .arg(QRandomGenerator::global()->generate());
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         db.setDatabaseName(archivo);
-        if (!db.open() || !RegistraFuncionesSQLite(db)) {
-            motivo = QStringLiteral("No se puede abrir la copia restaurada: ") + db.lastError().text();
+        if (!db.open()) {
+            r.motivo = QStringLiteral("No se puede abrir la copia restaurada ") + copia
+                + QStringLiteral(": ") + causaSqlite(db, db.lastError(), false, &r.detalle);
+            ok = false;
+        } else if (!RegistraFuncionesSQLite(db)) {
+            r.motivo = sinFunciones(archivo);
             ok = false;
         } else {
             QSqlQuery q(db);
@@ -697,7 +911,10 @@ bool reordenaIndicesSqlite(const QString &archivo, QString &motivo)
             const bool sinPaso = q.exec() && q.next() && q.value(0).toInt() == 0;
             q.finish();
             if (sinPaso && !q.exec(QStringLiteral("REINDEX CI"))) {
-                motivo = QStringLiteral("La copia está dañada: ") + q.lastError().text();
+                r.motivo = QStringLiteral("La copia está dañada: sus índices no se pudieron "
+                                          "rehacer en ")
+                    + copia + QStringLiteral(": ")
+                    + causaSqlite(db, q.lastError(), true, &r.detalle);
                 ok = false;
             }
         }
@@ -720,12 +937,14 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
     sqlite3 *copia = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &copia, SQLITE_OPEN_READONLY, nullptr)
         != SQLITE_OK) {
-        r.motivo = QStringLiteral("No se puede abrir la copia: ") + textoSqlite(copia);
+        r.motivo = QStringLiteral("No se puede abrir la copia ")
+            + QDir::toNativeSeparators(archivo) + QStringLiteral(": ")
+            + causaSqlite(copia, false, &r.detalle);
         sqlite3_close(copia);
         return r;
     }
     const QString prueba = usa.filePath(QStringLiteral("restaurada.db"));
-    const bool copiada = copiaSqlite(copia, prueba, r.motivo);
+    const bool copiada = copiaSqlite(copia, QStringLiteral("la copia"), prueba, r);
     sqlite3_close(copia);
     if (!copiada)
         return r;
@@ -734,7 +953,7 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
     // its present order keeps its indexes in the former one: they are
     // rebuilt first, as the program rebuilds them on its first start with
     // the copy, so that the check reads the copy as the program will.
-    if (!reordenaIndicesSqlite(prueba, r.motivo))
+    if (!reordenaIndicesSqlite(prueba, r))
         return r;
     const QString nombre = QStringLiteral("tarvisol_restaurada_%1")
                                .arg(QRandomGenerator::global()->generate());
@@ -742,24 +961,45 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         db.setDatabaseName(prueba);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        sqlite3 *restaurada = db.open() && RegistraFuncionesSQLite(db) ? ManejadorSQLite(db) : nullptr;
-        if (!restaurada) {
-            r.motivo = QStringLiteral("No se puede abrir la copia restaurada: ")
-                + db.lastError().text();
+        const bool abierta = db.open();
+        sqlite3 *restaurada = abierta && RegistraFuncionesSQLite(db) ? ManejadorSQLite(db) : nullptr;
+        if (!abierta) {
+            r.motivo = QStringLiteral("No se puede abrir la copia restaurada ")
+                + QDir::toNativeSeparators(prueba) + QStringLiteral(": ")
+                + causaSqlite(db, db.lastError(), false, &r.detalle);
+        } else if (!restaurada) {
+            r.motivo = sinFunciones(prueba);
         } else {
+            // SQLite's findings are its own English words: the log gets
+            // them, the user how many there are.
             sqlite3_stmt *chequeo = nullptr;
-            QString integridad;
-            if (sqlite3_prepare_v2(restaurada, "PRAGMA integrity_check", -1, &chequeo, nullptr)
-                    == SQLITE_OK
-                && sqlite3_step(chequeo) == SQLITE_ROW)
-                integridad = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
-            else
-                integridad = textoSqlite(restaurada);
+            QStringList hallazgos;
+            int rc = sqlite3_prepare_v2(restaurada, "PRAGMA integrity_check", -1, &chequeo,
+                nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(chequeo)) == SQLITE_ROW)
+                    hallazgos << QString::fromUtf8(
+                        reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
+            }
+            const bool leida = rc == SQLITE_DONE;
+            if (!leida)
+                r.motivo = QStringLiteral("No se pudo comprobar la copia restaurada ")
+                    + QDir::toNativeSeparators(prueba) + QStringLiteral(": ")
+                    + causaSqlite(restaurada, false, &r.detalle);
             sqlite3_finalize(chequeo);
-            if (integridad != QLatin1String("ok"))
-                r.motivo = QStringLiteral("La copia está dañada: ") + integridad;
-            else if (cuentaSqlite(restaurada, r.filas, r.huellas, r.motivo)) {
+            const bool sana = hallazgos == QStringList(QStringLiteral("ok"));
+            if (leida && !sana) {
+                const int n = int(hallazgos.size());
+                const QStringList tablas = tablasDanadas(restaurada);
+                r.motivo = QStringLiteral("La copia está dañada: la comprobación de integridad "
+                                          "de SQLite halló ")
+                    + (n == 1 ? QStringLiteral("una falla") : QStringLiteral("%1 fallas").arg(n))
+                    + (tablas.isEmpty() ? QStringLiteral(" en ella")
+                                        : QStringLiteral(" en las tablas ")
+                               + tablas.join(QStringLiteral(", ")));
+                r.detalle = hallazgos.join(QLatin1Char('\n'));
+            }
+            if (leida && sana && cuentaSqlite(restaurada, QStringLiteral("la copia"), r)) {
                 r.motivo = sinOrigen ? QString() : diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
             }
@@ -790,11 +1030,13 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
     // One read transaction holds the counts and the copy to one snapshot.
     const bool propia = sqlite3_get_autocommit(origen) != 0;
     if (propia && sqlite3_exec(origen, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        r.motivo = textoSqlite(origen);
+        r.motivo = QStringLiteral("No se puede leer la base de datos ")
+            + QDir::toNativeSeparators(sesion.RutaArchivo()) + QStringLiteral(": ")
+            + causaSqlite(origen, false, &r.detalle);
         return r;
     }
-    r.ok = cuentaSqlite(origen, r.filas, r.huellas, r.motivo)
-        && copiaSqlite(origen, archivo, r.motivo);
+    const QString base = QStringLiteral("la base de datos");
+    r.ok = cuentaSqlite(origen, base, r) && copiaSqlite(origen, base, archivo, r);
     if (propia)
         sqlite3_exec(origen, "COMMIT", nullptr, nullptr, nullptr);
     if (r.ok)
@@ -807,11 +1049,13 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
                              const ClsBaseDatos *restaura)
 {
     // The bytes checked are the bytes written, before and after the restore.
-    const QByteArray antes = sumaArchivo(archivo);
+    int error = 0;
+    const QByteArray antes = sumaArchivo(archivo, &error);
     if (antes.isEmpty() || (!origen.suma.isEmpty() && antes != origen.suma)) {
         ResultadoCopia r;
         r.motivo = antes.isEmpty()
-            ? QStringLiteral("No se puede leer la copia ") + archivo
+            ? QStringLiteral("No se puede leer la copia ") + archivo + QStringLiteral(": ")
+                + sistema::CausaDeLectura(error)
             : QStringLiteral("La copia cambió después de escribirse: ") + archivo;
         return r;
     }
@@ -873,15 +1117,16 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QSt
                               .arg(QRandomGenerator::global()->generate());
     {
         QSqlDatabase db = conexionPropia(s, s.BaseDeDatos, admin);
-        QString motivo;
-        if (abrePropia(db, s, 7200, motivo)) {
+        // Its failure is told by what is left: the caller names it.
+        ResultadoCopia sinMotivo;
+        if (abrePropia(db, s, 7200, sinMotivo)) {
             QStringList restos;
             ok = primeraColumna(db,
                      QStringLiteral("SELECT d.datname FROM pg_database d "
                                     "JOIN pg_roles r ON r.oid = d.datdba "
                                     "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
                                     "AND r.rolname = current_user ORDER BY 1"),
-                     {}, restos, motivo)
+                     {}, restos, sinMotivo, QString(), s.Destino())
                 && ok;
             static const QRegularExpression patron(QStringLiteral("^tarvisol_verifica_(\\d+)_\\d+$"));
             for (const QString &base : std::as_const(restos)) {

@@ -19,7 +19,8 @@ using HuellasPorTabla = QMap<QString, QString>;
 struct ResultadoCopia
 {
     bool ok = false;
-    QString motivo;         // why it failed, for the user and the log
+    QString motivo;         // why it failed, in Spanish, for the user and the log
+    QString detalle;        // the engine's own words of that failure, for the log only
     FilasPorTabla filas;    // rows per table in the copy's snapshot
     HuellasPorTabla huellas; // the rows' fingerprint per table, same snapshot
     QByteArray suma;        // SHA-256 of the copy file as written (CopiaBaseDatos)

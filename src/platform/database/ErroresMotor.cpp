@@ -420,4 +420,61 @@ ErrorConexion ErrorAlConectar(const QString &estado, const QString &mensaje,
     return e;
 }
 
+QString CausaDeSentencia(const QString &sqlState, const QString &mensaje,
+                         const QString &destino)
+{
+    const QString estado = sqlState.trimmed();
+    const FallaComun falla = ClasificaFalla(Motor::PostgreSQL, estado, mensaje);
+    if (falla != FallaComun::Ninguna) {
+        // After the caller's "what for:", as one sentence.
+        QString texto = TextoDeFalla(falla, Motor::PostgreSQL, destino);
+        if (!texto.isEmpty())
+            texto[0] = texto.at(0).toLower();
+        return texto;
+    }
+    if (estado.isEmpty())
+        return QStringLiteral("el servidor no respondió a la sentencia ni dijo por qué. "
+                              "Compruebe que el servidor esté en marcha y vuelva a intentarlo.");
+    struct Par { const char *estado; const char *causa; };
+    // The states a statement of the program's own (no user's text in it)
+    // meets, then each class.
+    static const Par tabla[] = {
+        { "42501", "el login no tiene permiso para hacerlo" },
+        { "42P01", "el servidor no tiene una tabla que la sentencia nombra" },
+        { "42703", "el servidor no tiene una columna que la sentencia nombra" },
+        { "42883", "el servidor no tiene una función que la sentencia nombra" },
+        { "42P04", "ya hay una base con ese nombre en el servidor" },
+        { "42P07", "ya hay una tabla con ese nombre" },
+        { "42601", "el servidor no entendió la sentencia" },
+        { "57014", "la sentencia no terminó en el tiempo que tenía" },
+        { "53200", "al servidor le faltó memoria" },
+        { "53300", "el servidor no admite más conexiones" },
+        { "54000", "la sentencia pasa un límite del servidor" },
+        { "55006", "otra sesión está usando la base" },
+        { "0A000", "el servidor no admite lo que la sentencia pide" },
+        { "08", "se perdió la conexión con el servidor" },
+        { "22", "el servidor no admitió un dato de la sentencia" },
+        { "23", "el servidor rechazó un dato que una regla de la base no admite" },
+        { "25", "el servidor no admite la sentencia en el estado de la transacción" },
+        { "28", "el servidor no aceptó el login" },
+        { "3D", "el servidor no tiene la base de datos pedida" },
+        { "40", "otra sesión estaba cambiando los mismos datos y la sentencia se deshizo" },
+        { "42", "el servidor rechazó la sentencia" },
+        { "53", "al servidor le faltan recursos (disco, memoria o conexiones)" },
+        { "54", "la sentencia pasa un límite del servidor" },
+        { "55", "lo que la sentencia usa no está disponible ahora (otra sesión lo ocupa)" },
+        { "57", "el servidor interrumpió la sentencia" },
+        { "58", "el servidor no pudo leer o escribir uno de sus archivos" },
+        { "XX", "el servidor tuvo una falla interna" },
+    };
+    QString causa = QStringLiteral("el servidor rechazó la sentencia");
+    for (const Par &p : tabla) {
+        if (estado.startsWith(QLatin1String(p.estado))) {
+            causa = QString::fromUtf8(p.causa);
+            break;
+        }
+    }
+    return causa + QStringLiteral(" (estado ") + estado + QLatin1Char(')');
+}
+
 } // namespace tarvisol::db

@@ -147,4 +147,13 @@ ErrorConexion ErrorAlConectar(const QString &estado, const QString &mensaje,
 // refusing or going.
 bool DuroTodaLaEspera(qint64 ms, int segundos);
 
+// Why a PostgreSQL server refused a statement, in Spanish, for a text that
+// says first what the statement was for: a common failure as TextoDeFalla
+// says it (on `destino`), any other by its SQLSTATE or the state's class,
+// with the state itself. Never the server's words (in its language) nor the
+// driver's: `mensaje`, the client library's words, is read only where no
+// state came (a connection lost).
+QString CausaDeSentencia(const QString &sqlState, const QString &mensaje,
+                         const QString &destino);
+
 } // namespace tarvisol::db

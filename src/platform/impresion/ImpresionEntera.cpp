@@ -3,6 +3,8 @@
 #include "platform/sistema/ArchivoEntero.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPaintEngine>
 #include <QPrinter>
 
@@ -53,12 +55,27 @@ int ImprimeEntero(QPrinter &impresora, const std::function<int(QPrinter &)> &pin
     }
     if (paginas > 0 && salida.Termina(&sistema::ArchivoEntero::PdfCompleto))
         return paginas;
+    // A painting that gave up half-way (the PDF writer reports no failed
+    // write of its own, a full disk stops it at its next page or its end)
+    // is told as any writer's: the new file is looked at, never put in
+    // place, and a file cut short is the disk's doing.
+    bool revisado = false;
+    bool cortado = false;
+    if (paginas == 0 && !temporal.isEmpty())
+        salida.Termina([&](QFile &archivo) {
+            revisado = true;
+            cortado = !sistema::ArchivoEntero::PdfCompleto(archivo);
+            return false;
+        });
     if (motivo) {
-        *motivo = salida.Motivo();
-        if (motivo->isEmpty())
+        *motivo = revisado && !cortado ? QString() : salida.Motivo();
+        if (motivo->isEmpty()) {
             *motivo = QStringLiteral("No se pudo imprimir en el archivo %1: la impresión no se "
                                      "completó. Vuelva a intentarlo.")
                           .arg(QDir::toNativeSeparators(ruta));
+            if (QFileInfo::exists(ruta))
+                *motivo += QStringLiteral(" El archivo anterior quedó como estaba.");
+        }
     }
     return 0;
 }
