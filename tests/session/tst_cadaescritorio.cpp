@@ -1,4 +1,5 @@
 #include "calendar/agenda/EditorEvento.h"
+#include "platform/core/ClsUtilidades.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -75,6 +76,12 @@ QList<Lectura> lecturas()
         { "importe", importe, vueltaDeNumero(importe, kImporte) },
         { "importe sin miles", suelto, vueltaDeNumero(suelto, kImporte) },
         { "negativo", negativo, vueltaDeNumero(negativo, kNegativo) },
+        // A grid's amount as the vouchers read their cells back.
+        { "importe de una grilla", suelto,
+            vueltaDe(std::optional(tarvisol::ClsUtilidades::ConvierteAMoneda(suelto)), kImporte) },
+        { "negativo de una grilla", negativo,
+            vueltaDe(std::optional(tarvisol::ClsUtilidades::ConvierteAMoneda(negativo)),
+                kNegativo) },
         { "fecha", caja, vueltaDe(tarvisol::agenda::LeeFecha(caja), kFecha) },
         { "fecha y hora", celda, vueltaDe(fecha(celda), QDateTime(kFecha, kHora)) },
         { "hora", hora, vueltaDe(tarvisol::agenda::LeeHora(hora), kHora) },
