@@ -67,25 +67,10 @@ std::optional<double> numeroDeCelda(const QString &texto)
 
 double NumeroDeValor(const QVariant &valor)
 {
-    if (!valor.isValid() || valor.isNull())
+    if (!tarvisol::EsValorNumerico(valor))
         return qQNaN();
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong: {
-        const double n = valor.toDouble();
-        return std::isfinite(n) ? n : qQNaN();
-    }
-    default:
-        return qQNaN();
-    }
+    const double n = valor.toDouble();
+    return std::isfinite(n) ? n : qQNaN();
 }
 
 QDateTime FechaDeCelda(const QString &texto)

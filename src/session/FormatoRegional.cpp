@@ -461,10 +461,11 @@ std::optional<QString> leeConSimbolosPropios(
         if (cabeza.isEmpty() || cabeza.size() > 3 || cabeza.front() == QLatin1Char('0')
             || !cifras(cabeza))
             return std::nullopt;
-        for (const QStringView parte : partes) {
-            if (parte.data() != cabeza.data() && (parte.size() != 3 || !cifras(parte)))
+        digitos = cabeza.toString();
+        for (qsizetype i = 1; i < partes.size(); ++i) {
+            if (partes.at(i).size() != 3 || !cifras(partes.at(i)))
                 return std::nullopt;
-            digitos += parte;
+            digitos += partes.at(i);
         }
     }
     return signo + (digitos.isEmpty() ? QStringLiteral("0") : digitos)

@@ -284,6 +284,9 @@ private slots:
         QTest::newRow("bielorruso, zona tras una coma") << "be_BY" << false;
         QTest::newRow("cantonés de China, zona delante") << "yue_CN" << false;
         QTest::newRow("catalán, hora de una cifra") << "ca_ES" << true;
+        QTest::newRow("japonés, horas, minutos y segundos con sus letras") << "ja_JP" << true;
+        QTest::newRow("asamés, AM/PM delante y puntos") << "as_IN" << true;
+        QTest::newRow("gujarati, doce horas con AM/PM") << "gu_IN" << true;
     }
     void preguntaDeHoraDelLocale()
     {
