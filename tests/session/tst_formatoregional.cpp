@@ -301,7 +301,9 @@ private slots:
         QCOMPARE(f.FormatoHora,
             pregunta ? QStringLiteral("HH:mm:ss")
                      : ConfiguracionRegional::DeLocale(QLocale(locale)).FormatoHora);
-        QCOMPARE(QLocale(locale).toString(QTime(21, 7, 40), f.FormatoHora).remove(QLatin1Char('.'))
+        // In the desktop's own digits, each of them the digit it stands for.
+        QCOMPARE(EnCifrasLatinas(QLocale(locale).toString(QTime(21, 7, 40), f.FormatoHora))
+                     .remove(QLatin1Char('.'))
                      .remove(QLatin1Char(':')),
             QStringLiteral("210740"));
     }
