@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/sistema/ArchivoEntero.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 
@@ -57,9 +58,13 @@ Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados)
         if (soloTildados && item->checkState(0) != Qt::Checked)
             continue;
         QStringList fila;
-        for (int c : columnas)
+        QList<double> numeros;
+        for (int c : columnas) {
             fila << item->text(c);
+            numeros << NumeroDeValor(item->data(c, tarvisol::RolValorOrden));
+        }
         g.filas << fila;
+        g.numeros << numeros;
     }
     return g;
 }

@@ -6,6 +6,7 @@
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/FormatoRegional.h"
@@ -24,6 +25,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <optional>
 
 namespace ModExportarExcel {
@@ -63,6 +65,14 @@ std::optional<double> numeroDeCelda(const QString &texto)
 
 } // namespace
 
+double NumeroDeValor(const QVariant &valor)
+{
+    if (!tarvisol::EsValorNumerico(valor))
+        return qQNaN();
+    const double n = valor.toDouble();
+    return std::isfinite(n) ? n : qQNaN();
+}
+
 QDateTime FechaDeCelda(const QString &texto)
 {
     const QDateTime f = ModGlobal::LeeFechaTexto(texto);
@@ -84,10 +94,12 @@ Grilla DeTabla(const QTableWidget *tabla)
     }
     for (int f = 0; f < tabla->rowCount(); ++f) {
         QStringList fila;
+        QList<double> numeros;
         QList<EstiloCelda> estilos;
         for (int c = 0; c < tabla->columnCount(); ++c) {
             const QTableWidgetItem *i = tabla->item(f, c);
             fila << (i ? i->text() : QString());
+            numeros << (i ? NumeroDeValor(i->data(tarvisol::RolValorOrden)) : qQNaN());
             EstiloCelda e;
             if (i) {
                 if (i->background().style() != Qt::NoBrush)
@@ -102,6 +114,7 @@ Grilla DeTabla(const QTableWidget *tabla)
             estilos << e;
         }
         g.filas << fila;
+        g.numeros << numeros;
         g.estilos << estilos;
     }
     g.tamanioLetra = tabla->font().pointSizeF() > 0 ? tabla->font().pointSizeF() : 8;
@@ -237,10 +250,12 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
                 continue;
             }
             const QDateTime dada = grilla.fechas.value(r).value(columnas.at(k));
-            const std::optional<double> numero
-                = dada.isValid() ? std::nullopt : numeroDeCelda(texto);
+            const double dado = grilla.numeros.value(r).value(columnas.at(k), qQNaN());
+            const std::optional<double> numero = dada.isValid() ? std::nullopt
+                : !std::isnan(dado)                             ? std::optional<double>(dado)
+                                                                : numeroDeCelda(texto);
             const QDateTime fecha = dada.isValid() ? dada : FechaDeCelda(texto);
-            if (texto.isEmpty() && !dada.isValid()) {
+            if (texto.isEmpty() && !dada.isValid() && !numero) {
                 worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
             } else if (numero) {
                 worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
@@ -58,10 +59,19 @@ struct Grilla
     // has it: the cell goes in as that date, never read back from its text.
     // An invalid or missing one leaves the cell to its text.
     QList<QList<QDateTime>> fechas;
+    // By row and grid column, the number a cell shows where the caller has
+    // it (a list's cell that keeps its value, RolValorOrden): the cell goes
+    // in as that number, never read back from the text the desktop's
+    // symbols wrote. NaN or missing leaves the cell to its text.
+    QList<QList<double>> numeros;
 };
 
-// The grid's captions, widths, texts and the cells' look; hidden columns
-// have width 0.
+// The number a list cell keeps as its value (RolValorOrden), for
+// Grilla::numeros; NaN where it keeps none or another kind of value.
+double NumeroDeValor(const QVariant &valor);
+
+// The grid's captions, widths, texts, the numbers its cells keep and the
+// cells' look; hidden columns have width 0.
 Grilla DeTabla(const QTableWidget *tabla);
 
 // The moment a cell's text stands for when it is a date as the program's
@@ -80,7 +90,9 @@ QDateTime FechaDeCelda(const QString &texto);
 // numbers as the workstation writes them (ModGlobal::LeeDecimalTecleado:
 // the grid's plain numbers and the lists' amounts with thousands groups) or
 // as dates go in as such, so that they can be summed and sorted; any other
-// text, and a number that could be read two ways, goes in as text. False,
+// text, and a number that could be read two ways, goes in as text; a cell
+// whose number the caller gave (numeros) or whose moment it gave (fechas)
+// goes in as that. False,
 // with the reason in `error`, when the file cannot be written.
 //
 // `avance`, when given, is called before each data cell is written, with

@@ -152,6 +152,33 @@ bool EsMarcaDireccion(QChar c)
     return c == QChar(0x200E) || c == QChar(0x200F) || c == QChar(0x061C);
 }
 
+QString EnCifrasLatinas(const QString &texto)
+{
+    // Most texts are plain ASCII already: they go back as they are.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return texto;
+    QString r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        // Digits past the first plane (Adlam, Chakma) come as two halves.
+        char32_t punto = c.unicode();
+        qsizetype largo = 1;
+        if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+            punto = QChar::surrogateToUcs4(c, texto.at(i + 1));
+            largo = 2;
+        }
+        if (QChar::category(punto) == QChar::Number_DecimalDigit && QChar::digitValue(punto) >= 0)
+            r += QLatin1Char(char('0' + QChar::digitValue(punto)));
+        else if (c == QChar(0x2212))
+            r += QLatin1Char('-');
+        else if (!EsMarcaDireccion(c))
+            r += QStringView(texto).mid(i, largo);
+        i += largo - 1;
+    }
+    return r;
+}
+
 QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &hoy)
 {
     // Three numbers with "/", "-" or "." between them (blanks around it
@@ -160,9 +187,7 @@ QDateTime LeeFechaEnOrden(const QString &texto, OrdenFecha orden, const QDate &h
     static const QRegularExpression fecha(
         QStringLiteral("^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})\\.?"
                        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    QString t = texto.trimmed();
-    if (std::any_of(t.cbegin(), t.cend(), EsMarcaDireccion))
-        t.removeIf(EsMarcaDireccion);
+    const QString t = EnCifrasLatinas(texto).trimmed();
     const QRegularExpressionMatch m = fecha.match(t);
     if (!m.hasMatch())
         return {};
@@ -252,22 +277,30 @@ int DecimalesFmtMoneda(int decimales)
     return qBound(0, n, 32767);
 }
 
-QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
-{
-    // -3 asks for the text as it is; below that there is no meaning to give.
-    if (decimales <= -3)
-        return importe;
-    const int n = DecimalesFmtMoneda(decimales);
+namespace {
 
-    // The amount as a currency value (kept to four decimals, as typed), then
-    // rounded half to even; worked on its decimal digits, so that an amount
-    // past what a double scaled by 10,000 holds keeps them all.
+// An amount's digits as FmtMoneda writes them: `n` decimals of the currency
+// value (the amount as typed, kept to four decimals), rounded half to even;
+// worked on its decimal digits, so that an amount past what a double scaled
+// by 10,000 holds keeps them all.
+struct CifrasImporte
+{
+    char d[tarvisol::db::LargoDecimal + 1]; // a 0 for a carry, whole digits, decimals
+    int desde = 0; // the first whole digit written
+    int enteras = 0; // whole digits written, from `desde`
+    int escritos = 0; // decimals of `d` (n, or 4 when n is more)
+    int n = 0; // decimals written (past `escritos`, zeros)
+    bool negativo = false;
+};
+
+void cifrasImporte(const QString &importe, int n, CifrasImporte &c)
+{
     char guardado[tarvisol::db::LargoDecimal];
     const int largo = tarvisol::db::EscribeDecimalGuardado(importeDeTexto(importe), guardado);
     const bool signo = guardado[0] == '-';
     const int enteras = largo - 5 - (signo ? 1 : 0);
     // The whole digits after a 0 for a carry, then the four decimals.
-    char d[tarvisol::db::LargoDecimal + 1];
+    char *d = c.d;
     int m = 0;
     d[m++] = '0';
     std::memcpy(d + m, guardado + (signo ? 1 : 0), std::size_t(enteras));
@@ -299,33 +332,71 @@ QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
     bool nada = true;
     for (int i = desde; i < m && nada; ++i)
         nada = d[i] == '0';
-    const bool negativo = signo && !nada;
-    const int cifrasEnteras = m - decimalesEscritos - desde;
+    c.negativo = signo && !nada;
+    c.desde = desde;
+    c.enteras = m - decimalesEscritos - desde;
+    c.escritos = decimalesEscritos;
+    c.n = n;
+}
+
+} // namespace
+
+QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles)
+{
+    // -3 asks for the text as it is; below that there is no meaning to give.
+    if (decimales <= -3)
+        return importe;
+    CifrasImporte c;
+    cifrasImporte(importe, DecimalesFmtMoneda(decimales), c);
+    const int n = c.n;
+    const int cifrasEnteras = c.enteras;
+    const char *d = c.d + c.desde;
+    const char *fraccion = d + cifrasEnteras;
 
     const ConfiguracionRegional &regional = Regional();
     const QString &miles = regional.SimboloMiles;
     const QString &decimal = regional.SimboloDecimal;
     const int grupos = separadorMiles ? (cifrasEnteras - 1) / 3 : 0;
-    QString r(qsizetype((negativo ? 1 : 0) + cifrasEnteras + grupos * miles.size()
+    QString r(qsizetype((c.negativo ? 1 : 0) + cifrasEnteras + grupos * miles.size()
                   + (n > 0 ? decimal.size() + n : 0)),
         Qt::Uninitialized);
     QChar *o = r.data();
-    if (negativo)
+    if (c.negativo)
         *o++ = QLatin1Char('-');
     for (int i = 0; i < cifrasEnteras; ++i) {
         if (grupos && i > 0 && (cifrasEnteras - i) % 3 == 0) {
             std::copy(miles.cbegin(), miles.cend(), o);
             o += miles.size();
         }
-        *o++ = QLatin1Char(d[desde + i]);
+        *o++ = QLatin1Char(d[i]);
     }
     if (n > 0) {
         std::copy(decimal.cbegin(), decimal.cend(), o);
         o += decimal.size();
         for (int i = 0; i < n; ++i)
-            *o++ = QLatin1Char(i < decimalesEscritos ? d[m - decimalesEscritos + i] : '0');
+            *o++ = QLatin1Char(i < c.escritos ? fraccion[i] : '0');
     }
     return r;
+}
+
+double ValorFmtMoneda(const QString &importe, int decimales)
+{
+    if (decimales <= -3)
+        return ValorGuardado(LeeDecimalTecleado(importe).value_or(QString()));
+    CifrasImporte c;
+    cifrasImporte(importe, DecimalesFmtMoneda(decimales), c);
+    // Past four decimals the digits written are zeros.
+    const int decimalesLeidos = qMin(c.escritos, c.n);
+    QByteArray texto;
+    texto.reserve(c.enteras + decimalesLeidos + 2);
+    if (c.negativo)
+        texto += '-';
+    texto.append(c.d + c.desde, c.enteras);
+    if (decimalesLeidos > 0)
+        texto.append('.').append(c.d + c.desde + c.enteras, decimalesLeidos);
+    double v = 0;
+    std::from_chars(texto.constData(), texto.constData() + texto.size(), v);
+    return v == 0 ? 0.0 : v;
 }
 
 namespace {

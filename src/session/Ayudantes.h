@@ -62,6 +62,12 @@ int AnioCompleto(int anio, const QDate &hoy = QDate());
 // Whether `c` is a mark of writing direction, which some short dates carry
 // between their numbers: invisible, and never part of the date.
 bool EsMarcaDireccion(QChar c);
+// A typed or pasted text as the readers of numbers and dates take it: every
+// decimal digit of any script ("١٢", "१२", "１２") as 0-9, U+2212 as "-",
+// and no marks of writing direction. The program writes its numbers and
+// dates in 0-9; a desktop whose own digits are others, or whose minus is
+// U+2212, has its user type them so, and each of them means one digit.
+QString EnCifrasLatinas(const QString &texto);
 // A text that means a date: three numbers in `orden` with "/", "-" or "."
 // between them, blanks around it allowed (a four-digit first number is the year, then month and
 // day; a four-digit last one the year, the other two day and month, month
@@ -104,6 +110,11 @@ QDateTime FechaServidorDeRespaldo();
 QString FmtMoneda(const QString &importe, int decimales, bool separadorMiles);
 // The decimals FmtMoneda writes for `decimales` above -3 (0 to 32767).
 int DecimalesFmtMoneda(int decimales);
+// The value of the text FmtMoneda writes (the amount rounded as it is
+// shown), for a list that keeps it beside its text: what the list shows is
+// what it exports, whatever symbols the desktop writes it with. For -3, the
+// text read as typed (0 for none).
+double ValorFmtMoneda(const QString &importe, int decimales);
 
 // Minutes as an hours text: "hh" + separator + "mm" (separator from the key
 // "SeparadorHora", ":" when blank; at least two digits each) with the whole

@@ -397,18 +397,106 @@ qsizetype cifrasEnterasDe(const QString &decimal)
     return hasta - i;
 }
 
+// The characters besides "." and "," that group thousands on the
+// workstation: its own thousands separator with those typed for it (any of
+// the three blanks for a blank, either apostrophe for "’"); none where it
+// groups with "." or ",".
+QString agrupadoresDelPuesto()
+{
+    const QString &miles = Regional().SimboloMiles;
+    if (miles.size() != 1 || miles == QLatin1String(".") || miles == QLatin1String(","))
+        return QString();
+    static const QString blancos = QStringLiteral(" \u00A0\u202F");
+    static const QString apostrofos = QStringLiteral("\u2019'");
+    if (blancos.contains(miles.at(0)))
+        return blancos;
+    if (apostrofos.contains(miles.at(0)))
+        return apostrofos;
+    return miles;
+}
+
+// A number written with the workstation's own symbols where they are
+// neither "." nor ",": whole digits grouped in threes by one of
+// `agrupadores` (the same one throughout, never leading a zero) or not
+// grouped, then at most one decimal symbol (the workstation's `decimal`, or
+// "." or ",", which beside such groups can only be decimal) and its
+// digits. Nothing for any other text.
+std::optional<QString> leeConSimbolosPropios(
+    QStringView texto, const QString &agrupadores, QChar decimal)
+{
+    QString signo;
+    if (texto.startsWith(QLatin1Char('-')) || texto.startsWith(QLatin1Char('+'))) {
+        if (texto.front() == QLatin1Char('-'))
+            signo = QStringLiteral("-");
+        texto = texto.mid(1);
+    }
+    qsizetype corte = -1;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('.') || c == QLatin1Char(',') || (!decimal.isNull() && c == decimal)) {
+            if (corte >= 0)
+                return std::nullopt;
+            corte = i;
+        }
+    }
+    const QStringView entero = corte < 0 ? texto : texto.left(corte);
+    const QStringView fraccion = corte < 0 ? QStringView() : texto.mid(corte + 1);
+    const auto cifras = [](QStringView s) {
+        return std::all_of(s.begin(), s.end(),
+            [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    };
+    if (!cifras(fraccion) || (entero.isEmpty() && fraccion.isEmpty()))
+        return std::nullopt;
+    QString digitos;
+    const auto grupo = std::find_if(entero.begin(), entero.end(),
+        [&agrupadores](QChar c) { return agrupadores.contains(c); });
+    if (grupo == entero.end()) {
+        if (!cifras(entero))
+            return std::nullopt;
+        digitos = entero.toString();
+    } else {
+        const QChar separador = *grupo;
+        const QList<QStringView> partes = entero.split(separador);
+        const QStringView cabeza = partes.first();
+        if (cabeza.isEmpty() || cabeza.size() > 3 || cabeza.front() == QLatin1Char('0')
+            || !cifras(cabeza))
+            return std::nullopt;
+        digitos = cabeza.toString();
+        for (qsizetype i = 1; i < partes.size(); ++i) {
+            if (partes.at(i).size() != 3 || !cifras(partes.at(i)))
+                return std::nullopt;
+            digitos += partes.at(i);
+        }
+    }
+    return signo + (digitos.isEmpty() ? QStringLiteral("0") : digitos)
+        + (fraccion.isEmpty() ? QString() : QLatin1Char('.') + fraccion.toString());
+}
+
 } // namespace
 
-std::optional<QString> LeeDecimalTecleado(const QString &texto)
+std::optional<QString> LeeDecimalTecleado(const QString &entrada)
 {
+    const QString texto = EnCifrasLatinas(entrada).trimmed();
+    // The workstation's own symbols, where they are others than "." and
+    // ",", are read as it writes them; "." and "," as always.
+    const QString &decimalPuesto = Regional().SimboloDecimal;
+    const QChar decimalPropio = decimalPuesto.size() == 1 && decimalPuesto != QLatin1String(".")
+            && decimalPuesto != QLatin1String(",")
+        ? decimalPuesto.at(0)
+        : QChar();
+    const QString agrupadores = agrupadoresDelPuesto();
+    if ((!decimalPropio.isNull() && texto.contains(decimalPropio))
+        || std::any_of(texto.cbegin(), texto.cend(),
+            [&agrupadores](QChar c) { return agrupadores.contains(c); }))
+        return leeConSimbolosPropios(texto, agrupadores, decimalPropio);
+
     static const QRegularExpression forma(QStringLiteral("^([+-]?)([0-9.,]*[0-9][0-9.,]*)$"));
-    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    const QRegularExpressionMatch m = forma.match(texto);
     if (!m.hasMatch())
         return std::nullopt;
     const QString cuerpo = m.captured(2);
     const qsizetype punto = cuerpo.lastIndexOf(QLatin1Char('.'));
     const qsizetype coma = cuerpo.lastIndexOf(QLatin1Char(','));
-    const QString &decimalPuesto = Regional().SimboloDecimal;
     QString entero = cuerpo;
     QString fraccion;
     if (punto >= 0 && coma >= 0) {
@@ -923,9 +1011,12 @@ void VerificaFormatoRegional(ConfiguracionRegional &f, const QString &simboloCon
             vb::vbOKOnly, QCoreApplication::applicationName());
     }
 
+    // Hours, minutes and seconds in two digits each, the hours of the whole
+    // day: "hh" (twelve hours) would show 13:05 as 01:05, "MM" and "SS" are
+    // no time at all, and each reads back as another time or none.
     const QString hora
         = tarvisol::ClsUtilidades::QuitaCaracter(f.FormatoHora, QStringLiteral(".:"));
-    if (hora.compare(QLatin1String("HHMMSS"), Qt::CaseInsensitive) != 0) {
+    if (hora != QLatin1String("HHmmss")) {
         if (MsgBox(QStringLiteral("El formato de Fecha no es compatible con el Sistema")
                     + kSufijoPregunta,
                 vb::vbQuestion | vb::vbYesNo, QStringLiteral("Aviso al operador"))

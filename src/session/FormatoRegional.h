@@ -106,8 +106,16 @@ inline constexpr ColumnaNumerica ColumnaReal { 15, -1 };
 // except where it could as well group thousands ("1,250" on a workstation
 // of decimal point, "12.500" on one of decimal comma), which is no number,
 // and where it groups the whole part in threes more than once
-// ("1.234.567" on a workstation of decimal comma is 1234567). Exponents, a
-// decimal symbol twice and any other text are no number.
+// ("1.234.567" on a workstation of decimal comma is 1234567). A
+// workstation that groups thousands with another character has its groups
+// read too, as its lists show amounts: a blank (any of U+0020, U+00A0 and
+// U+202F where it groups with one of them), an apostrophe ("’" or "'"
+// where it groups with "’") or its own character, the same one between
+// every group of exactly three whole digits ("1 234 567,5", "1’234.50");
+// so is its own decimal symbol when it is neither "." nor "," ("1٬234٫5").
+// Digits of any script count as theirs (EnCifrasLatinas). Exponents, a
+// decimal symbol twice, groups of another desktop ("1 234,50" where
+// thousands go with ".") and any other text are no number.
 std::optional<QString> LeeDecimalTecleado(const QString &texto);
 
 // A typed number read for a column: blank, no number, one the column cannot

@@ -1,4 +1,5 @@
 #include "platform/widgets/ClsProgreso.h"
+#include "platform/widgets/OrdenLista.h"
 #include "printing/ExportarListas.h"
 #include "support/LeeLibro.h"
 #include "support/OtroEscritorio.h"
@@ -69,6 +70,8 @@ private slots:
     void formatos();
     void numerosDeCelda_data();
     void numerosDeCelda();
+    void valorDeCelda_data();
+    void valorDeCelda();
     void fechasDeCelda_data();
     void fechasDeCelda();
     void exportaciones_data();
@@ -419,6 +422,68 @@ void TstModExportarExcel::numerosDeCelda()
         QCOMPARE(c.value("A2").numero(), valor);
     else
         QCOMPARE(c.value("A2").valor, texto);
+}
+
+void TstModExportarExcel::valorDeCelda_data()
+{
+    QTest::addColumn<QString>("origen"); // "lista" or "grilla"
+    QTest::addColumn<QString>("texto"); // on a workstation of decimal point
+    QTest::addColumn<QVariant>("valor"); // kept in the cell (RolValorOrden)
+    QTest::addColumn<QString>("tipo"); // "n" a number, "s" a text
+    QTest::addColumn<QString>("esperado"); // the number, or the text
+    for (const char *origen : { "lista", "grilla" }) {
+        const auto fila = [origen](const char *nombre) -> QTestData & {
+            return QTest::addRow("%s: %s", origen, nombre) << QString::fromLatin1(origen);
+        };
+        // A number kept goes in as itself, whatever its text shows: even
+        // where the text alone reads two ways, or as none.
+        fila("1,250 con su valor") << "1,250" << QVariant(1250) << "n" << "1250";
+        fila("5 734,50 de otro escritorio")
+            << "5 734,50" << QVariant(5734.5) << "n" << "5734.5";
+        fila("entero largo") << "1234567890123" << QVariant(qlonglong(1234567890123)) << "n"
+                             << "1234567890123";
+        // Without one, or with a text kept to sort by, the text decides.
+        fila("1,250 sin valor") << "1,250" << QVariant() << "s" << "1,250";
+        fila("valor de texto") << "1,234.5" << QVariant(QStringLiteral("x")) << "n" << "1234.5";
+        fila("valor que no es número") << "abc" << QVariant(qQNaN()) << "s" << "abc";
+    }
+}
+
+// A list's or grid's cell that keeps the number it shows goes into the
+// workbook as that number, never read back from its text.
+void TstModExportarExcel::valorDeCelda()
+{
+    QFETCH(QString, origen);
+    QFETCH(QString, texto);
+    QFETCH(QVariant, valor);
+    QFETCH(QString, tipo);
+    QFETCH(QString, esperado);
+    prueba::SimbolosDePrueba simbolos(QStringLiteral("."));
+    Grilla g;
+    if (origen == QLatin1String("lista")) {
+        QTreeWidget l;
+        l.setColumnCount(1);
+        l.setHeaderLabels({ "IMPORTE" });
+        auto *item = new QTreeWidgetItem(&l, { texto });
+        item->setData(0, tarvisol::RolValorOrden, valor);
+        g = ModExportarExcel::DeListaParaLibro(&l, false);
+    } else {
+        QTableWidget t(1, 1);
+        t.setHorizontalHeaderLabels({ "IMPORTE" });
+        auto *item = new QTableWidgetItem(texto);
+        item->setData(tarvisol::RolValorOrden, valor);
+        t.setItem(0, 0, item);
+        g = ModExportarExcel::DeTabla(&t);
+    }
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("valores.xlsx");
+    QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
+    const prueba::CeldaLibro c = prueba::LeeHoja(ruta).value("A2");
+    QCOMPARE(c.tipo, tipo);
+    if (tipo == QLatin1String("n"))
+        QCOMPARE(c.numero(), esperado.toDouble());
+    else
+        QCOMPARE(c.valor, esperado);
 }
 
 void TstModExportarExcel::fechasDeCelda_data()

@@ -150,9 +150,14 @@ private slots:
             << "" << QList<int> { vb::vbNo }
             << QStringList { "Aviso al operador", "Aviso al operador!!!" } << true
             << "2|2|,|.|,|.|H:mm:ss|dd/MM/yyyy";
-        QTest::newRow("hora con puntos en minusculas")
+        QTest::newRow("hora con puntos")
             << "horaPuntos"
-            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|hh.mm.ss|dd/MM/yyyy";
+            << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH.mm.ss|dd/MM/yyyy";
+        // Twelve hours without AM/PM would show 13:05 as 01:05, which reads
+        // back as another time: asked about as any other form.
+        QTest::newRow("hora de doce sin AM/PM, acepta")
+            << "horaDoce"
+            << "" << QList<int> { vb::vbYes } << QStringList { "Aviso al operador" } << false << es;
         QTest::newRow("fecha que no se lee: primera candidata")
             << "fechaLarga"
             << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
@@ -205,6 +210,8 @@ private slots:
         } else if (cambio == QLatin1String("hora")) {
             f.FormatoHora = QStringLiteral("H:mm:ss");
         } else if (cambio == QLatin1String("horaPuntos")) {
+            f.FormatoHora = QStringLiteral("HH.mm.ss");
+        } else if (cambio == QLatin1String("horaDoce")) {
             f.FormatoHora = QStringLiteral("hh.mm.ss");
         } else if (cambio == QLatin1String("fechaLarga")) {
             f.FechaCorta = QStringLiteral("d MMM yyyy");
@@ -277,6 +284,9 @@ private slots:
         QTest::newRow("bielorruso, zona tras una coma") << "be_BY" << false;
         QTest::newRow("cantonés de China, zona delante") << "yue_CN" << false;
         QTest::newRow("catalán, hora de una cifra") << "ca_ES" << true;
+        QTest::newRow("japonés, horas, minutos y segundos con sus letras") << "ja_JP" << true;
+        QTest::newRow("asamés, AM/PM delante y puntos") << "as_IN" << true;
+        QTest::newRow("gujarati, doce horas con AM/PM") << "gu_IN" << true;
     }
     void preguntaDeHoraDelLocale()
     {
@@ -291,7 +301,9 @@ private slots:
         QCOMPARE(f.FormatoHora,
             pregunta ? QStringLiteral("HH:mm:ss")
                      : ConfiguracionRegional::DeLocale(QLocale(locale)).FormatoHora);
-        QCOMPARE(QLocale(locale).toString(QTime(21, 7, 40), f.FormatoHora).remove(QLatin1Char('.'))
+        // In the desktop's own digits, each of them the digit it stands for.
+        QCOMPARE(EnCifrasLatinas(QLocale(locale).toString(QTime(21, 7, 40), f.FormatoHora))
+                     .remove(QLatin1Char('.'))
                      .remove(QLatin1Char(':')),
             QStringLiteral("210740"));
     }
@@ -455,13 +467,16 @@ private slots:
 
     void numeroTecleado_data()
     {
-        QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+        // The workstation: its decimal symbol ("," or ".", the other one
+        // grouping thousands) or a desktop whose symbols it takes ("fr_FR").
+        QTest::addColumn<QString>("decimal");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("columna"); // importe, cantidad, entera, real
         QTest::addColumn<QString>("leido"); // the value kept, or why it is refused
         const auto fila = [](const char *decimal, const char *texto, const char *columna,
                               const char *leido) {
-            QTest::addRow("«%s» en %s, decimal «%s»", texto, columna, decimal)
+            QTest::addRow("«%s» en %s, %s «%s»", texto, columna,
+                qstrlen(decimal) == 1 ? "decimal" : "escritorio", decimal)
                 << QString::fromLatin1(decimal) << QString::fromUtf8(texto)
                 << QString::fromLatin1(columna) << QString::fromUtf8(leido);
         };
@@ -502,6 +517,51 @@ private slots:
             "«12345678901234567» tiene más de las 15 cifras enteras que guarda la base de datos");
         fila(",", "1,23456789012345678", "real",
             "«1,23456789012345678» tiene más cifras de las que guarda la base de datos");
+        // A desktop's own grouping, as its lists show amounts: any of the
+        // three blanks where it groups with one, either apostrophe where it
+        // groups with "’", its own character elsewhere; one character
+        // between every group of exactly three whole digits.
+        fila("fr_FR", "1\u202F234,50", "importe", "1234.5000");
+        fila("fr_FR", "1\u00A0234,50", "importe", "1234.5000");
+        fila("fr_FR", "1 234,50", "importe", "1234.5000");
+        fila("fr_FR", "-1 234 567,5", "importe", "-1234567.5000");
+        fila("fr_FR", "12 345", "entera", "12345");
+        fila("fr_FR", "1 234.5", "cantidad", "1234.5000");
+        fila("ru_RU", "5\u00A0734,50", "importe", "5734.5000");
+        fila("de_CH", "5\u2019734.50", "importe", "5734.5000");
+        fila("de_CH", "1'234'567", "cantidad", "1234567.0000");
+        fila("ff_Adlm_GN", "1\u2E41234.5", "cantidad", "1234.5000");
+        fila("ar_EG", "1\u066C234\u066B50", "importe", "1234.5000");
+        fila("ar_EG", "-1234\u066B5", "importe", "-1234.5000");
+        // Groups that are no groups, mixed, or another desktop's.
+        fila("fr_FR", "12 34,5", "importe", "«12 34,5» no es un número");
+        fila("fr_FR", "1 2345", "importe", "«1 2345» no es un número");
+        fila("fr_FR", "1 234 56", "importe", "«1 234 56» no es un número");
+        fila("fr_FR", "01 234", "importe", "«01 234» no es un número");
+        fila("fr_FR", "1 234\u00A0567", "importe", "«1 234\u00A0567» no es un número");
+        fila("fr_FR", "1 234,5 6", "importe", "«1 234,5 6» no es un número");
+        fila("fr_FR", "1 234,5.6", "importe", "«1 234,5.6» no es un número");
+        fila("fr_FR", "1\u2019234,50", "importe", "«1\u2019234,50» no es un número");
+        fila("fr_FR", "3 hs", "importe", "«3 hs» no es un número");
+        fila("de_CH", "1 234.50", "importe", "«1 234.50» no es un número");
+        fila("ar_EG", "1\u066B234\u066B5", "importe", "«1\u066B234\u066B5» no es un número");
+        fila("es_AR", "1 234,50", "importe", "«1 234,50» no es un número");
+        fila("es_AR", "1\u00A0234,50", "importe", "«1\u00A0234,50» no es un número");
+        fila("en_US", "1\u2019234.50", "importe", "«1\u2019234.50» no es un número");
+        // What every desktop read before reads the same where the grouping
+        // is a blank or an apostrophe.
+        fila("fr_FR", "1.234,50", "importe", "1234.5000");
+        fila("fr_FR", "12.500", "importe", "«12.500» no es un número");
+        fila("de_CH", "1,250", "importe", "«1,250» no es un número");
+        fila("de_CH", "0,125", "importe", "0.1250");
+        // Digits of any script are theirs, and so is the minus U+2212.
+        fila("ar_EG", "\u0661\u066C\u0662\u0663\u0664\u066B\u0665\u0660", "importe",
+            "1234.5000");
+        fila("fa_IR", "\u06F1\u06F2\u06F3", "entera", "123");
+        fila(",", "\u0967\u0968,\u096B", "importe", "12.5000");
+        fila(",", "\uFF11\uFF12\uFF13\uFF14", "cantidad", "1234.0000");
+        fila(",", "\u2212" "3,5", "importe", "-3.5000");
+        fila(",", "\u200E-3,5", "importe", "-3.5000");
     }
     // A number typed in a box is kept as the column keeps it, or refused
     // saying why: never read as another number.
@@ -512,9 +572,13 @@ private slots:
         QFETCH(QString, columna);
         QFETCH(QString, leido);
         ReiniciaRegional();
-        Regional().SimboloDecimal = decimal;
-        Regional().SimboloMiles = decimal == QLatin1String(",") ? QStringLiteral(".")
-                                                                : QStringLiteral(",");
+        if (decimal.size() == 1) {
+            Regional().SimboloDecimal = decimal;
+            Regional().SimboloMiles = decimal == QLatin1String(",") ? QStringLiteral(".")
+                                                                    : QStringLiteral(",");
+        } else {
+            Regional() = ConfiguracionRegional::DeLocale(QLocale(decimal));
+        }
         const ColumnaNumerica c = columna == QLatin1String("importe") ? ColumnaImporte
             : columna == QLatin1String("cantidad")                    ? ColumnaCantidad
             : columna == QLatin1String("entera")                      ? ColumnaEntera

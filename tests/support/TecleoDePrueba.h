@@ -27,6 +27,19 @@ inline const char *NombreTecleo(Tecleo forma)
     return "";
 }
 
+// Types `texto` key by key into `caja`: a character that no key of the
+// test's keyboard names (a no-break space, "’", "١") comes as a key event
+// that carries it, as a desktop's keyboard layout or input method sends it.
+inline void TecleaTexto(QWidget *caja, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(caja, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 // Types `teclas` key by key into the widget that has them. Among them
 // "{End}" and "{Home}" move the caret as those keys do, "{Clic}" clicks
 // after the text and "{Deshacer}" is Ctrl+Z.
@@ -47,7 +60,7 @@ inline void Teclea(QWidget *caja, const QString &teclas)
         else if (accion == QLatin1String("Deshacer"))
             QTest::keyClick(caja, Qt::Key_Z, Qt::ControlModifier);
         else
-            QTest::keyClicks(caja, m.captured(0));
+            TecleaTexto(caja, m.captured(0));
     }
 }
 
@@ -85,7 +98,7 @@ inline void Escribe(QWidget *caja, const QString &texto, Tecleo forma)
         return;
     }
     if (forma == Tecleo::Teclas) {
-        QTest::keyClicks(caja, texto);
+        TecleaTexto(caja, texto);
         return;
     }
     if (forma == Tecleo::MoviendoCursor) {

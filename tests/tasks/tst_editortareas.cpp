@@ -4,7 +4,9 @@
 #include "tasks/FixtureTareas.h"
 #include "support/FallaDeSentencia.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/SimbolosDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
@@ -593,6 +595,9 @@ void TstEditorTareas::importeTecleado_data()
     QTest::addColumn<QString>("mensaje");
     QTest::addColumn<bool>("revisado"); // saved by the panel's command, else by the save alone
     QTest::addColumn<QString>("otraLinea"); // the value of a line the order has already
+    // The desktop whose symbols the workstation takes; "": decimal comma,
+    // thousands with ".".
+    QTest::addColumn<QString>("escritorio");
     const QString excede = QStringLiteral("El importe informado es incorrecto: «%1» tiene más de "
                                           "las 15 cifras enteras que guarda la base de datos!!!");
     const QString noNumero
@@ -602,22 +607,35 @@ void TstEditorTareas::importeTecleado_data()
             return QTest::newRow(qPrintable(m + QLatin1Char(' ') + QString::fromUtf8(nombre)))
                 << m;
         };
-        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true << "";
-        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true << "";
+        fila("14 cifras") << "12345678901234" << "12345678901234.0000" << "" << true << "" << "";
+        fila("15 cifras") << "123456789012345" << "123456789012345.0000" << "" << true << "" << "";
         // Where ten-thousandths in 64 bits ran over.
         fila("15 cifras desde 922337203685478")
-            << "922337203685478" << "922337203685478.0000" << "" << true << "";
+            << "922337203685478" << "922337203685478.0000" << "" << true << "" << "";
         fila("18 cifras") << "123456789012345678" << ""
-                          << excede.arg(QStringLiteral("123456789012345678")) << true << "";
-        fila("abc") << "abc" << "" << noNumero << true << "";
-        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false << "";
-        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true << "";
-        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true << "";
+                          << excede.arg(QStringLiteral("123456789012345678")) << true << "" << "";
+        fila("abc") << "abc" << "" << noNumero << true << "" << "";
+        fila("abc, grabada sin revisar las cajas") << "abc" << "" << noNumero << false << "" << "";
+        fila("1.234,50") << "1.234,50" << "1234.5000" << "" << true << "" << "";
+        fila("media diezmilésima") << "0,00005" << "0.0001" << "" << true << "" << "";
         fila("el total de la orden no cabe")
             << "1" << ""
             << "El importe total de la Orden de Trabajo 000100000001X tendría más de las 15 "
                "cifras enteras que guarda la base de datos. No se grabó la tarea."
-            << true << "999999999999999";
+            << true << "999999999999999" << "";
+        // An amount as the lists of a desktop show it, typed back there.
+        fila("1 234,50 en francés") << "1\u202F234,50" << "1234.5000" << "" << true << ""
+                                    << "fr_FR";
+        fila("1 234,50 en ruso") << "1\u00A0234,50" << "1234.5000" << "" << true << ""
+                                 << "ru_RU";
+        fila("1 234,50 con un blanco en francés")
+            << "1 234,50" << "1234.5000" << "" << true << "" << "fr_FR";
+        fila("1’234.50 en alemán de Suiza")
+            << "1\u2019234.50" << "1234.5000" << "" << true << "" << "de_CH";
+        fila("1 234,50 donde los miles van con punto")
+            << "1 234,50" << ""
+            << "El importe informado es incorrecto: «1 234,50» no es un número!!!" << true << ""
+            << "";
     }
 }
 
@@ -632,11 +650,15 @@ void TstEditorTareas::importeTecleado()
     QFETCH(QString, mensaje);
     QFETCH(bool, revisado);
     QFETCH(QString, otraLinea);
+    QFETCH(QString, escritorio);
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     prueba::AvisosGuionados avisos;
     prueba::SimbolosDePrueba coma(QStringLiteral(","));
+    std::optional<prueba::IdiomaDePrueba> idioma;
+    if (!escritorio.isEmpty())
+        idioma.emplace(QLocale(escritorio), true);
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     qlonglong otra = 0;
     if (!otraLinea.isEmpty()) {
@@ -654,7 +676,7 @@ void TstEditorTareas::importeTecleado()
     QVERIFY(caja);
     caja->setFocus();
     caja->clear();
-    QTest::keyClicks(caja, tecleado);
+    prueba::TecleaTexto(caja, tecleado);
     panel.Caja(QStringLiteral("Descripcion"))->setFocus();
     QVERIFY(avisos.mostrados.isEmpty());
 

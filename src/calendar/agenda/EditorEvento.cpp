@@ -48,23 +48,28 @@ std::optional<QDate> LeeFecha(const QString &texto)
 
 std::optional<QTime> LeeHora(const QString &texto)
 {
+    // As written, then with its digits in 0-9: the desktop's own digits
+    // are not all of them read by the desktop's forms (those past the first
+    // plane of Unicode, Adlam's and Chakma's, are not).
     const QString t = texto.trimmed();
-    QTime h = QLocale().toTime(t, formatoHora());
-    if (!h.isValid())
-        h = QLocale().toTime(t, QLocale::ShortFormat);
-    if (!h.isValid())
-        h = QLocale().toTime(t, QLocale::LongFormat);
-    // Hours and minutes as people type them, on any workstation: "9:30",
-    // "9:30:15", "9.30", "9", "2:30 PM".
-    for (const char *forma : { "H:mm", "H:mm:ss", "H.mm", "H.mm.ss", "H", "h:mm AP",
-             "h:mm:ss AP", "h AP" }) {
+    for (const QString &escrito : { t, ModGlobal::EnCifrasLatinas(t) }) {
+        QTime h = QLocale().toTime(escrito, formatoHora());
+        if (!h.isValid())
+            h = QLocale().toTime(escrito, QLocale::ShortFormat);
+        if (!h.isValid())
+            h = QLocale().toTime(escrito, QLocale::LongFormat);
+        // Hours and minutes as people type them, on any workstation: "9:30",
+        // "9:30:15", "9.30", "9", "2:30 PM".
+        for (const char *forma : { "H:mm", "H:mm:ss", "H.mm", "H.mm.ss", "H", "h:mm AP",
+                 "h:mm:ss AP", "h AP" }) {
+            if (h.isValid())
+                break;
+            h = QTime::fromString(escrito, QLatin1String(forma));
+        }
         if (h.isValid())
-            break;
-        h = QTime::fromString(t, QLatin1String(forma));
+            return h;
     }
-    if (!h.isValid())
-        return std::nullopt;
-    return h;
+    return std::nullopt;
 }
 
 QDateTime DateFromString(const QString &fecha, const QString &hora)

@@ -11,6 +11,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -118,6 +119,14 @@ double ConvierteAMoneda(const QString &texto)
 {
     QString t = texto.trimmed();
     t.remove(QLatin1Char('$')).remove(QLatin1Char(' '));
+    // What some desktops write an amount with, which nothing else means: the
+    // thousands separators of no-break spaces, "’", Arabic and Adlam ones go,
+    // and the Arabic decimal separator is a decimal symbol.
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        static const QString miles = QStringLiteral("\u00A0\u202F\u2019\u066C\u2E41");
+        t.removeIf([](QChar c) { return miles.contains(c); });
+        t.replace(QChar(0x066B), QLatin1Char(','));
+    }
     const int punto = t.lastIndexOf(QLatin1Char('.'));
     const int coma = t.lastIndexOf(QLatin1Char(','));
     if (punto >= 0 && coma >= 0) {

@@ -11,7 +11,9 @@ namespace ClsUtilidades {
 
 // The text left-aligned in a field of `ancho` characters: blank-filled, cut when longer.
 QString AlineaIzquierda(const QString &texto, int ancho);
-// An amount typed or stored as text, read with "." or "," as decimal symbol.
+// An amount typed or stored as text, read with "." or "," as decimal symbol
+// (and the Arabic decimal separator); blanks, no-break spaces and the
+// thousands separators "’", Arabic and Adlam ones are left out.
 double ConvierteAMoneda(const QString &texto);
 // The leading whole number of a text (0 when there is none).
 qlonglong ConvierteALargo(const QString &texto);

@@ -15,18 +15,9 @@ Clase claseDe(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return Clase::Ninguna;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
+    if (EsValorNumerico(v))
         return Clase::Numero;
+    switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:
         return Clase::Fecha;
@@ -48,6 +39,27 @@ QDateTime fechaDe(const QVariant &v)
 }
 
 } // namespace
+
+bool EsValorNumerico(const QVariant &valor)
+{
+    if (!valor.isValid() || valor.isNull())
+        return false;
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int ComparaCeldas(
     const QVariant &valorA, const QString &textoA, const QVariant &valorB, const QString &textoB)

@@ -14,6 +14,10 @@ namespace tarvisol {
 // by its text in the program's order.
 inline constexpr int RolValorOrden = Qt::UserRole + 0x200;
 
+// Whether a cell's value (RolValorOrden) is a number: one that sorts, and
+// goes into a workbook, by value.
+bool EsValorNumerico(const QVariant &valor);
+
 // How two cells of one column sort, -1, 0 or 1: by their values when both
 // have one of one kind (numbers by value, dates and times by date, texts
 // character by character), a cell

@@ -7,6 +7,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
@@ -101,6 +102,12 @@ QString textoImporte(double v)
         .rightJustified(15, QLatin1Char(' '));
 }
 
+// The value textoImporte shows.
+double valorImporte(double v)
+{
+    return ModGlobal::ValorFmtMoneda(QString::number(v, 'f', 4), 2);
+}
+
 // A budget's amount as the conversion writes a stored number: no mask, the
 // regional decimal symbol; nothing for none.
 QString textoNumero(const QVariant &v)
@@ -191,11 +198,16 @@ public:
         , m_estadoNegrita(o.estadoNegrita)
         , m_estadoNegro(!o.estadoNegrita && !o.cabecera
               && !o.textos.value(ColCodigoEstado).trimmed().isEmpty())
+        , m_importe(o.importeMostrado)
     {
     }
 
     QVariant data(int columna, int rol) const override
     {
+        // The amount's value goes with its text: an export writes the
+        // number, not the desktop's grouping of it.
+        if (rol == tarvisol::RolValorOrden && columna == ColImporte && !m_importe.isNull())
+            return m_importe;
         if (rol != Qt::FontRole && rol != Qt::ForegroundRole)
             return QTreeWidgetItem::data(columna, rol);
         QVariant propio = QTreeWidgetItem::data(columna, rol);
@@ -247,6 +259,7 @@ private:
     bool m_repeticionNegrita;
     bool m_estadoNegrita;
     bool m_estadoNegro;
+    QVariant m_importe; // the value ColImporte shows; null for none
 };
 
 } // namespace
@@ -765,6 +778,8 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
             // An order without a stored amount shows none.
             t[ColImporte] = valor(k_IMPORTE).isNull() ? QString(15, QLatin1Char(' '))
                                                       : textoImporte(o.importe);
+            if (!valor(k_IMPORTE).isNull())
+                o.importeMostrado = valorImporte(o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 #include <QVector>
 
@@ -154,6 +155,9 @@ struct FilaOrden
     QColor estadoColor; // colour of "Codigo Estado"
     bool repeticionNegrita = false; // master order of a repeating schedule
     double importe = 0;
+    // The amount as its cell shows it, rounded, which the cell keeps as its
+    // value (RolValorOrden) for the export; null where it shows none.
+    QVariant importeMostrado;
 };
 
 struct ResultadoOrdenes

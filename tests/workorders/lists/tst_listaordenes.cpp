@@ -4,6 +4,8 @@
 
 #include "workorders/lists/ListaOrdenes.h"
 
+#include "printing/ExportarListas.h"
+
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "session/Ayudantes.h"
@@ -13,6 +15,7 @@
 #include "session/SesionGlobal.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/IdiomaDePrueba.h"
+#include "support/LeeLibro.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/PlanDeConsulta.h"
@@ -382,6 +385,68 @@ private slots:
         QCOMPARE(textos, esperados);
         QCOMPARE(o.textos.at(ColFechaFin), QString()); // none stored
         QCOMPARE(TextoTotal(r.total).size(), 6 + 15);
+    }
+
+    void exportadaEnCadaEscritorio_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("escritorio");
+        QTest::addColumn<QString>("mostrado"); // the amount as the list shows it
+        for (const QString &m : prueba::motores()) {
+            const auto fila = [&](const char *escritorio, const char *mostrado) {
+                QTest::addRow("%s %s", qPrintable(m), escritorio)
+                    << m << QString::fromLatin1(escritorio) << QString::fromUtf8(mostrado);
+            };
+            fila("fr_FR", "5\u202F734,56");
+            fila("de_CH", "5\u2019734.56");
+            fila("ru_RU", "5\u00A0734,56");
+            fila("ar_EG", "5\u066C734\u066B56");
+            fila("es_AR", "5.734,56");
+            fila("en_US", "5,734.56");
+        }
+    }
+    // On any desktop the order list shows its amounts grouped as the
+    // desktop groups thousands, and its workbook holds the amount shown, a
+    // number another program adds and sorts: never the text.
+    void exportadaEnCadaEscritorio()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, escritorio);
+        QFETCH(QString, mostrado);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(abre(b));
+        // Kept to ten-thousandths, shown to hundredths (half to even).
+        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
+            "UPDATE V_MV_CPTE SET IMPORTE = 5734.565 WHERE IDCOMPROBANTE = '000100000001X'"));
+        const prueba::IdiomaDePrueba idioma(QLocale(escritorio), true);
+        FiltroOrdenes f;
+        f.estado = 2;
+        const ResultadoOrdenes r = LeeOrdenes(f);
+        QVERIFY(!r.error);
+        QTreeWidget lista;
+        lista.setColumnCount(ColumnasOT);
+        LlenaLista(&lista, r, f);
+        int fila = -1;
+        for (int i = 0; i < lista.topLevelItemCount(); ++i) {
+            if (lista.topLevelItem(i)->data(0, Qt::UserRole).toString()
+                == clave("000100000001X"))
+                fila = i;
+        }
+        QVERIFY(fila >= 0);
+        QCOMPARE(lista.topLevelItem(fila)->text(ColImporte).trimmed(), mostrado);
+
+        const ModExportarExcel::Grilla g = ModExportarExcel::DeListaParaLibro(&lista, false);
+        int columna = 0; // of the sheet
+        for (int c = 0; c < ColImporte; ++c)
+            columna += g.anchos.value(c) > 50 ? 1 : 0;
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath("ordenes.xlsx");
+        QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
+        const prueba::CeldaLibro celda = prueba::LeeHoja(ruta).value(
+            QString(QChar('A' + columna)) + QString::number(fila + 2));
+        QCOMPARE(celda.tipo, QStringLiteral("n"));
+        QCOMPARE(celda.numero(), 5734.56);
     }
 
     void agrupadas_data() { prueba::motores_data(); }
