@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <dlfcn.h>
 
@@ -366,8 +368,9 @@ void RecorridoDeFallas::ignoraTabla(const QString &tabla)
     m_tablasIgnoradas << tabla.toLower();
 }
 
-RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
-    const std::function<void()> &flujo, quint64 posicion, Respuesta respuesta)
+RecorridoDeFallas::Corrida RecorridoDeFallas::corre(const std::function<void()> &flujo,
+    quint64 posicion, Respuesta respuesta, db::ClaseDeFalla claseDeLaCorrida,
+    const QString &idiomaServidor)
 {
     Corrida c;
     AvisosDelRecorrido avisos;
@@ -385,10 +388,18 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     // count as the flow's first statements and move every position.
     m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
     m_sesion.Errors().Clear();
+    // The server's messages in another language, for this run only: the
+    // test login may set them (scripts/pg-prueba.sh grants it).
+    if (!idiomaServidor.isEmpty()) {
+        QSqlQuery idioma(m_sesion.baseQt());
+        if (!idioma.exec(QStringLiteral("SET lc_messages = '%1'").arg(idiomaServidor)))
+            c.defectos << QStringLiteral("no se pudo poner el servidor en %1: %2")
+                              .arg(idiomaServidor, idioma.lastError().text());
+    }
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;
-    falla.clase = clase;
+    falla.clase = claseDeLaCorrida;
     c.desde = QDateTime::currentDateTime();
     db::setSentenciaQueFalla(falla);
     flujo();
@@ -401,6 +412,8 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
         m_sesion.DeshacerTransaccion();
     }
     m_sesion.Errors().Clear();
+    if (!idiomaServidor.isEmpty())
+        QSqlQuery(m_sesion.baseQt()).exec(QStringLiteral("RESET lc_messages"));
     c.textos = avisos.textos;
     c.cajasDeError = avisos.cajasDeError;
     c.log = lineasNuevasLog(log);
@@ -499,6 +512,45 @@ QStringList RecorridoDeFallas::compara(
     return defectos;
 }
 
+QStringList RecorridoDeFallas::revisaNegativa(const Corrida &c) const
+{
+    QStringList defectos;
+    // The server's own words: its first line, which names the object in
+    // the server's language.
+    const QString servidor = c.recuento.textoMotor.section(QLatin1Char('\n'), 0, 0).simplified();
+    bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
+    bool enCaja = false;
+    static const QRegularExpression objeto(
+        QStringLiteral("No tiene permiso para [^\"]*\"([^\"]+)\""));
+    for (const QString &t : c.textos) {
+        if (m_textosLimpios.contains(t))
+            continue;
+        avisado = true;
+        const QString caja = t.simplified();
+        if (!servidor.isEmpty() && caja.contains(servidor))
+            defectos << QStringLiteral("una caja muestra las palabras del servidor: ") + caja;
+        if (!caja.contains(QLatin1String("No tiene permiso para"))
+            || !caja.contains(
+                QLatin1String("Pida al administrador de la base de datos que le dé ese permiso"))) {
+            defectos << QStringLiteral("una caja no dice qué permiso se negó: ") + caja;
+            continue;
+        }
+        enCaja = true;
+        const QString nombrado = objeto.match(caja).captured(1);
+        if (!nombrado.isEmpty()
+            && !c.recuento.sentencia.contains(nombrado.section(QLatin1Char('.'), -1),
+                Qt::CaseInsensitive))
+            defectos << QStringLiteral("una caja nombra \"%1\", que la sentencia no nombra: %2")
+                            .arg(nombrado, caja);
+    }
+    if (!avisado)
+        defectos << QStringLiteral("nadie fue avisado");
+    if (enCaja && !servidor.isEmpty() && !c.log.simplified().contains(servidor))
+        defectos << QStringLiteral("el log de errores no recibió las palabras del servidor (")
+                + servidor + QLatin1Char(')');
+    return defectos;
+}
+
 QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
 {
     QStringList defectos;
@@ -515,7 +567,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
 
     // The run without failure: what each failed run is compared with.
     const qint64 logAntes = tamanoLog();
-    Corrida limpia = corre(flujo, 0, Abortar);
+    Corrida limpia = corre(flujo, 0, Abortar, clase);
     m_desdeLimpia = limpia.desde;
     m_hastaLimpia = limpia.hasta;
     m_textosLimpios = limpia.textos;
@@ -551,7 +603,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
                         + m_base.Errors().PrimeraDescripcion();
                 return termina();
             }
-            const Corrida c = corre(flujo, posicion, respuesta);
+            const Corrida c = corre(flujo, posicion, respuesta, clase);
             m_desde = c.desde;
             m_hasta = c.hasta;
             escritasAntes = TablasEscritas(c.recuento.vistas);
@@ -602,6 +654,45 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             if (c.cajasDeError == 0)
                 break;
         }
+        if (m_sesion.motor() != Motor::PostgreSQL || clase != db::ClaseDeFalla::SinTabla)
+            continue;
+        // The same statement refused a right, the server speaking each
+        // language in turn.
+        static const QString idiomas[] = { QStringLiteral("C"), QStringLiteral("es_AR.UTF-8"),
+            QStringLiteral("de_DE.UTF-8") };
+        const QString idioma = idiomas[posicion % 3];
+        if (!m_inicial.Restaura(m_base, escritasAntes)) {
+            defectos << QStringLiteral("no se pudo volver a poner la base: ")
+                    + m_base.Errors().PrimeraDescripcion();
+            return termina();
+        }
+        const Corrida c = corre(flujo, posicion, Abortar, db::ClaseDeFalla::SinPermiso, idioma);
+        m_desde = c.desde;
+        m_hasta = c.hasta;
+        escritasAntes = TablasEscritas(c.recuento.vistas);
+        for (const QString &t : m_escritas) {
+            if (!escritasAntes.contains(t))
+                escritasAntes << t;
+        }
+        const QString donde = QStringLiteral("[%1 sin permiso, servidor en %2] %3 (%4)")
+                                  .arg(QString::number(posicion), idioma,
+                                      c.recuento.sentencia.simplified().left(160), lugar);
+        if (!c.recuento.fallo) {
+            defectos << donde + QStringLiteral(": no se llegó a la sentencia");
+            continue;
+        }
+        for (const QString &d : c.defectos)
+            defectos << donde + QStringLiteral(": ") + d;
+        for (const QString &d : revisaNegativa(c))
+            defectos << donde + QStringLiteral(": ") + d;
+        informe << (QStringList { nombre, QString::number(posicion),
+            QStringLiteral("sin permiso ") + idioma,
+            c.textos.isEmpty() ? QStringLiteral("-") : c.textos.last().simplified().left(200),
+            lugar, c.recuento.sentencia.simplified().left(200) }
+                        .join(QLatin1Char('\t')));
+        const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
+        for (const QString &d : compara(final, Abortar, c.cajasDeError > 0))
+            defectos << donde + QStringLiteral(": ") + d;
     }
     m_inicial.Restaura(m_base, escritasAntes);
     return termina();

@@ -334,9 +334,11 @@ bool MotorGrilla::descubre(QString *error)
         const QSqlError e = q.lastError();
         const bool perdida = m_base.motor() == Motor::PostgreSQL
             && db::ConexionPostgresPerdida(m_base.baseQt());
-        *error = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
-            e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida)
-                     .Description;
+        const db::ErrorConexion leido = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
+            e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida);
+        *error = leido.NativeError == db::NativeError::PermisoDenegado
+            ? m_base.DescribePermisoNegado(m_base_sql)
+            : leido.Description;
         return false;
     }
     const QSqlRecord rec = q.record();
