@@ -89,10 +89,24 @@ const Peso *pesoDeTabla(char32_t c)
     return nullptr;
 }
 
+// The weights a character sorts by: those of its lower case, as the server
+// lowers a citext before it compares, so that a character and its lower
+// case are equal ("K", the Kelvin sign, and "k"; "ẞ" and "ß"). A lower case
+// the table lacks has them under its capital's place.
+const Peso *pesoDeMinuscula(char32_t minuscula)
+{
+    if (const Peso *p = pesoDeTabla(minuscula))
+        return p;
+    const char32_t mayuscula = MayusculaDe(minuscula);
+    if (mayuscula != minuscula && MinusculaDe(mayuscula) == minuscula)
+        return pesoDeTabla(mayuscula);
+    return nullptr;
+}
+
 Elemento elementoDe(char32_t c)
 {
     Elemento e {};
-    if (const Peso *p = pesoDeTabla(c)) {
+    if (const Peso *p = pesoDeMinuscula(MinusculaDe(c))) {
         e.minuscula = MinusculaDe(c);
         e.n1 = p->n1;
         e.primario[0] = p->primario[0];

@@ -505,8 +505,8 @@ Respuesta preguntaPostgres(QSqlDatabase &db, const UsoDeObjeto &u)
             "SELECT s.relname FROM pg_catalog.pg_depend d JOIN pg_catalog.pg_class s "
             "ON s.oid = d.objid WHERE d.classid = 'pg_catalog.pg_class'::pg_catalog.regclass "
             "AND d.refobjid = pg_catalog.to_regclass(?) AND d.deptype = 'a' "
-            "AND s.relkind = 'S' AND NOT pg_catalog.has_sequence_privilege(s.oid, "
-            "'USAGE, UPDATE') ORDER BY s.relname LIMIT 1")))
+            "AND CASE WHEN s.relkind = 'S' THEN NOT pg_catalog.has_sequence_privilege(s.oid, "
+            "'USAGE, UPDATE') ELSE false END ORDER BY s.relname LIMIT 1")))
         return r;
     q.addBindValue(u.nombre);
     if (q.exec() && q.next()) {
