@@ -90,9 +90,9 @@ void TstPermisoNegado::nombraLoNegado_data()
 
 // The login is refused the row's right on a server speaking each language:
 // the number is the refusal's, the text the same in all three and the
-// program's, the server's words (each in its language) kept apart; the
-// common error dialog shows the text and writes the server's words to the
-// error log.
+// program's, the server's words (each in its language) kept apart and
+// written to the error log as the refusal is recorded; the common error
+// dialog shows the text.
 void TstPermisoNegado::nombraLoNegado()
 {
     QFETCH(QString, quita);
@@ -119,6 +119,7 @@ void TstPermisoNegado::nombraLoNegado()
     for (const QString &idioma : kIdiomas) {
         QVERIFY(prueba::Administrador(b.base)->Ejecutar(
             QStringLiteral("ALTER ROLE %1 SET lc_messages = '%2'").arg(login.nombre, idioma)));
+        prueba::LogDePrueba log;
         db::ClsBaseDatos s;
         QVERIFY(login.conecta(s));
         if (enTransaccion)
@@ -142,7 +143,6 @@ void TstPermisoNegado::nombraLoNegado()
 
         if (enTransaccion)
             QVERIFY(s.DeshacerTransaccion());
-        prueba::LogDePrueba log;
         prueba::AvisosGuionados avisos;
         ModGlobal::MuestraErrorDeBase(s, vb::vbOKOnly, QStringLiteral("Prueba"));
         QCOMPARE(avisos.mostrados.size(), 1);

@@ -245,6 +245,20 @@ void informa(const QString &linea)
         f.write(linea.toUtf8() + '\n');
 }
 
+// Whether the server could refuse a statement a right: it names a table,
+// a view or a sequence (a transaction's words, the clock and the locks of
+// the session are everyone's).
+bool puedeNegarse(const QString &sentencia)
+{
+    static const QRegularExpression objeto(
+        QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE|TABLE|nextval)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression transaccion(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return objeto.match(sentencia).hasMatch() && !transaccion.match(sentencia).hasMatch();
+}
+
 } // namespace
 
 QStringList TablasEscritas(const QStringList &sentencias)
@@ -514,40 +528,48 @@ QStringList RecorridoDeFallas::compara(
 
 QStringList RecorridoDeFallas::revisaNegativa(const Corrida &c) const
 {
+    static const QString negado = QStringLiteral("No tiene permiso para");
+    static const QString pide
+        = QStringLiteral("Pida al administrador de la base de datos que le dé ese permiso");
+    static const QRegularExpression objeto(
+        QStringLiteral("No tiene permiso para [^\"]*\"([^\"]+)\""));
     QStringList defectos;
     // The server's own words: its first line, which names the object in
     // the server's language.
     const QString servidor = c.recuento.textoMotor.section(QLatin1Char('\n'), 0, 0).simplified();
-    bool avisado = !c.log.isEmpty() || !c.otros.isEmpty();
-    bool enCaja = false;
-    static const QRegularExpression objeto(
-        QStringLiteral("No tiene permiso para [^\"]*\"([^\"]+)\""));
+    QStringList nuevas;
+    bool dicho = false;
     for (const QString &t : c.textos) {
         if (m_textosLimpios.contains(t))
             continue;
-        avisado = true;
         const QString caja = t.simplified();
+        nuevas << caja;
         if (!servidor.isEmpty() && caja.contains(servidor))
             defectos << QStringLiteral("una caja muestra las palabras del servidor: ") + caja;
-        if (!caja.contains(QLatin1String("No tiene permiso para"))
-            || !caja.contains(
-                QLatin1String("Pida al administrador de la base de datos que le dé ese permiso"))) {
-            defectos << QStringLiteral("una caja no dice qué permiso se negó: ") + caja;
+        // A box that goes with the one that told it (what was not done)
+        // need not tell it again.
+        if (!caja.contains(negado))
             continue;
-        }
-        enCaja = true;
+        dicho = true;
+        if (!caja.contains(pide))
+            defectos << QStringLiteral("una caja no dice que el administrador da el permiso: ")
+                    + caja;
         const QString nombrado = objeto.match(caja).captured(1);
-        if (!nombrado.isEmpty()
-            && !c.recuento.sentencia.contains(nombrado.section(QLatin1Char('.'), -1),
-                Qt::CaseInsensitive))
+        if (nombrado.isEmpty())
+            defectos << QStringLiteral("una caja no nombra lo que se negó: ") + caja;
+        else if (!c.recuento.sentencia.contains(nombrado.section(QLatin1Char('.'), -1),
+                     Qt::CaseInsensitive))
             defectos << QStringLiteral("una caja nombra \"%1\", que la sentencia no nombra: %2")
                             .arg(nombrado, caja);
     }
-    if (!avisado)
+    if (!nuevas.isEmpty() && !dicho)
+        defectos << QStringLiteral("ninguna caja dice qué permiso se negó: ")
+                + nuevas.join(QStringLiteral(" | "));
+    if (nuevas.isEmpty() && c.log.isEmpty() && c.otros.isEmpty())
         defectos << QStringLiteral("nadie fue avisado");
-    if (enCaja && !servidor.isEmpty() && !c.log.simplified().contains(servidor))
+    if (dicho && !servidor.isEmpty() && !c.log.simplified().contains(servidor))
         defectos << QStringLiteral("el log de errores no recibió las palabras del servidor (")
-                + servidor + QLatin1Char(')');
+                + servidor + QStringLiteral("): ") + c.log.simplified().left(600);
     return defectos;
 }
 
@@ -596,6 +618,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             informa(conLugares(l, lugares));
         return defectos;
     };
+    QString sentenciaDeLaPosicion;
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
             if (!m_inicial.Restaura(m_base, escritasAntes)) {
@@ -617,6 +640,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             const QString sentencia = c.recuento.sentencia.simplified();
             // Resolved once per position: the stack is the same whatever the answer.
             if (respuesta == Abortar) {
+                sentenciaDeLaPosicion = c.recuento.sentencia;
                 lugar.clear();
                 if (c.recuento.fallo) {
                     lugar = marcaDeLugar(int(pilas.size()));
@@ -654,7 +678,8 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             if (c.cajasDeError == 0)
                 break;
         }
-        if (m_sesion.motor() != Motor::PostgreSQL || clase != db::ClaseDeFalla::SinTabla)
+        if (m_sesion.motor() != Motor::PostgreSQL || clase != db::ClaseDeFalla::SinTabla
+            || !puedeNegarse(sentenciaDeLaPosicion))
             continue;
         // The same statement refused a right, the server speaking each
         // language in turn.

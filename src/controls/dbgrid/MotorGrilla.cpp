@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
+#include "platform/database/PermisoNegado.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
@@ -336,9 +337,11 @@ bool MotorGrilla::descubre(QString *error)
             && db::ConexionPostgresPerdida(m_base.baseQt());
         const db::ErrorConexion leido = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
             e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida);
-        *error = leido.NativeError == db::NativeError::PermisoDenegado
-            ? m_base.DescribePermisoNegado(m_base_sql)
-            : leido.Description;
+        *error = leido.Description;
+        if (leido.NativeError == db::NativeError::PermisoDenegado) {
+            *error = m_base.DescribePermisoNegado(m_base_sql);
+            db::AnotaPermisoNegado(*error, leido.TextoMotor);
+        }
         return false;
     }
     const QSqlRecord rec = q.record();

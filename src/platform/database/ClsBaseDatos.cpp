@@ -1375,8 +1375,11 @@ void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje,
     ErrorConexion e = ErrorDelMotor(m_motor, codigo, mensaje, Destino());
     if (e.NativeError == NativeError::SoloLectura)
         m_soloLectura = true;
-    if (e.NativeError == NativeError::PermisoDenegado && !sql.isEmpty())
-        e.Description = DescribePermisoNegado(sql);
+    if (e.NativeError == NativeError::PermisoDenegado) {
+        if (!sql.isEmpty())
+            e.Description = DescribePermisoNegado(sql);
+        AnotaPermisoNegado(e.Description, e.TextoMotor);
+    }
     m_conexion.Errors.Agregar(e);
 }
 

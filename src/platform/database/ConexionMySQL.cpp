@@ -300,6 +300,7 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
         m_fallo.Description = TextoPermisoNegado(
             BuscaPermisoNegado(QSqlDatabase(), Motor::PostgreSQL, m_sentencia), destino(),
             m_parametros.Usuario);
+        AnotaPermisoNegado(m_fallo.Description, palabras);
     } else if (paqueteMuyGrande(numero)) {
         m_fallo.Description
             = QStringLiteral("Lo que se quiso guardar es más grande de lo que la %1 acepta de "

@@ -4,11 +4,14 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <atomic>
 #include <optional>
 
 namespace tarvisol::db {
 
 namespace {
+
+std::atomic<AnotadorPermisoNegado> g_anotador { nullptr };
 
 struct Ficha
 {
@@ -608,6 +611,17 @@ QString TextoPermisoNegado(const PermisoNegado &p, const QString &destino, const
     return QStringLiteral("No tiene permiso para ") + que + QStringLiteral(" (") + destino
         + QStringLiteral("): el servidor de la base de datos no se lo da ") + quien
         + QStringLiteral(". Pida al administrador de la base de datos que le dé ese permiso.");
+}
+
+void setAnotadorPermisoNegado(AnotadorPermisoNegado anotador)
+{
+    g_anotador.store(anotador);
+}
+
+void AnotaPermisoNegado(const QString &texto, const QString &servidor)
+{
+    if (const AnotadorPermisoNegado anotador = g_anotador.load())
+        anotador(texto, servidor);
 }
 
 } // namespace tarvisol::db

@@ -63,4 +63,12 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
 QString TextoPermisoNegado(const PermisoNegado &p, const QString &destino,
                            const QString &usuario = QString());
 
+// Told of every right the server refused a statement, as the session
+// records the refusal: the user's text and the server's own words, which
+// the user does not see. The session layer writes them to the error log,
+// whichever box tells the user, if any; nothing happens while none is set.
+using AnotadorPermisoNegado = void (*)(const QString &texto, const QString &servidor);
+void setAnotadorPermisoNegado(AnotadorPermisoNegado anotador);
+void AnotaPermisoNegado(const QString &texto, const QString &servidor);
+
 } // namespace tarvisol::db
