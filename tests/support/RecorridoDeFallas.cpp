@@ -13,6 +13,8 @@
 
 #include <dlfcn.h>
 
+#include <optional>
+
 using namespace tarvisol;
 using db::ClsBaseDatos;
 using db::Motor;
@@ -618,22 +620,33 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             informa(conLugares(l, lugares));
         return defectos;
     };
+    // The database put back as it was, a run with the statement at
+    // `posicion` failed; what the run wrote is put back before the next.
+    const auto corridaEn = [&](quint64 posicion, Respuesta respuesta,
+                               db::ClaseDeFalla claseDeLaCorrida,
+                               const QString &idioma) -> std::optional<Corrida> {
+        if (!m_inicial.Restaura(m_base, escritasAntes)) {
+            defectos << QStringLiteral("no se pudo volver a poner la base: ")
+                    + m_base.Errors().PrimeraDescripcion();
+            return std::nullopt;
+        }
+        Corrida c = corre(flujo, posicion, respuesta, claseDeLaCorrida, idioma);
+        m_desde = c.desde;
+        m_hasta = c.hasta;
+        escritasAntes = TablasEscritas(c.recuento.vistas);
+        for (const QString &t : m_escritas) {
+            if (!escritasAntes.contains(t))
+                escritasAntes << t;
+        }
+        return c;
+    };
     QString sentenciaDeLaPosicion;
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
-            if (!m_inicial.Restaura(m_base, escritasAntes)) {
-                defectos << QStringLiteral("no se pudo volver a poner la base: ")
-                        + m_base.Errors().PrimeraDescripcion();
+            const std::optional<Corrida> corrida = corridaEn(posicion, respuesta, clase, {});
+            if (!corrida)
                 return termina();
-            }
-            const Corrida c = corre(flujo, posicion, respuesta, clase);
-            m_desde = c.desde;
-            m_hasta = c.hasta;
-            escritasAntes = TablasEscritas(c.recuento.vistas);
-            for (const QString &t : m_escritas) {
-                if (!escritasAntes.contains(t))
-                    escritasAntes << t;
-            }
+            const Corrida &c = *corrida;
             const QString nombreRespuesta = respuesta == Abortar ? QStringLiteral("Abortar")
                 : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
                                                                  : QStringLiteral("Ignorar");
@@ -686,19 +699,11 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
         static const QString idiomas[] = { QStringLiteral("C"), QStringLiteral("es_AR.UTF-8"),
             QStringLiteral("de_DE.UTF-8") };
         const QString idioma = idiomas[posicion % 3];
-        if (!m_inicial.Restaura(m_base, escritasAntes)) {
-            defectos << QStringLiteral("no se pudo volver a poner la base: ")
-                    + m_base.Errors().PrimeraDescripcion();
+        const std::optional<Corrida> corrida
+            = corridaEn(posicion, Abortar, db::ClaseDeFalla::SinPermiso, idioma);
+        if (!corrida)
             return termina();
-        }
-        const Corrida c = corre(flujo, posicion, Abortar, db::ClaseDeFalla::SinPermiso, idioma);
-        m_desde = c.desde;
-        m_hasta = c.hasta;
-        escritasAntes = TablasEscritas(c.recuento.vistas);
-        for (const QString &t : m_escritas) {
-            if (!escritasAntes.contains(t))
-                escritasAntes << t;
-        }
+        const Corrida &c = *corrida;
         const QString donde = QStringLiteral("[%1 sin permiso, servidor en %2] %3 (%4)")
                                   .arg(QString::number(posicion), idioma,
                                       c.recuento.sentencia.simplified().left(160), lugar);
