@@ -578,7 +578,10 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
     for (const UsoDeObjeto &u : usos) {
         Respuesta r;
         if (!puede)
-            r.permiso = { nombreLegible(u.nombre), QString(), u.derecho };
+            // The program's statements name tables; its views are on
+            // servers whose catalogue says so.
+            r.permiso = { nombreLegible(u.nombre),
+                u.derecho == Derecho::Crear ? QString() : QStringLiteral("la tabla"), u.derecho };
         else if (motor == Motor::PostgreSQL)
             r = preguntaPostgres(db, u);
         else
@@ -601,10 +604,13 @@ QString TextoPermisoNegado(const PermisoNegado &p, const QString &destino, const
         que = QStringLiteral("crear objetos en la base de datos");
     else if (p.objeto.isEmpty())
         que = QStringLiteral("hacer esa operación en la base de datos");
-    else
+    else {
         que = verbo(p.derecho) + QLatin1Char(' ')
-            + (p.clase.isEmpty() ? QStringLiteral("el objeto") : p.clase)
-            + QStringLiteral(" \"") + p.objeto + QLatin1Char('"');
+            + (p.clase.isEmpty() ? QStringLiteral("el objeto") : p.clase);
+        que.replace(QStringLiteral(" a el "), QStringLiteral(" al "))
+            .replace(QStringLiteral(" de el "), QStringLiteral(" del "));
+        que += QStringLiteral(" \"") + p.objeto + QLatin1Char('"');
+    }
     const QString quien = usuario.trimmed().isEmpty()
         ? QStringLiteral("a su usuario")
         : QStringLiteral("al usuario \"") + usuario.trimmed() + QLatin1Char('"');
