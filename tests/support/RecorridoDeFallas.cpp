@@ -534,7 +534,7 @@ QStringList RecorridoDeFallas::revisaNegativa(const Corrida &c) const
     static const QString pide
         = QStringLiteral("Pida al administrador de la base de datos que le dé ese permiso");
     static const QRegularExpression objeto(
-        QStringLiteral("No tiene permiso para [^\"]*\"([^\"]+)\""));
+        QStringLiteral("No tiene permiso para [^\"(]*\"([^\"]+)\""));
     QStringList defectos;
     // The server's own words: its first line, which names the object in
     // the server's language.

@@ -254,8 +254,10 @@ private:
     void lista(qsizetype i, Derecho d)
     {
         while (nombre(i)) {
+            // A function that gives rows: called, not read.
             if (!m_tomadas.contains(i))
-                agrega(m_f.at(i).texto, d);
+                agrega(m_f.at(i).texto, simbolo(i + 1, '(') ? Derecho::Ejecutar : d,
+                       simbolo(i + 1, '('));
             m_tomadas.insert(i);
             ++i;
             if (es(i, "AS"))
@@ -434,6 +436,7 @@ struct Respuesta
 {
     bool hallado = false;   // the catalogue knows the object
     bool negado = false;    // and the login lacks the right
+    bool propia = false;    // a function of the program's schema
     PermisoNegado permiso;
 };
 
@@ -467,7 +470,8 @@ Respuesta preguntaPostgres(QSqlDatabase &db, const UsoDeObjeto &u)
                                                                      : nombre.toLower();
         if (!q.prepare(QStringLiteral(
                 "SELECT p.proname, bool_and(CASE WHEN ? THEN pg_catalog.pg_has_role(p.proowner, "
-                "'USAGE') ELSE pg_catalog.has_function_privilege(p.oid, 'EXECUTE') END) "
+                "'USAGE') ELSE pg_catalog.has_function_privilege(p.oid, 'EXECUTE') END), "
+                "bool_or(n.nspname = 'public') "
                 "FROM pg_catalog.pg_proc p JOIN pg_catalog.pg_namespace n "
                 "ON n.oid = p.pronamespace WHERE p.proname = ? "
                 "AND n.nspname IN ('public', 'pg_catalog') GROUP BY p.proname")))
@@ -478,6 +482,7 @@ Respuesta preguntaPostgres(QSqlDatabase &db, const UsoDeObjeto &u)
             return r;
         r.hallado = true;
         r.negado = !q.value(1).toBool();
+        r.propia = q.value(2).toBool();
         r.permiso.objeto = q.value(0).toString();
         r.permiso.clase = QStringLiteral("la función");
         if (u.derecho != Derecho::Cambiar)
@@ -575,6 +580,7 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
             return { QStringLiteral("public"), QStringLiteral("el esquema"), Derecho::Usar };
     }
     std::optional<PermisoNegado> primero;
+    std::optional<PermisoNegado> primeraFuncion;
     for (const UsoDeObjeto &u : usos) {
         Respuesta r;
         if (!puede)
@@ -589,12 +595,16 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
         if (r.negado)
             return r.permiso;
         // The first table the catalogue knows, or with none asked, the
-        // first the statement names: a function it calls is named only
-        // when it is the one refused.
+        // first the statement names: a function it calls is named when it
+        // is the one refused, or when the statement names no table.
         if (!primero && !u.funcion && (r.hallado || !puede))
             primero = r.permiso;
+        // Without a table, the program's own function it calls.
+        if (!primeraFuncion && u.funcion && r.propia)
+            primeraFuncion = r.permiso;
     }
-    return primero.value_or(PermisoNegado { QString(), QString(), Derecho::Leer });
+    return primero.value_or(
+        primeraFuncion.value_or(PermisoNegado { QString(), QString(), Derecho::Leer }));
 }
 
 QString TextoPermisoNegado(const PermisoNegado &p, const QString &destino, const QString &usuario)
