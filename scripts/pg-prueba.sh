@@ -86,11 +86,14 @@ start)
     # that need the administrator (the script's other roles) log in as
     # postgres, with the same password. Statements that define objects are
     # logged (log_statement above), so that a test can look for what must
-    # never reach the log.
+    # never reach the log. The tests' login may set the language of the
+    # server's messages for its own sessions, as a server created in
+    # another language would speak (the walks of refused rights).
     if ! PGPASSWORD="$clave" PGCONNECT_TIMEOUT="$espera_servidor" "$bin/psql" -q -h 127.0.0.1 -p "$puerto" -U postgres -d postgres -v ON_ERROR_STOP=1 <<SQL >"$dir/preparacion.log" 2>&1
 SET log_statement = 'none';
 CREATE ROLE tarvisol LOGIN CREATEDB PASSWORD '$clave';
 CREATE ROLE tarvisol_usuarios NOLOGIN;
+GRANT SET ON PARAMETER lc_messages TO tarvisol;
 CREATE DATABASE tarvisol_plantilla OWNER tarvisol;
 \c tarvisol_plantilla
 CREATE EXTENSION citext;

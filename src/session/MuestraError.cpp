@@ -4,6 +4,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/PermisoNegado.h"
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
 
@@ -141,6 +142,20 @@ bool AnotaLog(const QString &rutina, const QString &mensaje, int respuesta)
 
 namespace {
 int g_errorEnCurso = 0;
+
+// A right the server refused: its words go to the error log as the session
+// records the refusal, whichever box then tells the user (the windows' own
+// boxes too), or none.
+void anotaPermisoNegado(const QString &texto, const QString &servidor)
+{
+    AnotaLog(QStringLiteral("PermisoNegado"),
+             texto + QStringLiteral(" (motor: ") + servidor.simplified() + QLatin1Char(')'));
+}
+
+const bool g_anotaPermisosNegados = [] {
+    db::setAnotadorPermisoNegado(&anotaPermisoNegado);
+    return true;
+}();
 } // namespace
 
 bool MuestraErrorEnCurso()
@@ -168,7 +183,10 @@ int MuestraError(const ErrObject &error, int botones, const QString &rutina)
     if (logAbierto) {
         // The engine's own words stay in the log, on the line's one line.
         QString enLog = mensaje;
-        const QString detalle = error.Detalle.simplified();
+        // A refused right's words were logged as it was recorded.
+        const QString detalle = error.Number == db::NativeError::PermisoDenegado
+            ? QString()
+            : error.Detalle.simplified();
         if (!detalle.isEmpty() && detalle != error.Description.simplified())
             enLog += QStringLiteral(" (motor: ") + detalle + QLatin1Char(')');
         log.write(LineaLogErrores(QDateTime::currentDateTime(), rutina, enLog, respuesta).toUtf8());

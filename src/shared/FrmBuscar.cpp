@@ -1,6 +1,8 @@
 #include "shared/FrmBuscar.h"
 #include "ui_FrmBuscar.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -143,7 +145,9 @@ void FrmBuscar::BuscarSiguiente()
         for (int c = desde; c <= hasta && c < columnas; ++c) {
             const QModelIndex celda = Celda(m_posicion, c);
             const QString valor = modelo->data(celda, Qt::DisplayRole).toString();
-            if (valor.isEmpty() || !valor.contains(texto, Qt::CaseInsensitive))
+            // Found as the database finds it: "iz" finds "İzmir" here too.
+            const qsizetype donde = tarvisol::db::PosicionSinCaso(valor, texto);
+            if (valor.isEmpty() || donde < 0)
                 continue;
             PonNegrita(celda, true);
             m_columnaMarcada = c;
@@ -154,8 +158,7 @@ void FrmBuscar::BuscarSiguiente()
             Lvw->scrollTo(celda);
             ui->txtResult->setText(valor);
             ui->txtResult->setFocus();
-            ui->txtResult->setSelection(
-                qMax(0, valor.indexOf(texto, 0, Qt::CaseInsensitive)), int(texto.size()));
+            ui->txtResult->setSelection(int(donde), int(texto.size()));
             return;
         }
     }

@@ -854,9 +854,11 @@ void TstClsBaseDatos::fallasComunes_data()
             "LÍNEA 1: INSERT INTO t VALUES (1, NULL)\n                       ^\n(23502)" },
         { 1, "tabla inexistente", "42P01", "no existe la relación «x»",
             NativeError::ObjetoInexistente, QString() },
-        // A right missing for a statement is no refused log-in.
+        // A right missing for a statement is no refused log-in: told in the
+        // program's words (the session names the object from its statement).
         { 1, "sin derecho en una sentencia", "42501", "permiso denegado a la base de datos erp",
-            NativeError::Desconocido, QString() },
+            NativeError::PermisoDenegado,
+            "No tiene permiso para hacer esa operación en la base de datos " + servidor },
         // The server's words with no state are never taken for a refusal.
         { 1, "palabras del servidor sin estado", "",
             "FATAL:  password authentication failed for user \"ana\"",

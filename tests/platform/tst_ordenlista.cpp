@@ -5,6 +5,7 @@
 #include "support/VentanaModal.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -116,6 +117,7 @@ void tst_OrdenLista::consulta()
     QStringList porNombre;
     QStringList porNombreDescendente;
     QStringList porCantidad;
+    QStringList filtrados;
     prueba::alAparecer<QDialog>([&](QDialog *d) {
         auto *vista = d->findChild<QTableView *>(QStringLiteral("LvwConsulta"));
         if (vista) {
@@ -127,6 +129,10 @@ void tst_OrdenLista::consulta()
             porNombreDescendente = columna(*vista->model(), 1);
             vista->sortByColumn(2, Qt::AscendingOrder);
             porCantidad = columna(*vista->model(), 2);
+            if (auto *filtro = d->findChild<QLineEdit *>(QStringLiteral("TxtFiltro"))) {
+                QTest::keyClicks(filtro, QStringLiteral("iz"));
+                filtrados = columna(*vista->model(), 1);
+            }
         }
         d->reject();
     });
@@ -138,6 +144,15 @@ void tst_OrdenLista::consulta()
     QCOMPARE(porNombreDescendente, prueba::NombresOrdenados(Qt::DescendingOrder));
     QCOMPARE(
         porCantidad, QStringList({ "0", "1", "3", "7", "9", "10", "11", "25", "100", "2000" }));
+    // The window's filter finds what the database finds ("İzmir").
+    QStringList enLaBase;
+    db::Recordset rs = s.AbrirRecordset(QStringLiteral("SELECT NOMBRE FROM NOMBRES_ORDEN WHERE "
+                                                       "LOWER(NOMBRE) LIKE ? ORDER BY ID"),
+        { QStringLiteral("%iz%") });
+    for (; !rs.Eof(); rs.MoveNext())
+        enLaBase << rs.Texto(0);
+    QCOMPARE(enLaBase, QStringList { QString::fromUtf8("\u0130zmir") });
+    QCOMPARE(filtrados, enLaBase);
 }
 
 QTEST_MAIN(tst_OrdenLista)

@@ -54,6 +54,9 @@ void TstSentenciaQueFalla::claseDeFalla_data()
         QTest::addRow("%s, conexión perdida", qPrintable(m))
             << m << int(ClaseDeFalla::ConexionPerdida) << long(db::NativeError::Desconocido)
             << long(db::NativeError::FalloConexion);
+        QTest::addRow("%s, sin permiso", qPrintable(m))
+            << m << int(ClaseDeFalla::SinPermiso) << long(db::NativeError::PermisoDenegado)
+            << long(db::NativeError::PermisoDenegado);
     }
 }
 

@@ -5,13 +5,17 @@
 // locale does not, and the test says how, as the README does.
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/OrdenTexto.h"
 #include "support/BaseDePrueba.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace tarvisol;
 
@@ -22,11 +26,12 @@ const QStringList kNombres = { QStringLiteral("Zapata Hnos."), QStringLiteral("z
     QStringLiteral("Álvarez S.A."), QStringLiteral("alvarez"), QStringLiteral("Ñandú S.R.L."),
     QStringLiteral("Nube"), QStringLiteral("oso"), QStringLiteral("Ómnibus del Sur"),
     QStringLiteral("O'Brien"), QStringLiteral("9 de Julio"), QStringLiteral("de la Fuente"),
-    QStringLiteral("del Valle"), QStringLiteral("Iris"), QStringLiteral("ıris") };
+    QStringLiteral("del Valle"), QStringLiteral("Iris"), QStringLiteral("ıris"),
+    QStringLiteral("İzmir") };
 // The order of both engines, a Spanish user's.
 const QStringList kOrden = { QStringLiteral("9 de Julio"), QStringLiteral("alvarez"),
     QStringLiteral("Álvarez S.A."), QStringLiteral("de la Fuente"), QStringLiteral("del Valle"),
-    QStringLiteral("Iris"), QStringLiteral("ıris"), QStringLiteral("Nube"),
+    QStringLiteral("Iris"), QStringLiteral("İzmir"), QStringLiteral("ıris"), QStringLiteral("Nube"),
     QStringLiteral("Ñandú S.R.L."), QStringLiteral("O'Brien"), QStringLiteral("Ómnibus del Sur"),
     QStringLiteral("oso"), QStringLiteral("zapata"), QStringLiteral("Zapata Hnos.") };
 
@@ -48,6 +53,7 @@ private slots:
     void listanYEncuentranIgual_data() { prueba::motores_data(); }
     void listanYEncuentranIgual();
     void servidorEnC();
+    void mayusculasYMinusculasComoElServidor();
 };
 
 // The names listed by the column, and found by "=" and LIKE without regard
@@ -83,7 +89,14 @@ void TstOrdenMotores::listanYEncuentranIgual()
     QCOMPARE(lista(busca.arg(QStringLiteral("NOMBRE = ?")), { QStringLiteral("ZAPATA") }),
         QStringList { QStringLiteral("zapata") });
     QCOMPARE(lista(busca.arg(QStringLiteral("NOMBRE LIKE ?")), { QStringLiteral("i%") }),
-        QStringList { QStringLiteral("Iris") });
+        (QStringList { QStringLiteral("Iris"), QStringLiteral("İzmir") }));
+    // "İ" is "i" to LIKE and to "=" alike, as the server lowers it.
+    QCOMPARE(lista(busca.arg(QStringLiteral("NOMBRE LIKE ?")), { QStringLiteral("iz%") }),
+        QStringList { QStringLiteral("İzmir") });
+    QCOMPARE(lista(busca.arg(QStringLiteral("NOMBRE = ?")), { QStringLiteral("izmir") }),
+        QStringList { QStringLiteral("İzmir") });
+    QCOMPARE(lista(busca.arg(QStringLiteral("LOWER(NOMBRE) = ?")), { QStringLiteral("izmir") }),
+        QStringList { QStringLiteral("İzmir") });
     // The dotless "ı" has "I" for its capital on either engine.
     QCOMPARE(lista(busca.arg(QStringLiteral("UPPER(NOMBRE) = ?")), { QStringLiteral("IRIS") }),
         (QStringList { QStringLiteral("Iris"), QStringLiteral("ıris") }));
@@ -139,6 +152,73 @@ void TstOrdenMotores::servidorEnC()
     QCOMPARE(lee(q), QStringList());
     QVERIFY(q.exec(QStringLiteral("SELECT NOMBRE FROM CLIENTES_ORDEN WHERE NOMBRE = 'zapata hnos.'")));
     QCOMPARE(lee(q), QStringList { QStringLiteral("Zapata Hnos.") });
+}
+
+// Every character with a case, as Qt or the server knows it, lower- and
+// upper-cased by the server of a database created in Spanish in one
+// statement: the program's one case mapping gives the same, and so do
+// SQLite's lower(), upper() and LIKE, the collation CI's equality and the
+// lists' own search, character by character.
+void TstOrdenMotores::mayusculasYMinusculasComoElServidor()
+{
+    prueba::BaseDePrueba pg(QStringLiteral("postgresql"));
+    REQUIERE_BASE(pg);
+    prueba::BaseDePrueba lite(QStringLiteral("sqlite"));
+    REQUIERE_BASE(lite);
+    // Those the server maps, whether Qt knows them or not.
+    const db::Recordset delServidor = pg.sesion().AbrirRecordset(QStringLiteral(
+        "SELECT i FROM generate_series(128, 1114111) i WHERE i NOT BETWEEN 55296 AND 57343 "
+        "AND (lower(chr(i)) <> chr(i) OR upper(chr(i)) <> chr(i)) ORDER BY i"));
+    QVERIFY(delServidor.Abierto());
+    QSet<char32_t> conCaso;
+    for (const QVariantList &f : delServidor.Filas())
+        conCaso.insert(char32_t(f.value(0).toUInt()));
+    for (char32_t c = 0x80; c <= QChar::LastValidCodePoint; ++c) {
+        if (QChar::isSurrogate(c))
+            continue;
+        const QString uno = QString::fromUcs4(&c, 1);
+        if (uno.toLower() != uno || uno.toUpper() != uno || uno.toCaseFolded() != uno)
+            conCaso.insert(c);
+    }
+    QList<char32_t> caracteres(conCaso.begin(), conCaso.end());
+    std::sort(caracteres.begin(), caracteres.end());
+    QString todos;
+    for (char32_t c : caracteres)
+        todos += QString::fromUcs4(&c, 1);
+
+    const db::Recordset servidor = pg.sesion().AbrirRecordset(
+        QStringLiteral("SELECT lower(?)::text, upper(?)::text"), { todos, todos });
+    QVERIFY(servidor.Abierto());
+    const QList<uint> minusculas = servidor.Texto(0).toUcs4();
+    const QList<uint> mayusculas = servidor.Texto(1).toUcs4();
+    QCOMPARE(minusculas.size(), caracteres.size());
+    QCOMPARE(mayusculas.size(), caracteres.size());
+    QStringList distintos;
+    for (int i = 0; i < caracteres.size(); ++i) {
+        const char32_t c = caracteres.at(i);
+        const QString uno = QString::fromUcs4(&c, 1);
+        const char32_t m = minusculas.at(i);
+        const QString suMinuscula = QString::fromUcs4(&m, 1);
+        if (db::MinusculaDe(c) != m || db::MayusculaDe(c) != mayusculas.at(i))
+            distintos << QStringLiteral("U+%1: %2/%3 en el servidor, %4/%5 aquí")
+                             .arg(uint(c), 4, 16, QLatin1Char('0'))
+                             .arg(uint(m), 4, 16, QLatin1Char('0'))
+                             .arg(mayusculas.at(i), 4, 16, QLatin1Char('0'))
+                             .arg(uint(db::MinusculaDe(c)), 4, 16, QLatin1Char('0'))
+                             .arg(uint(db::MayusculaDe(c)), 4, 16, QLatin1Char('0'));
+        else if (db::ComparaOrdenTexto(uno, suMinuscula) != 0)
+            distintos << QStringLiteral("U+%1: no es igual a su minúscula")
+                             .arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    QVERIFY2(distintos.isEmpty(), qPrintable(distintos.join(QLatin1Char('\n')).left(2000)));
+    const db::Recordset sqlite = lite.sesion().AbrirRecordset(
+        QStringLiteral("SELECT lower(?), upper(?), ? LIKE ?"),
+        { todos, todos, todos, servidor.Texto(0) });
+    QVERIFY(sqlite.Abierto());
+    QCOMPARE(sqlite.Texto(0), servidor.Texto(0));
+    QCOMPARE(sqlite.Texto(1), servidor.Texto(1));
+    QCOMPARE(sqlite.Valor(2).toInt(), 1);
+    QCOMPARE(db::PosicionSinCaso(QStringLiteral("·") + todos, servidor.Texto(0)), 1);
 }
 
 QTEST_GUILESS_MAIN(TstOrdenMotores)

@@ -1,6 +1,8 @@
 #include "shared/FrmBuscar.h"
 #include "shared/TraduccionesQt.h"
 
+#include "platform/database/OrdenTexto.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +19,17 @@ QTreeWidget *Lista(QWidget *padre, const QList<QStringList> &filas)
     for (int i = 1; i < filas.size(); ++i)
         new QTreeWidgetItem(l, filas.at(i));
     return l;
+}
+
+// Where a cell first holds a text, each of its places tried in turn.
+int PrimeraPosicion(const QString &celda, const QString &texto)
+{
+    for (int i = 0; i + texto.size() <= celda.size(); ++i) {
+        if (tarvisol::db::Minusculas(celda.mid(i, texto.size()))
+            == tarvisol::db::Minusculas(texto))
+            return i;
+    }
+    return -1;
 }
 
 bool Negrita(QTreeWidget *l, int fila, int columna)
@@ -86,6 +99,10 @@ private slots:
         QTest::newRow("texto vacio: toda celda con texto")
             << QList<QStringList> { cab, { "1", "", "n" }, { "2", "m" } } << ""
             << "Todos" << QStringList { "0,2", "1,1", "fin" };
+        QTest::newRow("una I con punto, como la encuentra la base de datos")
+            << QList<QStringList> { cab, { "1", "Ismael" }, { "2", "", "\u0130zmir" } }
+            << "iz"
+            << "Todos" << QStringList { "1,2", "fin" };
         QTest::newRow("lista vacia") << QList<QStringList> { cab } << "a"
                                      << "Todos" << QStringList { "fin" };
     }
@@ -122,10 +139,10 @@ private slots:
             QVERIFY(m_lista->topLevelItem(fila)->isSelected());
             const QString celda = m_lista->topLevelItem(fila)->text(col);
             QCOMPARE(txtResult()->text(), celda);
-            QCOMPARE(txtResult()->selectedText().toLower(), texto.toLower());
+            QCOMPARE(tarvisol::db::Minusculas(txtResult()->selectedText()),
+                tarvisol::db::Minusculas(texto));
             if (!texto.isEmpty())
-                QCOMPARE(
-                    txtResult()->selectionStart(), celda.indexOf(texto, 0, Qt::CaseInsensitive));
+                QCOMPARE(txtResult()->selectionStart(), PrimeraPosicion(celda, texto));
             QVERIFY(txtResult()->hasFocus());
             anterior = QPoint(fila, col);
         }

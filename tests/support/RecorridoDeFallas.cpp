@@ -8,8 +8,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <dlfcn.h>
+
+#include <optional>
 
 using namespace tarvisol;
 using db::ClsBaseDatos;
@@ -243,6 +247,20 @@ void informa(const QString &linea)
         f.write(linea.toUtf8() + '\n');
 }
 
+// Whether the server could refuse a statement a right: it names a table,
+// a view or a sequence (a transaction's words, the clock and the locks of
+// the session are everyone's).
+bool puedeNegarse(const QString &sentencia)
+{
+    static const QRegularExpression objeto(
+        QStringLiteral("\\b(FROM|JOIN|INTO|UPDATE|TABLE|nextval)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression transaccion(
+        QStringLiteral("^\\s*(BEGIN|COMMIT|ROLLBACK|SAVEPOINT|RELEASE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return objeto.match(sentencia).hasMatch() && !transaccion.match(sentencia).hasMatch();
+}
+
 } // namespace
 
 QStringList TablasEscritas(const QStringList &sentencias)
@@ -366,8 +384,9 @@ void RecorridoDeFallas::ignoraTabla(const QString &tabla)
     m_tablasIgnoradas << tabla.toLower();
 }
 
-RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
-    const std::function<void()> &flujo, quint64 posicion, Respuesta respuesta)
+RecorridoDeFallas::Corrida RecorridoDeFallas::corre(const std::function<void()> &flujo,
+    quint64 posicion, Respuesta respuesta, db::ClaseDeFalla claseDeLaCorrida,
+    const QString &idiomaServidor)
 {
     Corrida c;
     AvisosDelRecorrido avisos;
@@ -385,10 +404,18 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
     // count as the flow's first statements and move every position.
     m_sesion.AbrirRecordset(QStringLiteral("SELECT 1"));
     m_sesion.Errors().Clear();
+    // The server's messages in another language, for this run only: the
+    // test login may set them (scripts/pg-prueba.sh grants it).
+    if (!idiomaServidor.isEmpty()) {
+        QSqlQuery idioma(m_sesion.baseQt());
+        if (!idioma.exec(QStringLiteral("SET lc_messages = '%1'").arg(idiomaServidor)))
+            c.defectos << QStringLiteral("no se pudo poner el servidor en %1: %2")
+                              .arg(idiomaServidor, idioma.lastError().text());
+    }
     db::SentenciaQueFalla falla;
     falla.posicion = posicion;
     falla.patron = patron;
-    falla.clase = clase;
+    falla.clase = claseDeLaCorrida;
     c.desde = QDateTime::currentDateTime();
     db::setSentenciaQueFalla(falla);
     flujo();
@@ -401,6 +428,8 @@ RecorridoDeFallas::Corrida RecorridoDeFallas::corre(
         m_sesion.DeshacerTransaccion();
     }
     m_sesion.Errors().Clear();
+    if (!idiomaServidor.isEmpty())
+        QSqlQuery(m_sesion.baseQt()).exec(QStringLiteral("RESET lc_messages"));
     c.textos = avisos.textos;
     c.cajasDeError = avisos.cajasDeError;
     c.log = lineasNuevasLog(log);
@@ -499,6 +528,53 @@ QStringList RecorridoDeFallas::compara(
     return defectos;
 }
 
+QStringList RecorridoDeFallas::revisaNegativa(const Corrida &c) const
+{
+    static const QString negado = QStringLiteral("No tiene permiso para");
+    static const QString pide
+        = QStringLiteral("Pida al administrador de la base de datos que le dé ese permiso");
+    static const QRegularExpression objeto(
+        QStringLiteral("No tiene permiso para [^\"(]*\"([^\"]+)\""));
+    QStringList defectos;
+    // The server's own words: its first line, which names the object in
+    // the server's language.
+    const QString servidor = c.recuento.textoMotor.section(QLatin1Char('\n'), 0, 0).simplified();
+    QStringList nuevas;
+    bool dicho = false;
+    for (const QString &t : c.textos) {
+        if (m_textosLimpios.contains(t))
+            continue;
+        const QString caja = t.simplified();
+        nuevas << caja;
+        if (!servidor.isEmpty() && caja.contains(servidor))
+            defectos << QStringLiteral("una caja muestra las palabras del servidor: ") + caja;
+        // A box that goes with the one that told it (what was not done)
+        // need not tell it again.
+        if (!caja.contains(negado))
+            continue;
+        dicho = true;
+        if (!caja.contains(pide))
+            defectos << QStringLiteral("una caja no dice que el administrador da el permiso: ")
+                    + caja;
+        const QString nombrado = objeto.match(caja).captured(1);
+        if (nombrado.isEmpty())
+            defectos << QStringLiteral("una caja no nombra lo que se negó: ") + caja;
+        else if (!c.recuento.sentencia.contains(nombrado.section(QLatin1Char('.'), -1),
+                     Qt::CaseInsensitive))
+            defectos << QStringLiteral("una caja nombra \"%1\", que la sentencia no nombra: %2")
+                            .arg(nombrado, caja);
+    }
+    if (!nuevas.isEmpty() && !dicho)
+        defectos << QStringLiteral("ninguna caja dice qué permiso se negó: ")
+                + nuevas.join(QStringLiteral(" | "));
+    if (nuevas.isEmpty() && c.log.isEmpty() && c.otros.isEmpty())
+        defectos << QStringLiteral("nadie fue avisado");
+    if (dicho && !servidor.isEmpty() && !c.log.simplified().contains(servidor))
+        defectos << QStringLiteral("el log de errores no recibió las palabras del servidor (")
+                + servidor + QStringLiteral("): ") + c.log.simplified().left(600);
+    return defectos;
+}
+
 QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
 {
     QStringList defectos;
@@ -515,7 +591,7 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
 
     // The run without failure: what each failed run is compared with.
     const qint64 logAntes = tamanoLog();
-    Corrida limpia = corre(flujo, 0, Abortar);
+    Corrida limpia = corre(flujo, 0, Abortar, clase);
     m_desdeLimpia = limpia.desde;
     m_hastaLimpia = limpia.hasta;
     m_textosLimpios = limpia.textos;
@@ -544,27 +620,40 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             informa(conLugares(l, lugares));
         return defectos;
     };
+    // The database put back as it was, a run with the statement at
+    // `posicion` failed; what the run wrote is put back before the next.
+    const auto corridaEn = [&](quint64 posicion, Respuesta respuesta,
+                               db::ClaseDeFalla claseDeLaCorrida,
+                               const QString &idioma) -> std::optional<Corrida> {
+        if (!m_inicial.Restaura(m_base, escritasAntes)) {
+            defectos << QStringLiteral("no se pudo volver a poner la base: ")
+                    + m_base.Errors().PrimeraDescripcion();
+            return std::nullopt;
+        }
+        Corrida c = corre(flujo, posicion, respuesta, claseDeLaCorrida, idioma);
+        m_desde = c.desde;
+        m_hasta = c.hasta;
+        escritasAntes = TablasEscritas(c.recuento.vistas);
+        for (const QString &t : m_escritas) {
+            if (!escritasAntes.contains(t))
+                escritasAntes << t;
+        }
+        return c;
+    };
+    QString sentenciaDeLaPosicion;
     for (quint64 posicion = 1; posicion <= quint64(m_sentencias); ++posicion) {
         for (Respuesta respuesta : { Abortar, Reintentar, Ignorar }) {
-            if (!m_inicial.Restaura(m_base, escritasAntes)) {
-                defectos << QStringLiteral("no se pudo volver a poner la base: ")
-                        + m_base.Errors().PrimeraDescripcion();
+            const std::optional<Corrida> corrida = corridaEn(posicion, respuesta, clase, {});
+            if (!corrida)
                 return termina();
-            }
-            const Corrida c = corre(flujo, posicion, respuesta);
-            m_desde = c.desde;
-            m_hasta = c.hasta;
-            escritasAntes = TablasEscritas(c.recuento.vistas);
-            for (const QString &t : m_escritas) {
-                if (!escritasAntes.contains(t))
-                    escritasAntes << t;
-            }
+            const Corrida &c = *corrida;
             const QString nombreRespuesta = respuesta == Abortar ? QStringLiteral("Abortar")
                 : respuesta == Reintentar                        ? QStringLiteral("Reintentar")
                                                                  : QStringLiteral("Ignorar");
             const QString sentencia = c.recuento.sentencia.simplified();
             // Resolved once per position: the stack is the same whatever the answer.
             if (respuesta == Abortar) {
+                sentenciaDeLaPosicion = c.recuento.sentencia;
                 lugar.clear();
                 if (c.recuento.fallo) {
                     lugar = marcaDeLugar(int(pilas.size()));
@@ -602,6 +691,38 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             if (c.cajasDeError == 0)
                 break;
         }
+        if (m_sesion.motor() != Motor::PostgreSQL || clase != db::ClaseDeFalla::SinTabla
+            || !puedeNegarse(sentenciaDeLaPosicion))
+            continue;
+        // The same statement refused a right, the server speaking each
+        // language in turn.
+        static const QString idiomas[] = { QStringLiteral("C"), QStringLiteral("es_AR.UTF-8"),
+            QStringLiteral("de_DE.UTF-8") };
+        const QString idioma = idiomas[posicion % 3];
+        const std::optional<Corrida> corrida
+            = corridaEn(posicion, Abortar, db::ClaseDeFalla::SinPermiso, idioma);
+        if (!corrida)
+            return termina();
+        const Corrida &c = *corrida;
+        const QString donde = QStringLiteral("[%1 sin permiso, servidor en %2] %3 (%4)")
+                                  .arg(QString::number(posicion), idioma,
+                                      c.recuento.sentencia.simplified().left(160), lugar);
+        if (!c.recuento.fallo) {
+            defectos << donde + QStringLiteral(": no se llegó a la sentencia");
+            continue;
+        }
+        for (const QString &d : c.defectos)
+            defectos << donde + QStringLiteral(": ") + d;
+        for (const QString &d : revisaNegativa(c))
+            defectos << donde + QStringLiteral(": ") + d;
+        informe << (QStringList { nombre, QString::number(posicion),
+            QStringLiteral("sin permiso ") + idioma,
+            c.textos.isEmpty() ? QStringLiteral("-") : c.textos.last().simplified().left(200),
+            lugar, c.recuento.sentencia.simplified().left(200) }
+                        .join(QLatin1Char('\t')));
+        const FotoDeBase final = FotoDeBase::Toma(m_base, escritasAntes);
+        for (const QString &d : compara(final, Abortar, c.cajasDeError > 0))
+            defectos << donde + QStringLiteral(": ") + d;
     }
     m_inicial.Restaura(m_base, escritasAntes);
     return termina();

@@ -13,6 +13,12 @@
 // - after Retry the database is as the run without failure leaves it;
 // - after Abort, for a flow of one operation, as it was before;
 // - no box is shown while a transaction is open, none is left open.
+// On PostgreSQL a walk of missing tables also runs each statement refused
+// for a right the login lacks, the server's messages in English, Spanish
+// and German in turn, answered Abort: every box it brings says in the
+// program's words what was refused on an object the statement names and
+// that the administrator gives the right, never in the server's words,
+// which go to the error log.
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
@@ -93,7 +99,10 @@ public:
 
 private:
     struct Corrida;
-    Corrida corre(const std::function<void()> &flujo, quint64 posicion, Respuesta respuesta);
+    Corrida corre(const std::function<void()> &flujo, quint64 posicion, Respuesta respuesta,
+        tarvisol::db::ClaseDeFalla claseDeLaCorrida, const QString &idiomaServidor = QString());
+    // The faults of a run whose statement was refused a right.
+    QStringList revisaNegativa(const Corrida &c) const;
     QStringList compara(const FotoDeBase &final, Respuesta respuesta, bool huboCaja) const;
     QString clave(const QString &tabla, const QStringList &columnas, const QVariantList &fila,
         const QDateTime &desde, const QDateTime &hasta) const;

@@ -2,6 +2,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
+#include "platform/database/PermisoNegado.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
@@ -334,9 +335,13 @@ bool MotorGrilla::descubre(QString *error)
         const QSqlError e = q.lastError();
         const bool perdida = m_base.motor() == Motor::PostgreSQL
             && db::ConexionPostgresPerdida(m_base.baseQt());
-        *error = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
-            e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida)
-                     .Description;
+        const db::ErrorConexion leido = db::ErrorDelMotor(m_base.motor(), e.nativeErrorCode(),
+            e.databaseText().isEmpty() ? e.text() : e.databaseText(), m_base.Destino(), perdida);
+        *error = leido.Description;
+        if (leido.NativeError == db::NativeError::PermisoDenegado) {
+            *error = m_base.DescribePermisoNegado(m_base_sql);
+            db::AnotaPermisoNegado(*error, leido.TextoMotor);
+        }
         return false;
     }
     const QSqlRecord rec = q.record();

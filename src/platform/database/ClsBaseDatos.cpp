@@ -7,6 +7,7 @@
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/FuncionesSQLite.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/PermisoNegado.h"
 #include "platform/database/SesionAparte.h"
 #include "platform/sistema/ArchivosPrivados.h"
 
@@ -96,6 +97,15 @@ std::optional<ClaseDeFalla> cuentaParaFalla(const QString &sql)
     g_recuentoFallas.pila.resize(48);
     g_recuentoFallas.pila.resize(::backtrace(g_recuentoFallas.pila.data(), 48));
     return g_falla->clase;
+}
+
+// What the engine said of the failure the switch made, for the test that
+// set it.
+void anotaTextoDePrueba(const ErroresConexion &errores)
+{
+    QMutexLocker cerrojo(&g_mutexObservadores);
+    g_recuentoFallas.textoMotor
+        = errores.isEmpty() ? QString() : errores.Item(errores.Count() - 1).TextoMotor;
 }
 
 // The statement in upper case with its blanks collapsed, when it may be one
@@ -1708,12 +1718,38 @@ QString ClsBaseDatos::ClaveCifrada(const QString &clave, const QString &usuario)
     return CifraClavePostgres(db, clave, usuario);
 }
 
-void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje)
+void ClsBaseDatos::registraError(const QString &codigo, const QString &mensaje,
+                                 const QString &sql)
 {
-    const ErrorConexion e = ErrorDelMotor(m_motor, codigo, mensaje, Destino());
+    ErrorConexion e = ErrorDelMotor(m_motor, codigo, mensaje, Destino());
     if (e.NativeError == NativeError::SoloLectura)
         m_soloLectura = true;
+    if (e.NativeError == NativeError::PermisoDenegado) {
+        if (!sql.isEmpty())
+            e.Description = DescribePermisoNegado(sql);
+        AnotaPermisoNegado(e.Description, e.TextoMotor);
+    }
     m_conexion.Errors.Agregar(e);
+}
+
+QString ClsBaseDatos::DescribePermisoNegado(const QString &sql) const
+{
+    PermisoNegado p;
+    if (m_motor == Motor::SQLite || !m_enTransaccion) {
+        p = BuscaPermisoNegado(baseQt(), m_motor, sql);
+    } else {
+        // The refusal aborted the open transaction: the catalogue is asked
+        // on a connection of the same login, for the moment it takes.
+        const QString nombre = m_nombreConexion + QStringLiteral("_permiso");
+        {
+            QSqlDatabase otra = QSqlDatabase::cloneDatabase(baseQt(), nombre);
+            otra.open();
+            p = BuscaPermisoNegado(otra, m_motor, sql);
+            otra.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+    }
+    return TextoPermisoNegado(p, Destino(), m_motor == Motor::SQLite ? QString() : Usuario);
 }
 
 void ClsBaseDatos::registraErrorPropio(long numero, const QString &mensaje)
@@ -1749,7 +1785,7 @@ QVariant ClsBaseDatos::valorParaMotor(const QVariant &v) const
     }
 }
 
-bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada)
+bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada, const QString &sql)
 {
     const QString texto = e.databaseText().isEmpty() ? e.text() : e.databaseText();
     if (m_motor == Motor::PostgreSQL && ConexionPostgresPerdida(baseQt())) {
@@ -1767,7 +1803,7 @@ bool ClsBaseDatos::fallaSentencia(const QSqlError &e, bool esperaAgotada)
             callaHastaVolver(*this, error);
         return false;
     }
-    registraError(e.nativeErrorCode(), texto);
+    registraError(e.nativeErrorCode(), texto, sql);
     return false;
 }
 
@@ -1781,6 +1817,9 @@ bool ClsBaseDatos::fallaDePrueba(const QString &sql)
     const char *real = nullptr;
     if (*clase == ClaseDeFalla::SinTabla)
         real = "SELECT 1 FROM tarvisol_falla_de_prueba";
+    else if (m_motor == Motor::PostgreSQL && *clase == ClaseDeFalla::SinPermiso)
+        // A table no login but the administrator's may read.
+        real = "SELECT 1 FROM pg_catalog.pg_authid";
     else if (m_motor == Motor::PostgreSQL && *clase == ClaseDeFalla::Bloqueo)
         real = "DO $$BEGIN RAISE EXCEPTION USING ERRCODE = '55P03', "
                "MESSAGE = 'canceling statement due to lock timeout'; END$$";
@@ -1791,13 +1830,15 @@ bool ClsBaseDatos::fallaDePrueba(const QString &sql)
         if (q.exec(QLatin1String(real)))
             registraErrorPropio(NativeError::Desconocido, QStringLiteral("Falla de prueba"));
         else
-            fallaSentencia(q.lastError());
-        return true;
-    }
-    if (*clase == ClaseDeFalla::Bloqueo)
+            fallaSentencia(q.lastError(), false, sql);
+    } else if (*clase == ClaseDeFalla::Bloqueo) {
         registraError(QStringLiteral("5"), QStringLiteral("database is locked"));
-    else
+    } else if (*clase == ClaseDeFalla::SinPermiso) {
+        registraError(QStringLiteral("23"), QStringLiteral("not authorized"), sql);
+    } else {
         registraError(QStringLiteral("10"), QStringLiteral("disk I/O error"));
+    }
+    anotaTextoDePrueba(m_conexion.Errors);
     return true;
 }
 
@@ -1846,7 +1887,7 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         }
     }
     if (!ok)
-        return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red));
+        return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red), sql);
     if (filas)
         *filas = q.numRowsAffected();
     if (resultado) {
@@ -1866,7 +1907,7 @@ bool ClsBaseDatos::ejecutarUna(const QString &sql, const QVariantList &valores, 
         // away, a row the server could not compute) failed: its rows so far
         // are not the answer.
         if (q.lastError().isValid())
-            return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red));
+            return fallaSentencia(q.lastError(), DuroTodaLaEspera(reloj.elapsed(), red), sql);
         *resultado = Recordset(campos, datos);
     }
     return true;

@@ -227,18 +227,28 @@ public:
     // tests measure the cost of an operation by this count, never by time.
     quint64 SentenciasEjecutadas() const { return m_sentencias; }
 
+    // The user's text of a right the server refused to `sql`, a statement
+    // of this session that failed for it (NativeError::PermisoDenegado):
+    // which object it was refused on, found in the catalogue for this
+    // session's login, and that the administrator gives it.
+    QString DescribePermisoNegado(const QString &sql) const;
+
     // The Qt connection, for models and views that read through Qt SQL.
     QSqlDatabase baseQt() const;
     QString nombreConexion() const { return m_nombreConexion; }
 
 private:
     friend class ConexionBD;
-    void registraError(const QString &codigo, const QString &mensaje);
+    // `sql`: the statement that failed, which names what a refused right
+    // was refused on.
+    void registraError(const QString &codigo, const QString &mensaje,
+                       const QString &sql = QString());
     void registraErrorPropio(long numero, const QString &mensaje);
     // Records the error of a statement that failed (at its start or while
     // its rows were read) and returns false. `esperaAgotada`: it failed
     // after the network's whole bound (EsperaRedServidor).
-    bool fallaSentencia(const QSqlError &e, bool esperaAgotada = false);
+    bool fallaSentencia(const QSqlError &e, bool esperaAgotada = false,
+                        const QString &sql = QString());
     // The test switch of ObservadorSentencias.h: true when `sql` is the
     // statement it makes fail, the failure then recorded as the engine's.
     bool fallaDePrueba(const QString &sql);

@@ -1,6 +1,7 @@
 #include "platform/database/ConexionMySQL.h"
 
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/database/PermisoNegado.h"
 
 #include <QAtomicInt>
 #include <QElapsedTimer>
@@ -26,6 +27,9 @@ QString sentenciaQueFalla(ClaseDeFalla clase)
     case ClaseDeFalla::Bloqueo:
         return QStringLiteral("SIGNAL SQLSTATE 'HY000' SET MYSQL_ERRNO = 1205, MESSAGE_TEXT = "
                               "'Lock wait timeout exceeded; try restarting transaction'");
+    case ClaseDeFalla::SinPermiso:
+        return QStringLiteral("SIGNAL SQLSTATE '42000' SET MYSQL_ERRNO = 1142, MESSAGE_TEXT = "
+                              "'SELECT command denied to user'");
     case ClaseDeFalla::SinTabla:
         break;
     }
@@ -91,6 +95,12 @@ FallaComun clasifica(int numero)
     default:
         return FallaComun::Ninguna;
     }
+}
+
+// A statement refused a right on a table, a column or a routine.
+bool derechoNegado(int numero)
+{
+    return numero == 1142 || numero == 1143 || numero == 1370;
 }
 
 // The client library's own failures: its numbers, in English whatever the
@@ -459,6 +469,14 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
                   .arg(nombre.isEmpty() ? QString()
                                         : QLatin1Char('"') + nombre + QStringLiteral("\" "),
                       destino());
+    } else if (derechoNegado(numero)) {
+        // Known by its number; the object is the statement's, never read
+        // from the server's words.
+        m_fallo.NativeError = NativeError::PermisoDenegado;
+        m_fallo.Description = TextoPermisoNegado(
+            BuscaPermisoNegado(QSqlDatabase(), Motor::PostgreSQL, m_sentencia), destino(),
+            m_parametros.Usuario);
+        AnotaPermisoNegado(m_fallo.Description, palabras);
     } else if (paqueteMuyGrande(numero)) {
         m_fallo.Description
             = QStringLiteral("Lo que se quiso guardar es más grande de lo que la %1 acepta de "

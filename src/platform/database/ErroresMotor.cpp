@@ -1,5 +1,7 @@
 #include "platform/database/ErroresMotor.h"
 
+#include "platform/database/PermisoNegado.h"
+
 #include <QRegularExpression>
 
 namespace tarvisol::db {
@@ -56,6 +58,8 @@ long traduceSQLite(const QString &codigo, const QString &mensaje)
         return NativeError::DiscoLleno;
     case 14: // SQLITE_CANTOPEN
         return NativeError::FalloConexion;
+    case 23: // SQLITE_AUTH
+        return NativeError::PermisoDenegado;
     default:
         break;
     }
@@ -110,6 +114,7 @@ long traducePostgreSQL(const QString &sqlState)
         { "42710", NativeError::ObjetoExiste },
         { "42723", NativeError::ObjetoExiste },
         { "42601", NativeError::Sintaxis },
+        { "42501", NativeError::PermisoDenegado },
         { "22007", NativeError::FechaInvalida },
         { "22008", NativeError::FechaFueraDeRango },
         { "22P02", NativeError::ConversionNumero },
@@ -359,6 +364,8 @@ ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QStr
     e.NativeError = NumeroDeFalla(falla, e.NativeError);
     if (falla != FallaComun::Ninguna)
         e.Description = TextoDeFalla(falla, motor, destino);
+    else if (e.NativeError == NativeError::PermisoDenegado)
+        e.Description = TextoPermisoNegado(PermisoNegado(), destino);
     else if (motor == Motor::PostgreSQL)
         e.Description = etiquetasEnCastellano(e.TextoMotor);
     else

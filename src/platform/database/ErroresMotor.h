@@ -32,6 +32,7 @@ constexpr long FalloConexion = 4060;       // cannot open database / log-in fail
 constexpr long SoloLectura = 3906;         // the database is read-only
 constexpr long DiscoLleno = 1105;          // no room left for the database's data
 constexpr long BaseDanada = 824;           // a page of the database cannot be read sound
+constexpr long PermisoDenegado = 229;      // the login lacks a right on an object
 constexpr long Desconocido = 50000;
 }
 
@@ -122,8 +123,9 @@ long NumeroDeFalla(FallaComun falla, long otro);
 // An engine's error as the session keeps it in its list: the ERP database's
 // number, the text for the user (TextoDeFalla for a common failure, else the
 // engine's words) and the engine's own words. `perdida`: the session found
-// its server connection gone, whatever the words. Every error of an engine
-// goes through here.
+// its server connection gone, whatever the words. A refused right is told
+// in Spanish without the object, which the session names from its statement
+// (TextoPermisoNegado). Every error of an engine goes through here.
 ErrorConexion ErrorDelMotor(Motor motor, const QString &codigoNativo, const QString &mensaje,
                             const QString &destino, bool perdida = false);
 

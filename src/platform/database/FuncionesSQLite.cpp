@@ -31,33 +31,35 @@ int comparaCI(void *, int n1, const void *a, int n2, const void *b)
     return ComparaOrdenTextoUtf8(static_cast<const char *>(a), n1, static_cast<const char *>(b), n2);
 }
 
-// LIKE over case-folded text: "%" any run, "_" one character, an optional
-// escape character making the next one literal.
-bool coincide(const QString &texto, int i, const QString &patron, int j, QChar escape)
+// LIKE over the texts in lower case, character by character as the
+// server's citext matches them: "%" any run, "_" one character, an
+// optional escape character making the next one literal.
+bool coincide(const QList<uint> &texto, qsizetype i, const QList<uint> &patron, qsizetype j,
+              uint escape, bool hayEscape)
 {
     while (j < patron.size()) {
-        const QChar p = patron.at(j);
-        if (!escape.isNull() && p == escape && j + 1 < patron.size()) {
+        const uint p = patron.at(j);
+        if (hayEscape && p == escape && j + 1 < patron.size()) {
             if (i >= texto.size() || texto.at(i) != patron.at(j + 1))
                 return false;
             ++i;
             j += 2;
             continue;
         }
-        if (p == QLatin1Char('%')) {
-            while (j < patron.size() && patron.at(j) == QLatin1Char('%'))
+        if (p == '%') {
+            while (j < patron.size() && patron.at(j) == '%')
                 ++j;
             if (j == patron.size())
                 return true;
-            for (int k = i; k <= texto.size(); ++k) {
-                if (coincide(texto, k, patron, j, escape))
+            for (qsizetype k = i; k <= texto.size(); ++k) {
+                if (coincide(texto, k, patron, j, escape, hayEscape))
                     return true;
             }
             return false;
         }
         if (i >= texto.size())
             return false;
-        if (p != QLatin1Char('_') && p != texto.at(i))
+        if (p != '_' && p != texto.at(i))
             return false;
         ++i;
         ++j;
@@ -72,18 +74,20 @@ void funcionLike(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    QChar escape;
+    uint escape = 0;
+    bool hayEscape = false;
     if (argc == 3) {
-        const QString e = textoDe(argv[2]);
+        const QList<uint> e = Minusculas(textoDe(argv[2])).toUcs4();
         if (e.size() != 1) {
             sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
             return;
         }
-        escape = e.toCaseFolded().at(0);
+        escape = e.first();
+        hayEscape = true;
     }
-    const QString patron = textoDe(argv[0]).toCaseFolded();
-    const QString texto = textoDe(argv[1]).toCaseFolded();
-    sqlite3_result_int(ctx, coincide(texto, 0, patron, 0, escape) ? 1 : 0);
+    const QList<uint> patron = Minusculas(textoDe(argv[0])).toUcs4();
+    const QList<uint> texto = Minusculas(textoDe(argv[1])).toUcs4();
+    sqlite3_result_int(ctx, coincide(texto, 0, patron, 0, escape, hayEscape) ? 1 : 0);
 }
 
 void resultadoTexto(sqlite3_context *ctx, const QString &t)
@@ -96,7 +100,7 @@ void funcionUpper(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         sqlite3_result_null(ctx);
     else
-        resultadoTexto(ctx, textoDe(argv[0]).toUpper());
+        resultadoTexto(ctx, Mayusculas(textoDe(argv[0])));
 }
 
 void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -104,7 +108,7 @@ void funcionLower(sqlite3_context *ctx, int, sqlite3_value **argv)
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         sqlite3_result_null(ctx);
     else
-        resultadoTexto(ctx, textoDe(argv[0]).toLower());
+        resultadoTexto(ctx, Minusculas(textoDe(argv[0])));
 }
 
 int esperaFija(void *dato, int intentos)

@@ -30,6 +30,9 @@ enum class ClaseDeFalla {
                      // open is lost); SQLite: a disk I/O error
     Bloqueo,         // another workstation holds the lock past the wait
     SinTabla,        // the engine finds no such table
+    SinPermiso,      // the login lacks a right the statement needs (PostgreSQL:
+                     // a real refusal of the server's, in its language; SQLite,
+                     // which has no rights, gives its authorizer's refusal)
 };
 
 struct SentenciaQueFalla
@@ -54,6 +57,7 @@ struct RecuentoDeFallas
     QString sentencia;     // its text
     QVector<void *> pila;  // the call stack when it failed (return addresses)
     QStringList vistas;    // every statement sent since the switch was set
+    QString textoMotor;    // the engine's words of the failure it made
 };
 
 // Sets the switch and clears what it saw; std::nullopt removes it and

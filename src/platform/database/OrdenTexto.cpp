@@ -46,6 +46,40 @@ struct Elemento
     std::uint32_t cuarto;
 };
 
+// Where the C library's Spanish locale maps a character otherwise than Qt's
+// one-to-one mapping does (Qt leaves alone those whose full mapping is two
+// characters): the server's answer.
+struct Excepcion
+{
+    char32_t desde;
+    char32_t hasta; // inclusive
+    char32_t destino; // of `desde`; the rest follow it
+};
+constexpr Excepcion kMinusculasDelServidor[] = {
+    { 0x0130, 0x0130, 0x0069 }, // İ
+};
+constexpr Excepcion kMayusculasDelServidor[] = {
+    // Greek with ypogegrammeni: its title-case form.
+    { 0x1F80, 0x1F87, 0x1F88 },
+    { 0x1F90, 0x1F97, 0x1F98 },
+    { 0x1FA0, 0x1FA7, 0x1FA8 },
+    { 0x1FB3, 0x1FB3, 0x1FBC },
+    { 0x1FC3, 0x1FC3, 0x1FCC },
+    { 0x1FF3, 0x1FF3, 0x1FFC },
+};
+
+template<std::size_t N>
+bool excepcion(const Excepcion (&tabla)[N], char32_t c, char32_t &r)
+{
+    for (const Excepcion &e : tabla) {
+        if (c >= e.desde && c <= e.hasta) {
+            r = e.destino + (c - e.desde);
+            return true;
+        }
+    }
+    return false;
+}
+
 const Peso *pesoDeTabla(char32_t c)
 {
     if (c < kFinLatin)
@@ -55,11 +89,25 @@ const Peso *pesoDeTabla(char32_t c)
     return nullptr;
 }
 
+// The weights a character sorts by: those of its lower case, as the server
+// lowers a citext before it compares, so that a character and its lower
+// case are equal ("K", the Kelvin sign, and "k"; "ẞ" and "ß"). A lower case
+// the table lacks has them under its capital's place.
+const Peso *pesoDeMinuscula(char32_t minuscula)
+{
+    if (const Peso *p = pesoDeTabla(minuscula))
+        return p;
+    const char32_t mayuscula = MayusculaDe(minuscula);
+    if (mayuscula != minuscula && MinusculaDe(mayuscula) == minuscula)
+        return pesoDeTabla(mayuscula);
+    return nullptr;
+}
+
 Elemento elementoDe(char32_t c)
 {
     Elemento e {};
-    if (const Peso *p = pesoDeTabla(c)) {
-        e.minuscula = p->minuscula;
+    if (const Peso *p = pesoDeMinuscula(MinusculaDe(c))) {
+        e.minuscula = MinusculaDe(c);
         e.n1 = p->n1;
         e.primario[0] = p->primario[0];
         e.primario[1] = p->primario[1];
@@ -72,7 +120,7 @@ Elemento elementoDe(char32_t c)
         e.cuarto = p->cuarto;
         return e;
     }
-    e.minuscula = QChar::toLower(c);
+    e.minuscula = MinusculaDe(c);
     e.n1 = 1;
     e.primario[0] = 0x10000 + e.minuscula;
     e.n2 = 1;
@@ -293,7 +341,56 @@ void deUtf16(QStringView s, Caracteres &c)
         c.append(unoDeUtf16(s, i));
 }
 
+template<char32_t (*Caso)(char32_t)>
+QString conCaso(QStringView s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const char32_t c = unoDeUtf16(s, i);
+        const char32_t m = Caso(c);
+        if (QChar::requiresSurrogates(m)) {
+            r.append(QChar::highSurrogate(m));
+            r.append(QChar::lowSurrogate(m));
+        } else {
+            r.append(QChar(char16_t(m)));
+        }
+    }
+    return r;
+}
+
 } // namespace
+
+char32_t MinusculaDe(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 0x20 : c;
+    char32_t r = 0;
+    return excepcion(kMinusculasDelServidor, c, r) ? r : QChar::toLower(c);
+}
+
+char32_t MayusculaDe(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    char32_t r = 0;
+    return excepcion(kMayusculasDelServidor, c, r) ? r : QChar::toUpper(c);
+}
+
+QString Minusculas(QStringView s)
+{
+    return conCaso<MinusculaDe>(s);
+}
+
+QString Mayusculas(QStringView s)
+{
+    return conCaso<MayusculaDe>(s);
+}
+
+qsizetype PosicionSinCaso(QStringView texto, QStringView buscado)
+{
+    return Minusculas(texto).indexOf(Minusculas(buscado));
+}
 
 int ComparaOrdenTexto(QStringView a, QStringView b)
 {

@@ -81,8 +81,6 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     lay->addWidget(filtro);
     ProxyOrdenTexto proxy;
     proxy.setSourceModel(&modelo);
-    proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy.setFilterKeyColumn(-1);
     auto *vista = new QTableView(&dlg);
     vista->setObjectName(QStringLiteral("LvwConsulta"));
     vista->setModel(&proxy);
@@ -99,7 +97,7 @@ bool ClsConsultas::Muestra(const QString &sql, const QVariantList &valores,
     botones->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     lay->addWidget(botones);
     QObject::connect(filtro, &QLineEdit::textChanged, &proxy, [&](const QString &t) {
-        proxy.setFilterFixedString(t);
+        proxy.FiltraTexto(t);
         if (proxy.rowCount() > 0)
             vista->selectRow(0);
     });

@@ -100,4 +100,23 @@ bool ProxyOrdenTexto::lessThan(const QModelIndex &izquierda, const QModelIndex &
         < 0;
 }
 
+void ProxyOrdenTexto::FiltraTexto(const QString &texto)
+{
+    m_filtro = db::Minusculas(texto);
+    invalidateFilter();
+}
+
+bool ProxyOrdenTexto::filterAcceptsRow(int fila, const QModelIndex &padre) const
+{
+    if (m_filtro.isEmpty())
+        return QSortFilterProxyModel::filterAcceptsRow(fila, padre);
+    const QAbstractItemModel *modelo = sourceModel();
+    for (int c = 0; c < modelo->columnCount(padre); ++c) {
+        const QString texto = modelo->index(fila, c, padre).data(Qt::DisplayRole).toString();
+        if (db::Minusculas(texto).contains(m_filtro))
+            return true;
+    }
+    return false;
+}
+
 } // namespace tarvisol

@@ -40,13 +40,22 @@ public:
 
 // The same for a model shown through a sorting proxy: its cells' display
 // texts and RolValorOrden.
+// Its filter, when set with FiltraTexto, keeps the rows one of whose cells
+// holds the text without regard to case as the database finds it (""
+// keeps them all).
 class ProxyOrdenTexto : public QSortFilterProxyModel
 {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void FiltraTexto(const QString &texto);
+
 protected:
     bool lessThan(const QModelIndex &izquierda, const QModelIndex &derecha) const override;
+    bool filterAcceptsRow(int fila, const QModelIndex &padre) const override;
+
+private:
+    QString m_filtro; // in lower case
 };
 
 } // namespace tarvisol

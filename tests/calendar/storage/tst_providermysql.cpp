@@ -97,7 +97,9 @@ CalendarRecurrencePattern martesSin10()
 class LoginSinAlter
 {
 public:
-    explicit LoginSinAlter(BaseMySQL &b)
+    // `derechos`: what the login may do on the database's tables.
+    explicit LoginSinAlter(
+        BaseMySQL &b, const QString &derechos = QStringLiteral("SELECT, INSERT, UPDATE, DELETE"))
         : m_b(b)
         , m_nombre(QStringLiteral("tv_sin_alter_%1").arg(QRandomGenerator::global()->generate()))
         , m_anterior(qgetenv(providerMySQL::VariableClave))
@@ -108,10 +110,10 @@ public:
                            .arg(m_nombre, clave))
             // A database name in a GRANT is a pattern: its "_" is taken as
             // itself.
-            && b.ejecuta(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON `%1`.* TO "
-                                        "'%2'@'127.0.0.1'")
-                             .arg(QString(b.nombre).replace(QLatin1Char('_'),
-                                      QStringLiteral("\\_")),
+            && b.ejecuta(QStringLiteral("GRANT %1 ON `%2`.* TO '%3'@'127.0.0.1'")
+                             .arg(derechos,
+                                 QString(b.nombre).replace(QLatin1Char('_'),
+                                     QStringLiteral("\\_")),
                                  m_nombre));
         qputenv(providerMySQL::VariableClave, clave.toUtf8());
     }
@@ -1052,7 +1054,8 @@ void TstProviderMySQL::tablasSinTransacciones()
 // whichever language the server speaks to the store (its messages are the
 // session's: the shared server's own language is left as it is): a body
 // longer than its column (tables of the earlier script that the login may
-// not widen) and an event bigger than the server takes at once.
+// not widen), an event bigger than the server takes at once, and a save
+// refused to a login that may only read.
 void TstProviderMySQL::rechazosEnCastellano_data()
 {
     QTest::addColumn<QString>("caso");
@@ -1068,6 +1071,12 @@ void TstProviderMySQL::rechazosEnCastellano_data()
         << "paquete" << "max_allowed_packet" << "en_US" << "Got a packet";
     QTest::newRow("an event bigger than the server takes at once, Spanish server")
         << "paquete" << "max_allowed_packet" << "es_ES" << "Obtenido un paquete";
+    const QString permiso = QStringLiteral("No tiene permiso para agregar datos a la tabla "
+                                           "\"CalendarEvents\"");
+    QTest::newRow("a login that may only read, English server")
+        << "permiso" << permiso << "en_US" << "INSERT command denied";
+    QTest::newRow("a login that may only read, German server")
+        << "permiso" << permiso << "de_DE" << "INSERT";
 }
 
 void TstProviderMySQL::rechazosEnCastellano()
@@ -1087,6 +1096,11 @@ void TstProviderMySQL::rechazosEnCastellano()
         login = std::make_unique<LoginSinAlter>(b);
         QVERIFY(login->ok);
         e.Body = QString(70000, QLatin1Char('x'));
+    } else if (caso == QLatin1String("permiso")) {
+        providerMySQL duenio;
+        QVERIFY(duenio.OpenDB(b.conexion()));
+        login = std::make_unique<LoginSinAlter>(b, QStringLiteral("SELECT"));
+        QVERIFY(login->ok);
     } else {
         const qlonglong limite
             = b.valor(QStringLiteral("SELECT @@max_allowed_packet")).toLongLong();
@@ -1109,6 +1123,8 @@ void TstProviderMySQL::rechazosEnCastellano()
             && texto.contains(dice) && !texto.contains(servidorDice),
         qPrintable(texto.left(400)));
     QCOMPARE(cuenta(b, "CalendarEvents"), 0);
+    if (caso == QLatin1String("permiso"))
+        return;
     // The connection serves the next save.
     e.Body = QStringLiteral("corto");
     QVERIFY(p.CreateEvent(e, id));
