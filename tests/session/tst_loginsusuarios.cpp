@@ -2787,10 +2787,17 @@ void TstLoginsUsuarios::tablaDelProgramaRetenida()
             QVERIFY2(entro, qPrintable(login + QStringLiteral(": ") + motivo));
             ModGlobal::GrabaDfg(QStringLiteral("tst_retenida"), QStringLiteral("x"));
             QCOMPARE(ModGlobal::Cfg(QStringLiteral("CodigoEstadoDefault")), QString());
-            QCOMPARE(avisos.mostrados.size(), 1);
-            QVERIFY2(avisos.mostrados.first().texto.contains(retenida)
-                    && avisos.mostrados.first().texto.contains(remedio),
-                qPrintable(avisos.mostrados.first().texto));
+            // The owner's start is also told that the rights pass waited
+            // for the same hold and left the rights as they were.
+            const bool esDuena = login == b.usuario;
+            QCOMPARE(avisos.mostrados.size(), esDuena ? 2 : 1);
+            for (const auto &aviso : avisos.mostrados)
+                QVERIFY2(aviso.texto.contains(retenida) && aviso.texto.contains(remedio),
+                    qPrintable(aviso.texto));
+            if (esDuena)
+                QVERIFY2(avisos.mostrados.first().texto.contains(
+                             QStringLiteral("No se pudieron poner al día los derechos")),
+                    qPrintable(avisos.mostrados.first().texto));
             // Nor did the write wait for it.
             QVERIFY2(log.Lee().contains(QStringLiteral("tst_retenida: ") + retenida),
                 qPrintable(log.Lee()));
