@@ -537,16 +537,16 @@ void frmMain::GuardaAlCerrar()
         ok = false;
         motivo = base.Errors().PrimeraDescripcion();
     }
+    QString causaRango;
     if (ok && grabaRango
         && !ModGlobal::GrabaConfiguracion(base,
             QStringLiteral("FILTROFECHA_") + ModGlobal::UsuarioSesion,
             rango->RangoElegido ? rango->Fh_Desde + QLatin1Char('@') + rango->Fh_Hasta : QString(),
             rango->RangoElegido ? rango->PeriodoSeleccionado : QString(), false,
-            QStringLiteral("DATOS"), true, true)) {
+            QStringLiteral("DATOS"), true, true, &causaRango)) {
         ok = false;
-        // Its reason went to the error log.
-        motivo = QStringLiteral("no se pudo guardar el per\u00edodo de fechas de las tareas "
-                                "(el registro de errores dice por qu\u00e9).");
+        motivo = QStringLiteral("no se pudo guardar el per\u00edodo de fechas de las tareas: ")
+            + causaRango;
     }
     if (ok && base.ConfirmarTransaccion())
         return;

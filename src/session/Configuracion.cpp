@@ -102,12 +102,16 @@ QList<tarvisol::db::Retencion> quienRetieneTabla(ClsBaseDatos &base, const QStri
 }
 
 // A key that could not be written is told in the error log.
-void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok)
+void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok, QString *motivo = nullptr)
 {
-    if (!ok)
+    if (!ok) {
+        const QString causa = base.Errors().PrimeraDescripcion();
         AnotaLog(QStringLiteral("GrabaDfg"),
             QStringLiteral("No se pudo guardar la clave de configuración ") + clave.trimmed()
-                + QStringLiteral(": ") + base.Errors().PrimeraDescripcion());
+                + QStringLiteral(": ") + causa);
+        if (motivo)
+            *motivo = causa;
+    }
     base.Errors().Clear();
 }
 
@@ -242,7 +246,7 @@ QString LeeConfiguracion(ClsBaseDatos &base, const QString &clave, QString *valo
 
 bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant &valor,
     const QString &valorAux, bool politicaNegocio, const QString &grupo, bool recortar,
-    bool auxVacio)
+    bool auxVacio, QString *motivo)
 {
     const QString tabla = tablaConfiguracion();
     if (!ClsBaseDatos::EsIdentificador(tabla) || !base.Conectado())
@@ -261,13 +265,15 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
             AnotaLog(QStringLiteral("GrabaDfg"),
                 QStringLiteral("No se guardó la clave de configuración ") + clave.trimmed()
                     + QStringLiteral(": ") + quien);
+            if (motivo)
+                *motivo = quien;
             return false;
         }
     }
     bool fallo = false;
     const bool reservada = claveReservada(base, clave, &fallo);
     if (fallo) {
-        anotaSiFallo(base, clave, false);
+        anotaSiFallo(base, clave, false, motivo);
         return false;
     }
     if (reservada) {
@@ -278,7 +284,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
                     tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
             return !rs.Eof() && rs.Valor(0).toBool();
         });
-        anotaSiFallo(base, clave, ok);
+        anotaSiFallo(base, clave, ok, motivo);
         return ok;
     }
     // One statement: two workstations writing the same new key leave one row,
@@ -298,7 +304,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
             tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
     // Writers are not interrupted by a failure: it goes to the error log,
     // and the session is left clean for them.
-    anotaSiFallo(base, clave, ok);
+    anotaSiFallo(base, clave, ok, motivo);
     return ok;
 }
 

@@ -58,10 +58,12 @@ QString LeeConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
 QString IntentaLeerConfiguracion(
     tarvisol::db::ClsBaseDatos &base, const QString &clave, QString *valorAux, bool *leido);
 // `auxVacio`: an empty `valorAux` is written too (an auxiliary value that
-// no longer applies), instead of keeping the row's.
+// no longer applies), instead of keeping the row's. A failure goes to the
+// error log and the session's errors are cleared; `motivo`, when given,
+// receives its cause.
 bool GrabaConfiguracion(tarvisol::db::ClsBaseDatos &base, const QString &clave,
     const QVariant &valor, const QString &valorAux, bool politicaNegocio, const QString &grupo,
-    bool recortar, bool auxVacio = false);
+    bool recortar, bool auxVacio = false, QString *motivo = nullptr);
 // Forgets the holds of the configuration tables told so far: a new start
 // in the same process (ReiniciaProceso) tells them again.
 void OlvidaConfiguracionRetenida();
