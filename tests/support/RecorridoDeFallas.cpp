@@ -711,6 +711,12 @@ QStringList RecorridoDeFallas::Recorre(const std::function<void()> &flujo)
             defectos << donde + QStringLiteral(": no se llegó a la sentencia");
             continue;
         }
+        // A save the window makes when it chooses to (its layout's, whose
+        // own statements the flows leave out) moves the positions after
+        // it by its BEGIN and COMMIT; a server never refuses those a right,
+        // so a run that landed on one proves nothing either way.
+        if (!puedeNegarse(c.recuento.sentencia))
+            continue;
         for (const QString &d : c.defectos)
             defectos << donde + QStringLiteral(": ") + d;
         for (const QString &d : revisaNegativa(c))
