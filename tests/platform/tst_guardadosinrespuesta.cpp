@@ -300,10 +300,13 @@ private slots:
     void pendienteAlVolver();
 };
 
+namespace {
+
 // Each flow with its COMMIT's answer lost after the server did it, with the
 // COMMIT lost before the server read it, and with the answer lost and the
-// server out of reach afterwards.
-void TstGuardadoSinRespuesta::flujos_data()
+// server out of reach afterwards (the last two but for a flow that tells
+// nobody).
+void filasDeFlujos(const QHash<QString, Flujo> &flujos)
 {
     QTest::addColumn<QString>("flujo");
     QTest::addColumn<int>("corte");
@@ -311,11 +314,13 @@ void TstGuardadoSinRespuesta::flujos_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qlonglong>("registros");
     QTest::addColumn<QString>("dicho"); // in what the flow said ("" nothing of the cut)
-    QStringList nombres = catalogo().keys();
+    QStringList nombres = flujos.keys();
     nombres.sort();
     for (const QString &f : std::as_const(nombres)) {
         QTest::addRow("%s: la respuesta se pierde", qPrintable(f))
             << f << int(Corte::Respuesta) << false << true << 1LL << QString();
+        if (flujos[f].callado)
+            continue;
         QTest::addRow("%s: el COMMIT no llega", qPrintable(f))
             << f << int(Corte::Commit) << false << false << 0LL
             << QStringLiteral("La operación en curso no se guardó.");
@@ -323,6 +328,13 @@ void TstGuardadoSinRespuesta::flujos_data()
             << f << int(Corte::Respuesta) << true << false << 1LL
             << QStringLiteral("Puede que se haya");
     }
+}
+
+} // namespace
+
+void TstGuardadoSinRespuesta::flujos_data()
+{
+    filasDeFlujos(catalogo());
 }
 
 namespace {
@@ -579,33 +591,11 @@ void TstGuardadoSinRespuesta::flujos()
     compruebaFlujo(catalogo()[flujo], corte, sinVuelta, ok, registros, dicho, false);
 }
 
-// Each save of one statement with its COMMIT's answer lost after the server
-// did it: one record, and nothing said of the cut. The others, but those
-// that tell nobody, with the COMMIT lost (told not saved; saved again, one
-// record) and with the server out of reach (told it may have been saved,
-// and never that it was not).
+// Each save of one statement, as the flows above; what was kept is never
+// told unsaved, in any words.
 void TstGuardadoSinRespuesta::sueltas_data()
 {
-    QTest::addColumn<QString>("flujo");
-    QTest::addColumn<int>("corte");
-    QTest::addColumn<bool>("sinVuelta");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<qlonglong>("registros");
-    QTest::addColumn<QString>("dicho");
-    QStringList nombres = catalogoSueltas().keys();
-    nombres.sort();
-    for (const QString &f : std::as_const(nombres)) {
-        QTest::addRow("%s: la respuesta se pierde", qPrintable(f))
-            << f << int(Corte::Respuesta) << false << true << 1LL << QString();
-        if (catalogoSueltas()[f].callado)
-            continue;
-        QTest::addRow("%s: el COMMIT no llega", qPrintable(f))
-            << f << int(Corte::Commit) << false << false << 0LL
-            << QStringLiteral("La operación en curso no se guardó.");
-        QTest::addRow("%s: el servidor queda fuera de alcance", qPrintable(f))
-            << f << int(Corte::Respuesta) << true << false << 1LL
-            << QStringLiteral("Puede que se haya");
-    }
+    filasDeFlujos(catalogoSueltas());
 }
 
 void TstGuardadoSinRespuesta::sueltas()
