@@ -3,8 +3,10 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/llavero/Llavero.h"
+#include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
@@ -384,6 +386,7 @@ bool RegistrarEnvio(const DatosEnvio &d, const QString &para, bool hayError,
         ModGlobal::ObtieneFechaServidor(), TextoNoNulo(ModGlobal::UsuarioSesion), TextoNoNulo(d.tc),
         TextoNoNulo(d.idComprobante), hayError ? TextoNoNulo(textoError) : QStringLiteral("OK"),
         TextoNoNulo(d.cuenta), TextoNoNulo(d.usuarioCorreo), QStringLiteral("E") };
+    const QString que = QStringLiteral("el registro del correo enviado a ") + para.trimmed();
     for (;;) {
         // A transaction of its own: a lost answer is asked after, so that a
         // record kept is not stored again by Retry.
@@ -394,9 +397,25 @@ bool RegistrarEnvio(const DatosEnvio &d, const QString &para, bool hayError,
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 valores))
             return true;
+        // Its COMMIT went and its answer was lost: the record may be kept.
+        const bool incierto = tarvisol::db::DesenlaceUltimoGuardado(base)
+            == tarvisol::db::DesenlaceGuardado::Incierto;
+        if (incierto)
+            tarvisol::db::NombraGuardadoPendiente(base, que);
         if (ModGlobal::MuestraErrorDeBase(base, 18, QStringLiteral("RegistrarEnvio"))
             != tarvisol::AccionError::Reintentar)
             return false;
+        if (!incierto)
+            continue;
+        // Retry stores it again only when the server says it was not kept.
+        const tarvisol::db::GuardadoResuelto r = tarvisol::db::AveriguaGuardadoPendiente(base, que);
+        if (r.desenlace == tarvisol::db::DesenlaceGuardado::Guardado)
+            return true;
+        if (r.desenlace == tarvisol::db::DesenlaceGuardado::Incierto) {
+            tarvisol::MsgBox(tarvisol::db::TextoGuardadoIncierto(r.destino, que),
+                tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
+            return false;
+        }
     }
 }
 

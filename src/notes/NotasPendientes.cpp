@@ -4,6 +4,7 @@
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -229,6 +230,13 @@ bool ListaNotas::graba(const QString &Campo, const QString &id, const QString &F
         return true;
     if (!motivo.isEmpty()) {
         tarvisol::MsgBox(motivo, vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+        return false;
+    }
+    // Its COMMIT went and its answer was lost: the note may be stored
+    // already, and typing it again could store it twice.
+    if (db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto) {
+        tarvisol::MsgBox(db::TextoGuardadoIncierto(s, QStringLiteral("la nota")),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
         return false;
     }
     tarvisol::MsgBox(QStringLiteral("No se pudo grabar la nota.\n")

@@ -10,20 +10,32 @@
 // wrap the save's say what is true of each outcome. PostgreSQL only: the
 // embedded database has no network.
 
+#include "calendar/storage/AvisoAgenda.h"
 #include "calendar/storage/FixtureCalendario.h"
+#include "calendar/storage/FrmMemo_Aviso.h"
 #include "calendar/storage/providerSQLServer.h"
+#include "mail/EnvioCorreo.h"
+#include "monitor/TmrLqdcn.h"
+#include "notes/AvisoMemo.h"
+#include "notes/EdicionAgenda.h"
 #include "notes/EditorNovedades.h"
+#include "notes/NotasPendientes.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/DesenlaceGuardado.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
+#include "session/Stuff3.h"
 #include "session/esquema/EsquemaBase.h"
 #include "shared/ConfigFormulario.h"
 #include "support/AccionDelUsuario.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/ProcesoDePrueba.h"
 #include "support/RelevoDeCommit.h"
 #include "tasks/FixtureTareas.h"
+#include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/lists/ListaTareas.h"
 #include "vouchers/numbering/Numeracion.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
@@ -32,7 +44,12 @@
 #include "workorders/requests/FixtureSolicitudes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <functional>
@@ -62,6 +79,9 @@ struct Flujo
     std::function<bool(ClsBaseDatos &)> siembra;
     QString registros;
     std::function<Resultado(const std::function<void()> &arma)> corre;
+    // Tells nobody when it is not kept (a mark the next run sets again):
+    // only its answer lost is checked.
+    bool callado = false;
 };
 
 // Opens session `s` on `b`'s database through the relay.
@@ -269,6 +289,10 @@ private slots:
 
     void flujos_data();
     void flujos();
+    void sueltas_data();
+    void sueltas();
+    void correoReintentado_data();
+    void correoReintentado();
     void sinEscritura();
     void palabras_data();
     void palabras();
@@ -276,10 +300,13 @@ private slots:
     void pendienteAlVolver();
 };
 
+namespace {
+
 // Each flow with its COMMIT's answer lost after the server did it, with the
 // COMMIT lost before the server read it, and with the answer lost and the
-// server out of reach afterwards.
-void TstGuardadoSinRespuesta::flujos_data()
+// server out of reach afterwards (the last two but for a flow that tells
+// nobody).
+void filasDeFlujos(const QHash<QString, Flujo> &flujos)
 {
     QTest::addColumn<QString>("flujo");
     QTest::addColumn<int>("corte");
@@ -287,11 +314,13 @@ void TstGuardadoSinRespuesta::flujos_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<qlonglong>("registros");
     QTest::addColumn<QString>("dicho"); // in what the flow said ("" nothing of the cut)
-    QStringList nombres = catalogo().keys();
+    QStringList nombres = flujos.keys();
     nombres.sort();
     for (const QString &f : std::as_const(nombres)) {
         QTest::addRow("%s: la respuesta se pierde", qPrintable(f))
             << f << int(Corte::Respuesta) << false << true << 1LL << QString();
+        if (flujos[f].callado)
+            continue;
         QTest::addRow("%s: el COMMIT no llega", qPrintable(f))
             << f << int(Corte::Commit) << false << false << 0LL
             << QStringLiteral("La operación en curso no se guardó.");
@@ -301,16 +330,197 @@ void TstGuardadoSinRespuesta::flujos_data()
     }
 }
 
-void TstGuardadoSinRespuesta::flujos()
+} // namespace
+
+void TstGuardadoSinRespuesta::flujos_data()
 {
-    QFETCH(QString, flujo);
-    QFETCH(int, corte);
-    QFETCH(bool, sinVuelta);
-    QFETCH(bool, ok);
-    QFETCH(qlonglong, registros);
-    QFETCH(QString, dicho);
+    filasDeFlujos(catalogo());
+}
+
+namespace {
+
+// The mail's send log, as the upgrade lays it out.
+bool creaRegistroCorreo(ClsBaseDatos &s)
+{
+    bool acceso = true;
+    bool completo = false;
+    stuff3::Ejecutar(QStringLiteral(TARVISOL_CARPETA_ACTUALIZACION "/V_MA_EMAILMOV.sql"), nullptr,
+        QString(), acceso, false, &s, &completo);
+    return completo;
+}
+
+const QString SinLeer = QStringLiteral(
+    "SELECT ID AS id FROM MV_AGENDAMEMO WHERE PARA = 'ANA' AND FECHALEIDO IS NULL ORDER BY ID");
+
+// The saves of one statement each that a user's action or the monitor sends
+// on the main session, each in a transaction of its own.
+const QHash<QString, Flujo> &catalogoSueltas()
+{
+    static const QHash<QString, Flujo> f {
+        { QStringLiteral("nota del día"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE NOTASDELDIA = 'Llamar al "
+                               "proveedor'"),
+                [](const std::function<void()> &arma) {
+                    ModGlobal::AgendaActual = QStringLiteral("ana");
+                    QWidget ventana;
+                    auto *finalizadas = new QCheckBox(&ventana);
+                    auto *lista = new QTreeWidget(&ventana);
+                    tarvisol::notas::ListaNotas notas(lista, finalizadas);
+                    notas.CargarNotasPendientes();
+                    // Enter on the empty item: a new note.
+                    lista->setCurrentItem(lista->topLevelItem(lista->topLevelItemCount() - 1));
+                    notas.MuestraAviso = [](tarvisol::calendar::FrmMemo_Aviso &d) {
+                        d.TxtAvisos()->setPlainText(QStringLiteral("Llamar al proveedor"));
+                        d.findChild<QPushButton *>(QStringLiteral("CmdAceptar"))->click();
+                    };
+                    arma();
+                    notas.TeclaNota(13);
+                    // Stored, the note gets its own item before the empty one.
+                    return Resultado { lista->topLevelItemCount() == 2 };
+                } } },
+        { QStringLiteral("registro de un correo enviado"),
+            { [](ClsBaseDatos &s) { return creaRegistroCorreo(s); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::correo::DatosEnvio d;
+                    d.de = QStringLiteral("ana@taller.com.ar");
+                    d.asunto = QStringLiteral("Presupuesto");
+                    d.mensaje = QStringLiteral("Le adjunto el presupuesto.");
+                    d.tc = QStringLiteral("OT");
+                    d.idComprobante = OT;
+                    arma();
+                    return conErrores(tarvisol::correo::RegistrarEnvio(
+                        d, QStringLiteral("compras@sur.com.ar"), false, QString(), QString()));
+                } } },
+        { QStringLiteral("correo contestado"),
+            { [](ClsBaseDatos &s) {
+                 return creaRegistroCorreo(s)
+                     && s.Ejecutar(QStringLiteral("INSERT INTO V_MA_EMAILMOV (Status, UIDL, Tipo) "
+                                                  "VALUES ('OK', 'abc', 'R')"));
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MA_EMAILMOV WHERE ContestadoPor = 'ana'"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    return Resultado { tarvisol::correo::ActualizaContestado(
+                        QStringLiteral("ana"), QStringLiteral("abc")) };
+                },
+                true } },
+        { QStringLiteral("tarea agregada a una orden"),
+            { [](ClsBaseDatos &s) {
+                 if (!prueba::CreaTecnicosYCajas(s) || !prueba::SiembraTareasYOrdenes(s))
+                     return false;
+                 tarvisol::tareas::PreparaColumnasTareas(s);
+                 return true;
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::tareas::NuevaTareaOrden t;
+                    t.idComprobante = OT;
+                    t.idTarea = QStringLiteral("   5");
+                    t.descripcion = QStringLiteral("Cambio de aceite");
+                    t.minutos = 90;
+                    t.idTecnico = QStringLiteral("   7");
+                    t.usuario = QStringLiteral("ana");
+                    t.inicio = QDateTime(QDate(2026, 3, 10), QTime(8, 30));
+                    QString error;
+                    arma();
+                    const bool ok = tarvisol::tareas::AgregaTareaOrden(t, &error);
+                    return Resultado { ok, error };
+                } } },
+        { QStringLiteral("mensaje de la agenda del día"),
+            { [](ClsBaseDatos &s) {
+                 return s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDA (FECHA, NOMBREAGENDA, "
+                                                  "MENSAJE) VALUES (?, 'ana', '')"),
+                     { QDateTime(QDate(2026, 3, 3), QTime(8, 0)) });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE MENSAJE = 'Llamar al "
+                               "cliente'"),
+                [](const std::function<void()> &arma) {
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    const QString id
+                        = s.AbrirRecordset(QStringLiteral("SELECT ID FROM MV_AGENDA")).Texto(0);
+                    QString motivo;
+                    arma();
+                    const auto r = tarvisol::notas::GuardaCeldaAgenda(
+                        s, QStringLiteral("Llamar al cliente"), id, &motivo);
+                    const Resultado e = conErrores(r == tarvisol::notas::CeldaAgenda::Guardada);
+                    return motivo.isEmpty() ? e : Resultado { e.ok, motivo };
+                } } },
+        { QStringLiteral("memo leído"),
+            { [](ClsBaseDatos &s) {
+                 return s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDAMEMO (FECHA, DE, PARA, "
+                                                  "ASUNTO, MENSAJE) VALUES (?, 'LUIS', 'ANA', "
+                                                  "'Turnos', 'Ver la planilla')"),
+                     { QDateTime(QDate(2026, 3, 3), QTime(8, 0)) });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDAMEMO WHERE FECHALEIDO IS NOT NULL"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    return conErrores(
+                        tarvisol::notas::MarcaMemosLeidos(ModGlobal::BaseDatos(), SinLeer) == 1);
+                } } },
+        { QStringLiteral("clave de configuración"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'PRUEBA' AND "
+                               "VALOR = '7'"),
+                [](const std::function<void()> &arma) {
+                    QString motivo;
+                    arma();
+                    const bool ok = ModGlobal::GrabaConfiguracion(ModGlobal::BaseDatos(),
+                        QStringLiteral("PRUEBA"), QStringLiteral("7"), QString(), false, QString(),
+                        true, false, &motivo);
+                    return Resultado { ok, motivo };
+                } } },
+        { QStringLiteral("solicitud finalizada"),
+            { [](ClsBaseDatos &s) { return prueba::CreaSolicitud(s, prueba::Solicitud()); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'NP' AND FINALIZADA = 1"),
+                [](const std::function<void()> &arma) {
+                    QString mensaje;
+                    arma();
+                    const bool ok = tarvisol::solicitudes::FinalizarSolicitud(
+                        ModGlobal::BaseDatos(), NP, mensaje);
+                    return Resultado { ok, mensaje };
+                } } },
+        { QStringLiteral("aviso de la agenda"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDA WHERE NOTASDELDIA = 'Revisar la "
+                               "caldera'"),
+                [](const std::function<void()> &arma) {
+                    QString error;
+                    arma();
+                    const bool ok = tarvisol::calendar::GrabaAvisoAgenda(ModGlobal::BaseDatos(),
+                        false, QDateTime(QDate(2026, 3, 4), QTime(10, 0)), QStringLiteral("ana"),
+                        QStringLiteral("Revisar la caldera"), &error);
+                    return Resultado { ok, error };
+                } } },
+        { QStringLiteral("aprobación de órdenes del monitor"),
+            { [](ClsBaseDatos &s) {
+                 return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, "
+                                                  "IDCOMPLEMENTO, FECHAFINALIZACION, FINALIZADA, "
+                                                  "APROBADO, ANULADA) VALUES ('OT', ?, 0, ?, 1, 0, "
+                                                  "0)"),
+                     { OT, QDateTime(QDate(2026, 3, 5), QTime(8, 0)) });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE APROBADO = 1"),
+                [](const std::function<void()> &arma) {
+                    TmrLqdcn::Estado().IntervaloLiquidacion = QStringLiteral("2");
+                    TmrLqdcn::Monitor m;
+                    arma();
+                    return conErrores(
+                        m.AprobarOrdenes(QDateTime(QDate(2026, 3, 5), QTime(10, 20))) == 1);
+                },
+                true } },
+    };
+    return f;
+}
+
+// Runs flow `f` with its COMMIT cut as a row of flujos() or sueltas() asks.
+// `nuncaNoGuardado`: what was kept is never told unsaved, in any words.
+void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglong registros,
+    const QString &dicho, bool nuncaNoGuardado)
+{
     REQUIERE_POSTGRES();
-    const Flujo &f = catalogo()[flujo];
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
     ClsBaseDatos &directa = b.sesion();
@@ -353,13 +563,50 @@ void TstGuardadoSinRespuesta::flujos()
                 || !todo.contains(QStringLiteral("no se guardó")),
             qPrintable(todo));
     }
-    if (registros > 0)
+    if (registros > 0) {
+        if (nuncaNoGuardado) {
+            for (const char *falso : { "no se pudo", "no se guardó", "no se grabó" })
+                QVERIFY2(!todo.contains(QString::fromUtf8(falso), Qt::CaseInsensitive),
+                    qPrintable(todo));
+        }
         return;
+    }
     // Not saved: the user saves again, and it is stored once.
     avisos.mostrados.clear();
     const Resultado otra = f.corre([] {});
     QVERIFY2(otra.ok, qPrintable(otra.dicho));
     QCOMPARE(cuantos(), 1LL);
+}
+
+} // namespace
+
+void TstGuardadoSinRespuesta::flujos()
+{
+    QFETCH(QString, flujo);
+    QFETCH(int, corte);
+    QFETCH(bool, sinVuelta);
+    QFETCH(bool, ok);
+    QFETCH(qlonglong, registros);
+    QFETCH(QString, dicho);
+    compruebaFlujo(catalogo()[flujo], corte, sinVuelta, ok, registros, dicho, false);
+}
+
+// Each save of one statement, as the flows above; what was kept is never
+// told unsaved, in any words.
+void TstGuardadoSinRespuesta::sueltas_data()
+{
+    filasDeFlujos(catalogoSueltas());
+}
+
+void TstGuardadoSinRespuesta::sueltas()
+{
+    QFETCH(QString, flujo);
+    QFETCH(int, corte);
+    QFETCH(bool, sinVuelta);
+    QFETCH(bool, ok);
+    QFETCH(qlonglong, registros);
+    QFETCH(QString, dicho);
+    compruebaFlujo(catalogoSueltas()[flujo], corte, sinVuelta, ok, registros, dicho, true);
 }
 
 // A transaction that wrote nothing has nothing to lose: its COMMIT's answer
@@ -663,6 +910,54 @@ void TstGuardadoSinRespuesta::pendienteAlVolver()
     if (corte == int(Corte::Commit) && !dicho.isEmpty())
         QVERIFY(graba());
     QCOMPARE(estados(), 1LL);
+}
+
+// A sent mail's record whose COMMIT's answer was lost with the server out of
+// reach: the error box says it may have been kept; the server answers again
+// and the user chooses Retry. Kept, it is not stored again; not kept, it is
+// stored then. One record either way.
+void TstGuardadoSinRespuesta::correoReintentado_data()
+{
+    QTest::addColumn<int>("corte");
+    QTest::newRow("guardado") << int(Corte::Respuesta);
+    QTest::newRow("no guardado") << int(Corte::Commit);
+}
+
+void TstGuardadoSinRespuesta::correoReintentado()
+{
+    QFETCH(int, corte);
+    REQUIERE_POSTGRES();
+    prueba::BaseDePrueba b(QStringLiteral("postgresql"));
+    REQUIERE_BASE(b);
+    ClsBaseDatos &directa = b.sesion();
+    QVERIFY(tarvisol::esquema::ActualizaEsquema(directa));
+    QVERIFY(creaRegistroCorreo(directa));
+    prueba::RelevoDeCommit relevo(b.servidor, quint16(b.puerto ? b.puerto : 5432));
+    const prueba::CierraSesionGlobal cierre;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(conectaPorRelevo(s, b, relevo));
+    tarvisol::db::setReintentoGuardadoPendiente(3600);
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << tarvisol::vb::vbRetry;
+    // The user reads the box while the server comes back.
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) { relevo.vuelve(); };
+    tarvisol::correo::DatosEnvio d;
+    d.de = QStringLiteral("ana@taller.com.ar");
+    d.asunto = QStringLiteral("Presupuesto");
+    relevo.cortaAlCommit(Corte(corte), true);
+    bool ok = false;
+    prueba::ComoAccionDelUsuario([&] {
+        ok = tarvisol::correo::RegistrarEnvio(
+            d, QStringLiteral("compras@sur.com.ar"), false, QString(), QString());
+    });
+    QVERIFY(relevo.cortado());
+    const QString todo = textosDe(avisos).join(QStringLiteral("\n----\n"));
+    QVERIFY2(ok, qPrintable(todo));
+    QCOMPARE(prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MA_EMAILMOV"), 1LL);
+    QVERIFY2(avisos.mostrados.size() == 1 && todo.contains(QStringLiteral("Puede que se haya")),
+        qPrintable(todo));
+    QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
 }
 
 QTEST_MAIN(TstGuardadoSinRespuesta)
