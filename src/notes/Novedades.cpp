@@ -4,6 +4,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/OrdenLista.h"
@@ -334,6 +335,13 @@ bool ComandosNovedades::ConvertirTarea()
     if (db::EjecutarEnTransaccion(
             s, QStringLiteral("DELETE FROM MV_AGENDANOVEDADES WHERE ID = ?"), { id.toLongLong() }))
         return true;
+    // Its COMMIT went and its answer was lost: the notice may be gone.
+    if (db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto) {
+        tarvisol::MsgBox(QStringLiteral("La tarea se grabó.\n")
+                + db::TextoGuardadoIncierto(s, QStringLiteral("el borrado de la novedad")),
+            vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador!!!"));
+        return true;
+    }
     tarvisol::MsgBox(QStringLiteral("La tarea se grabó, pero la novedad no pudo borrarse.\n")
             + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
         vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador!!!"));

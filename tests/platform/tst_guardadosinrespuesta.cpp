@@ -13,15 +13,19 @@
 #include "calendar/storage/AvisoAgenda.h"
 #include "calendar/storage/FixtureCalendario.h"
 #include "calendar/storage/FrmMemo_Aviso.h"
+#include "calendar/storage/Rt_Agenda.h"
 #include "calendar/storage/providerSQLServer.h"
 #include "mail/EnvioCorreo.h"
 #include "monitor/TmrLqdcn.h"
 #include "notes/AvisoMemo.h"
+#include "notes/DetalleMemo.h"
 #include "notes/EdicionAgenda.h"
 #include "notes/EditorNovedades.h"
 #include "notes/NotasPendientes.h"
+#include "notes/Novedades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/DesenlaceGuardado.h"
+#include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/Stuff3.h"
@@ -35,11 +39,15 @@
 #include "tasks/FixtureTareas.h"
 #include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/EditorTareas.h"
+#include "tasks/editor/frmDescAdicional.h"
+#include "tasks/lists/ComandosListaTareas.h"
 #include "tasks/lists/ListaTareas.h"
+#include "vouchers/entry/ClsCmnCptes.h"
 #include "vouchers/numbering/Numeracion.h"
 #include "workorders/commands/ComandosOrdenes.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/EstadosOT.h"
+#include "workorders/lifecycle/OrigenOT.h"
 #include "workorders/lifecycle/TmrLqdcnOT.h"
 #include "workorders/requests/FixtureSolicitudes.h"
 #include "workorders/requests/GeneracionSolicitud.h"
@@ -49,6 +57,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -82,7 +91,18 @@ struct Flujo
     // Tells nobody when it is not kept (a mark the next run sets again):
     // only its answer lost is checked.
     bool callado = false;
+    // The COMMITs the flow makes before the save under test, which pass.
+    int commitsAntes = 0;
 };
+
+// The boxes shown by the flow running, for a flow whose function answers
+// nothing: it stored when it showed none.
+const prueba::AvisosGuionados *avisosDelFlujo = nullptr;
+
+Resultado sinAvisos()
+{
+    return { avisosDelFlujo && avisosDelFlujo->mostrados.isEmpty() };
+}
 
 // Opens session `s` on `b`'s database through the relay.
 bool conectaPorRelevo(ClsBaseDatos &s, const prueba::BaseDePrueba &b,
@@ -352,6 +372,27 @@ bool creaRegistroCorreo(ClsBaseDatos &s)
 const QString SinLeer = QStringLiteral(
     "SELECT ID AS id FROM MV_AGENDAMEMO WHERE PARA = 'ANA' AND FECHALEIDO IS NULL ORDER BY ID");
 
+bool siembraMemo(ClsBaseDatos &s)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDAMEMO (FECHA, DE, PARA, ASUNTO, MENSAJE) "
+                                     "VALUES (?, 'LUIS', 'ANA', 'Turnos', 'Ver la planilla')"),
+        { QDateTime(QDate(2026, 3, 3), QTime(8, 0)) });
+}
+
+// A task line of the open order, of task type 5.
+bool siembraTarea(ClsBaseDatos &s)
+{
+    return prueba::SiembraTareasYOrdenes(s) && prueba::CreaTarea(s, OT, QStringLiteral("   5")) > 0;
+}
+
+// The id of the newest task line, read on the main session.
+QString ultimaTarea()
+{
+    return ModGlobal::BaseDatos()
+        .AbrirRecordset(QStringLiteral("SELECT MAX(ID) FROM V_MV_CPTETAREAS"))
+        .Texto(0);
+}
+
 // The saves of one statement each that a user's action or the monitor sends
 // on the main session, each in a transaction of its own.
 const QHash<QString, Flujo> &catalogoSueltas()
@@ -448,12 +489,7 @@ const QHash<QString, Flujo> &catalogoSueltas()
                     return motivo.isEmpty() ? e : Resultado { e.ok, motivo };
                 } } },
         { QStringLiteral("memo leído"),
-            { [](ClsBaseDatos &s) {
-                 return s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDAMEMO (FECHA, DE, PARA, "
-                                                  "ASUNTO, MENSAJE) VALUES (?, 'LUIS', 'ANA', "
-                                                  "'Turnos', 'Ver la planilla')"),
-                     { QDateTime(QDate(2026, 3, 3), QTime(8, 0)) });
-             },
+            { [](ClsBaseDatos &s) { return siembraMemo(s); },
                 QStringLiteral("SELECT COUNT(*) FROM MV_AGENDAMEMO WHERE FECHALEIDO IS NOT NULL"),
                 [](const std::function<void()> &arma) {
                     arma();
@@ -511,6 +547,175 @@ const QHash<QString, Flujo> &catalogoSueltas()
                         m.AprobarOrdenes(QDateTime(QDate(2026, 3, 5), QTime(10, 20))) == 1);
                 },
                 true } },
+        { QStringLiteral("memo tildado en su detalle"),
+            { [](ClsBaseDatos &s) { return siembraMemo(s); },
+                QStringLiteral("SELECT COUNT(*) FROM MV_AGENDAMEMO WHERE FECHALEIDO IS NOT NULL"),
+                [](const std::function<void()> &arma) {
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    const QString id = s.AbrirRecordset(SinLeer).Texto(0);
+                    QTemporaryDir paginas;
+                    tarvisol::notas::FrmDetalleMemo detalle(nullptr, &s);
+                    detalle.Carpeta = paginas.path();
+                    detalle.SQL = SinLeer;
+                    arma();
+                    detalle.Enlace(QUrl(QStringLiteral("DetalleMemosTildar_%1.htm?%1").arg(id)));
+                    return Resultado { s.AbrirRecordset(SinLeer).Eof() };
+                },
+                true } },
+        { QStringLiteral("novedad convertida en tarea"),
+            { [](ClsBaseDatos &s) {
+                 return s.Ejecutar(QStringLiteral("INSERT INTO V_TA_TECNICOS (IDTECNICO, NOMBRE, "
+                                                  "usuarioasociado) VALUES ('   7', 'Luis', "
+                                                  "'LUIS')"))
+                     && s.Ejecutar(QStringLiteral("INSERT INTO MV_AGENDANOVEDADES (Numero, "
+                                                  "Unegocio, FECHAHORA, USUARIO, PARA, DETALLE, "
+                                                  "TIEMPO, CodigoEstado, PRIORIDAD) VALUES (1, "
+                                                  "'1', ?, 'ANA', 'LUIS', 'Visita', 90, '   1', "
+                                                  "1)"),
+                         { QDateTime(QDate(2026, 3, 10), QTime(10, 15)) });
+             },
+                // The notices gone, the one converted.
+                QStringLiteral("SELECT 1 - COUNT(*) FROM MV_AGENDANOVEDADES"),
+                [](const std::function<void()> &arma) {
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    QTreeWidget lista;
+                    tarvisol::notas::InicializaListNov(nullptr, &lista);
+                    tarvisol::notas::FiltroNovedades filtro;
+                    filtro.fechaDesde = QStringLiteral("01/03/2026");
+                    tarvisol::notas::LlenaNovedades(&lista,
+                        tarvisol::notas::LeeNovedades(
+                            s, filtro, QStringLiteral("ANA"), QDate(2026, 3, 10)));
+                    lista.setCurrentItem(lista.topLevelItem(0));
+                    tarvisol::notas::ComandosNovedades comandos(&lista, &s);
+                    comandos.GrabaComoTarea = [](const tarvisol::notas::TareaDeNovedad &) {
+                        return true;
+                    };
+                    arma();
+                    // The task stored, whatever became of the notice.
+                    if (!comandos.ConvertirTarea())
+                        return Resultado { false, QStringLiteral("la tarea no se grabó") };
+                    return sinAvisos();
+                } } },
+        { QStringLiteral("texto adicional de una tarea"),
+            { [](ClsBaseDatos &s) { return siembraTarea(s); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE DESCRIPCIONADICIONAL = "
+                               "'Cambiar la junta'"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::tareas::frmDescAdicional ventana;
+                    ventana.Tabla = QStringLiteral("V_MV_CPTETAREAS");
+                    ventana.id = ultimaTarea();
+                    ventana.txtAdic->setPlainText(QStringLiteral("Cambiar la junta"));
+                    arma();
+                    return Resultado { ventana.Aceptar() };
+                } } },
+        { QStringLiteral("acción de un comprobante"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::comprobantes::SentenciaAsiento sentencia;
+                    QString mensaje;
+                    arma();
+                    const bool ok = ClsCmnCptes().ActualizaBuchon(QStringLiteral("FC"),
+                        QStringLiteral("0001000000020"), QStringLiteral("0"), true, false, false,
+                        sentencia, QStringLiteral("1"), &mensaje);
+                    return Resultado { ok, mensaje };
+                } } },
+        { QStringLiteral("orden de origen de un cronograma"),
+            { [](ClsBaseDatos &s) {
+                 prueba::Orden o;
+                 o.numero = OT;
+                 return prueba::CreaOrden(s, o)
+                     && s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                                  "Principal, Frecuencia, Cada, Repeticiones, "
+                                                  "Total_Repeticiones, Fecha_Inicio, Cuenta) "
+                                                  "VALUES (?, 0, 'M', 1, 12, 0, ?, 'C0001')"),
+                         { OT, o.inicio });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE Principal = 1"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    const auto aviso
+                        = tarvisol::ciclo::MarcaOrdenOrigen(QStringLiteral("C0001"), OT);
+                    return Resultado { aviso.aceptado(), aviso.texto };
+                } } },
+        { QStringLiteral("técnico de una tarea cambiado en la lista"),
+            { [](ClsBaseDatos &s) { return siembraTarea(s); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE IDTECNICO = '   7'"),
+                [](const std::function<void()> &arma) {
+                    const QString id = ultimaTarea();
+                    QString motivo;
+                    arma();
+                    const bool ok = tarvisol::tareas::CambiaTecnico(
+                        id, false, QStringLiteral("   7"), &motivo);
+                    return Resultado { ok, motivo };
+                } } },
+        { QStringLiteral("prioridad de una tarea"),
+            { [](ClsBaseDatos &s) { return siembraTarea(s); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE PRIORIDAD = 1"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::tareas::EditorTarea e;
+                    e.IdTareaActual = ultimaTarea();
+                    e.TablaActual = QStringLiteral("V_MV_CPTETAREAS");
+                    e.PrioridadActual = QStringLiteral("2");
+                    arma();
+                    e.ActualizaPrioridadTarea(QStringLiteral("1"));
+                    return sinAvisos();
+                } } },
+        { QStringLiteral("evento de la agenda de una orden"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = "
+                               "'000100000001X'"),
+                [](const std::function<void()> &arma) {
+                    QString sql;
+                    arma();
+                    return Resultado { Rt_Agenda::InsertAgendaEvent(QStringLiteral("Revisión"),
+                        QStringLiteral("Cliente Uno"),
+                        ModGlobal::FechaSQL(QDateTime(QDate(2026, 3, 10), QTime(10, 0))),
+                        QStringLiteral("ana"), QStringLiteral("OT"), OT, QString(),
+                        QStringLiteral("C0001"), false, sql) };
+                } } },
+        { QStringLiteral("horas de un equipo con su novedad"),
+            { [](ClsBaseDatos &s) {
+                 return prueba::SiembraEstados(s)
+                     && s.Ejecutar(QStringLiteral("INSERT INTO V_MA_MANTENIMIENTOS (CODIGO, "
+                                                  "DESCRIPCION, CUENTA, HsActuales) VALUES "
+                                                  "('EQ1', 'Compresor', 'C1', 100)"));
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MA_MANTENIMIENTOS WHERE HsActuales = 120"),
+                [](const std::function<void()> &arma) {
+                    tarvisol::notas::DatosNovedad d;
+                    d.fecha = QStringLiteral("10/03/2026");
+                    d.hora = QStringLiteral("9:05");
+                    d.numero = QStringLiteral("1");
+                    d.detalle = QStringLiteral("Lectura del horómetro");
+                    d.codigoEstado = QStringLiteral("1");
+                    d.codigoMant = QStringLiteral("EQ1");
+                    d.mant.HsActuales = QStringLiteral("120");
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    arma();
+                    const auto r = tarvisol::notas::GrabaNovedad(s, QStringLiteral("0"), d,
+                        QStringLiteral("ANA"), QStringLiteral("1"), s.Usuario);
+                    if (!r.grabada)
+                        return Resultado { false, r.error };
+                    return Resultado { !r.mantenimientoFallo, r.errorMantenimiento };
+                },
+                false, 1 } },
+        { QStringLiteral("control de los cronogramas"),
+            { [](ClsBaseDatos &s) {
+                 // A principal row whose order is gone: only its stamp is written.
+                 return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
+                                                  "Principal, Frecuencia, Cada, Repeticiones, "
+                                                  "Total_Repeticiones, Fecha_Inicio, Cuenta) "
+                                                  "VALUES (?, 1, 'M', 1, 12, 0, ?, 'C0001')"),
+                     { OT, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) });
+             },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE usuarios_si_fin IS NOT "
+                               "NULL"),
+                [](const std::function<void()> &arma) {
+                    arma();
+                    TmrLqdcnOT::ControlarCronogramas(3600000);
+                    return sinAvisos();
+                } } },
     };
     return f;
 }
@@ -538,7 +743,10 @@ void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglon
     avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
         enTransaccion = enTransaccion || s.EnTransaccion();
     };
-    const Resultado r = f.corre([&] { relevo.cortaAlCommit(Corte(corte), sinVuelta); });
+    avisosDelFlujo = &avisos;
+    const auto suelta = qScopeGuard([] { avisosDelFlujo = nullptr; });
+    const Resultado r
+        = f.corre([&] { relevo.cortaAlCommit(Corte(corte), sinVuelta, f.commitsAntes); });
     QVERIFY2(relevo.cortado(), qPrintable(r.dicho));
     // The session opened its connection again to ask, unless the server was
     // out of reach.
@@ -565,7 +773,7 @@ void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglon
     }
     if (registros > 0) {
         if (nuncaNoGuardado) {
-            for (const char *falso : { "no se pudo", "no se guardó", "no se grabó" })
+            for (const char *falso : { "no se pudo", "no pudo", "no se guardó", "no se grabó" })
                 QVERIFY2(!todo.contains(QString::fromUtf8(falso), Qt::CaseInsensitive),
                     qPrintable(todo));
         }

@@ -51,11 +51,13 @@ public:
         enHilo([this] { m_fueraDeAlcance = false; });
     }
 
-    // Arms the cut for the program's next COMMIT.
-    void cortaAlCommit(Corte corte, bool sinVuelta = false)
+    // Arms the cut for the program's next COMMIT, once `pasan` COMMITs have
+    // gone through untouched.
+    void cortaAlCommit(Corte corte, bool sinVuelta = false, int pasan = 0)
     {
-        enHilo([this, corte, sinVuelta] {
+        enHilo([this, corte, sinVuelta, pasan] {
             m_armado = true;
+            m_pasan = pasan;
             m_corte = corte;
             m_sinVuelta = sinVuelta;
             m_cortado.storeRelaxed(0);
@@ -98,7 +100,10 @@ private:
         const bool esCommit = m_armado && visto.contains(commit());
         // Too short to hold a whole COMMIT: one found is always the new one.
         p->cola = visto.right(commit().size() - 1);
-        if (!esCommit) {
+        const bool pasa = esCommit && m_pasan > 0;
+        if (pasa)
+            --m_pasan;
+        if (!esCommit || pasa) {
             p->servidor->write(datos);
             return;
         }
@@ -132,6 +137,7 @@ private:
     }
 
     bool m_armado = false;
+    int m_pasan = 0; // COMMITs still to let through before the armed cut
     Corte m_corte = Corte::Respuesta;
     bool m_sinVuelta = false;
     bool m_fueraDeAlcance = false;

@@ -1,6 +1,7 @@
 #include "tasks/editor/frmDescAdicional.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/widgets/Avisos.h"
 #include "printing/ImpresoraTwips.h"
 #include "session/BarraEstado.h"
@@ -135,6 +136,12 @@ bool frmDescAdicional::Aceptar()
     int filas = 0;
     if (!GrabaDescAdicional(s, Tabla, id, txtAdic->toPlainText(), &filas)) {
         // The window stays open with the text, so nothing typed is lost.
+        // Its COMMIT went and its answer was lost: the text may be stored.
+        if (db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto) {
+            tarvisol::MsgBox(db::TextoGuardadoIncierto(s, QStringLiteral("el texto adicional")),
+                vb::vbOKOnly | vb::vbExclamation, QStringLiteral("Aviso al operador"));
+            return false;
+        }
         tarvisol::MsgBox(QStringLiteral("No se pudo grabar el texto.\n")
                 + s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido")),
             vb::vbOKOnly | vb::vbCritical, QStringLiteral("Aviso al operador"));

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -51,10 +52,16 @@ bool ClsCmnCptes::ActualizaBuchon(const QString &TC, const QString &SucNroLetra,
     }
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     s.Errors().Clear();
-    if (!db::EjecutarEnTransaccion(s, sentencia.sql, sentencia.valores))
-        return falla(QStringLiteral("No se pudo registrar la acción del comprobante: %1")
-                         .arg(s.Errors().PrimeraDescripcion()));
-    return true;
+    if (db::EjecutarEnTransaccion(s, sentencia.sql, sentencia.valores))
+        return true;
+    // Its COMMIT went and its answer was lost: the row may be kept, and
+    // registering it again could log the action twice.
+    if (db::DesenlaceUltimoGuardado(s) == db::DesenlaceGuardado::Incierto)
+        return falla(db::TextoGuardadoIncierto(s,
+            QStringLiteral("el registro de la acción del comprobante %1 %2")
+                .arg(TC.trimmed(), SucNroLetra)));
+    return falla(QStringLiteral("No se pudo registrar la acción del comprobante: %1")
+                     .arg(s.Errors().PrimeraDescripcion()));
 }
 
 double ClsCmnCptes::ImporteCargosReales(const QString &Cuenta)
