@@ -653,12 +653,20 @@ const QHash<QString, Flujo> &catalogoSueltas()
             { [](ClsBaseDatos &s) { return siembraTarea(s); },
                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS WHERE PRIORIDAD = 1"),
                 [](const std::function<void()> &arma) {
-                    tarvisol::tareas::EditorTarea e;
-                    e.IdTareaActual = ultimaTarea();
-                    e.TablaActual = QStringLiteral("V_MV_CPTETAREAS");
-                    e.PrioridadActual = QStringLiteral("2");
+                    // One editor while the task is open: saving again is
+                    // choosing the same priority again in it.
+                    static tarvisol::tareas::EditorTarea *e = nullptr;
+                    static QString abiertaEn;
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    if (!e || abiertaEn != s.Destino()) {
+                        delete e;
+                        e = new tarvisol::tareas::EditorTarea;
+                        abiertaEn = s.Destino();
+                        e->CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas),
+                            ultimaTarea(), {}, QStringLiteral("2"), QString());
+                    }
                     arma();
-                    e.ActualizaPrioridadTarea(QStringLiteral("1"));
+                    e->ActualizaPrioridadTarea(QStringLiteral("1"));
                     return sinAvisos();
                 } } },
         { QStringLiteral("evento de la agenda de una orden"),

@@ -3,6 +3,7 @@
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -856,6 +857,7 @@ void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
     Prioridad = prioridad;
     if (IdTareaActual.isEmpty() || prioridad == PrioridadActual)
         return;
+    const QString anterior = PrioridadActual;
     PrioridadActual = prioridad;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     s.Errors().Clear();
@@ -863,8 +865,13 @@ void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
     const QString sql = igual(TablaActual, QString::fromLatin1(TablaDiarios))
         ? QStringLiteral("UPDATE V_MV_DIARIOS SET PRIORIDAD = ? WHERE IDDIARIO = ?")
         : QStringLiteral("UPDATE V_MV_CPTETAREAS SET PRIORIDAD = ? WHERE ID = ?");
-    if (!db::EjecutarEnTransaccion(s, sql, { prioridad.toInt(), IdTareaActual.toLongLong() }))
+    if (!db::EjecutarEnTransaccion(s, sql, { prioridad.toInt(), IdTareaActual.toLongLong() })) {
+        // Not stored: the same priority chosen again stores it. One that
+        // may have been kept stays the current one, not to be sent twice.
+        if (db::DesenlaceUltimoGuardado(s) != db::DesenlaceGuardado::Incierto)
+            PrioridadActual = anterior;
         MsgBox(primerError(s, QString()), vb::vbOKOnly, QString());
+    }
     if (CargarListTareas)
         CargarListTareas();
 }
