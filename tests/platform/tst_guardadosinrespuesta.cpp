@@ -119,6 +119,18 @@ Resultado conErrores(bool ok)
     return { ok, ok ? QString() : ModGlobal::BaseDatos().Errors().PrimeraDescripcion() };
 }
 
+// A notice of 10 March, number 1, pending.
+tarvisol::notas::DatosNovedad novedadDePrueba(const QString &detalle)
+{
+    tarvisol::notas::DatosNovedad d;
+    d.fecha = QStringLiteral("10/03/2026");
+    d.hora = QStringLiteral("9:05");
+    d.numero = QStringLiteral("1");
+    d.detalle = detalle;
+    d.codigoEstado = QStringLiteral("1");
+    return d;
+}
+
 const QHash<QString, Flujo> &catalogo()
 {
     static const QHash<QString, Flujo> f {
@@ -257,12 +269,8 @@ const QHash<QString, Flujo> &catalogo()
             { [](ClsBaseDatos &s) { return prueba::SiembraEstados(s); },
                 QStringLiteral("SELECT COUNT(*) FROM MV_AGENDANOVEDADES"),
                 [](const std::function<void()> &arma) {
-                    tarvisol::notas::DatosNovedad d;
-                    d.fecha = QStringLiteral("10/03/2026");
-                    d.hora = QStringLiteral("9:05");
-                    d.numero = QStringLiteral("1");
-                    d.detalle = QStringLiteral("Cambiar el filtro");
-                    d.codigoEstado = QStringLiteral("1");
+                    const tarvisol::notas::DatosNovedad d
+                        = novedadDePrueba(QStringLiteral("Cambiar el filtro"));
                     ClsBaseDatos &s = ModGlobal::BaseDatos();
                     arma();
                     const auto r = tarvisol::notas::GrabaNovedad(s, QStringLiteral("0"), d,
@@ -383,6 +391,16 @@ bool siembraMemo(ClsBaseDatos &s)
 bool siembraTarea(ClsBaseDatos &s)
 {
     return prueba::SiembraTareasYOrdenes(s) && prueba::CreaTarea(s, OT, QStringLiteral("   5")) > 0;
+}
+
+// Order OT's monthly schedule row, principal or not.
+bool creaCronograma(ClsBaseDatos &s, int principal)
+{
+    return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, Principal, "
+                                     "Frecuencia, Cada, Repeticiones, Total_Repeticiones, "
+                                     "Fecha_Inicio, Cuenta) VALUES (?, ?, 'M', 1, 12, 0, ?, "
+                                     "'C0001')"),
+        { OT, principal, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) });
 }
 
 // The id of the newest task line, read on the main session.
@@ -587,9 +605,8 @@ const QHash<QString, Flujo> &catalogoSueltas()
                             s, filtro, QStringLiteral("ANA"), QDate(2026, 3, 10)));
                     lista.setCurrentItem(lista.topLevelItem(0));
                     tarvisol::notas::ComandosNovedades comandos(&lista, &s);
-                    comandos.GrabaComoTarea = [](const tarvisol::notas::TareaDeNovedad &) {
-                        return true;
-                    };
+                    comandos.GrabaComoTarea
+                        = [](const tarvisol::notas::TareaDeNovedad &) { return true; };
                     arma();
                     // The task stored, whatever became of the notice.
                     if (!comandos.ConvertirTarea())
@@ -624,12 +641,7 @@ const QHash<QString, Flujo> &catalogoSueltas()
             { [](ClsBaseDatos &s) {
                  prueba::Orden o;
                  o.numero = OT;
-                 return prueba::CreaOrden(s, o)
-                     && s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
-                                                  "Principal, Frecuencia, Cada, Repeticiones, "
-                                                  "Total_Repeticiones, Fecha_Inicio, Cuenta) "
-                                                  "VALUES (?, 0, 'M', 1, 12, 0, ?, 'C0001')"),
-                         { OT, o.inicio });
+                 return prueba::CreaOrden(s, o) && creaCronograma(s, 0);
              },
                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE Principal = 1"),
                 [](const std::function<void()> &arma) {
@@ -691,12 +703,8 @@ const QHash<QString, Flujo> &catalogoSueltas()
              },
                 QStringLiteral("SELECT COUNT(*) FROM V_MA_MANTENIMIENTOS WHERE HsActuales = 120"),
                 [](const std::function<void()> &arma) {
-                    tarvisol::notas::DatosNovedad d;
-                    d.fecha = QStringLiteral("10/03/2026");
-                    d.hora = QStringLiteral("9:05");
-                    d.numero = QStringLiteral("1");
-                    d.detalle = QStringLiteral("Lectura del horómetro");
-                    d.codigoEstado = QStringLiteral("1");
+                    tarvisol::notas::DatosNovedad d
+                        = novedadDePrueba(QStringLiteral("Lectura del horómetro"));
                     d.codigoMant = QStringLiteral("EQ1");
                     d.mant.HsActuales = QStringLiteral("120");
                     ClsBaseDatos &s = ModGlobal::BaseDatos();
@@ -711,11 +719,7 @@ const QHash<QString, Flujo> &catalogoSueltas()
         { QStringLiteral("control de los cronogramas"),
             { [](ClsBaseDatos &s) {
                  // A principal row whose order is gone: only its stamp is written.
-                 return s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CRONOGRAMA (IdComprobante, "
-                                                  "Principal, Frecuencia, Cada, Repeticiones, "
-                                                  "Total_Repeticiones, Fecha_Inicio, Cuenta) "
-                                                  "VALUES (?, 1, 'M', 1, 12, 0, ?, 'C0001')"),
-                     { OT, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) });
+                 return creaCronograma(s, 1);
              },
                 QStringLiteral("SELECT COUNT(*) FROM V_MV_CRONOGRAMA WHERE usuarios_si_fin IS NOT "
                                "NULL"),
