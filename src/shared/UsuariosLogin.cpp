@@ -116,13 +116,9 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         // The challenge counts as a failed try until the password is proved.
         // Each step in a transaction of its own, so that a step whose answer
         // is lost is asked after instead of counted again.
-        db::Recordset reto;
-        db::EnTransaccionPropia(*pasos, [&] {
-            reto = pasos->AbrirRecordset(
-                QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
-                { nombre, kSistema });
-            return pasos->Errors().isEmpty();
-        });
+        const db::Recordset reto = db::AbrirEnTransaccion(*pasos,
+            QStringLiteral("SELECT sal, reto, bloqueado FROM public.tarvisol_reto_clave(?, ?)"),
+            { nombre, kSistema });
         if (fallo(*pasos) || reto.Eof())
             return false;
         if (reto.Valor(2).toBool()) {
@@ -138,12 +134,9 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         if (respuesta.isNull())
             respuesta = QString(QLatin1String(""));
         // Handing the answer in spends the challenge.
-        db::EnTransaccionPropia(*pasos, [&] {
-            pasos->AbrirRecordset(
-                QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
-                { nombre, kSistema, desafio, respuesta, nueva });
-            return pasos->Errors().isEmpty();
-        });
+        db::AbrirEnTransaccion(*pasos,
+            QStringLiteral("SELECT public.tarvisol_entrega_clave(?, ?, ?, ?, ?)"),
+            { nombre, kSistema, desafio, respuesta, nueva });
         claves::BorraTexto(respuesta);
         // An answer that did not reach the server leaves nothing to judge.
         if (fallo(*pasos))
@@ -155,12 +148,9 @@ bool ClaveDeUsuario(const QString &nombre, const QString &tecleada, Rechazo *mot
         const bool enTransaccion = base.EnTransaccion();
         if (enTransaccion)
             base.Ejecutar(QStringLiteral("SAVEPOINT tarvisol_juicio_clave"));
-        db::Recordset rs;
-        db::EnTransaccionPropia(base, [&] {
-            rs = base.AbrirRecordset(QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
-                { nombre, kSistema, desafio });
-            return base.Errors().isEmpty();
-        });
+        const db::Recordset rs = db::AbrirEnTransaccion(base,
+            QStringLiteral("SELECT public.tarvisol_juzga_clave(?, ?, ?)"),
+            { nombre, kSistema, desafio });
         if (fallo(base)) {
             if (enTransaccion) {
                 // The failure is kept for the caller past the rollback's own.

@@ -36,6 +36,16 @@ bool EjecutarEnTransaccion(
     return EnTransaccionPropia(s, [&] { return s.Ejecutar(sql, valores, filas); });
 }
 
+Recordset AbrirEnTransaccion(ClsBaseDatos &s, const QString &sql, const QVariantList &valores)
+{
+    Recordset rs;
+    EnTransaccionPropia(s, [&] {
+        rs = s.AbrirRecordset(sql, valores);
+        return s.Errors().isEmpty();
+    });
+    return rs;
+}
+
 namespace {
 
 // The statement without its string literals, quoted names and comments, so

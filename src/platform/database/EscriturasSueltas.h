@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/database/Recordset.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +30,10 @@ bool EnTransaccionPropia(ClsBaseDatos &s, const std::function<bool()> &escribe);
 // One statement so (as ClsBaseDatos::Ejecutar, with its rows affected).
 bool EjecutarEnTransaccion(
     ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {}, int *filas = nullptr);
+
+// A read that calls a function that writes, so (as ClsBaseDatos::
+// AbrirRecordset); the session's errors say whether it and its commit went.
+Recordset AbrirEnTransaccion(ClsBaseDatos &s, const QString &sql, const QVariantList &valores);
 
 // Whether `sql` (one statement) changes what the database keeps: data
 // (INSERT, UPDATE, DELETE, MERGE, REPLACE, TRUNCATE, COPY), objects and

@@ -800,8 +800,9 @@ bool ArchivoEntero::escribeEnSuLugar(int nuevo)
         return false;
     }
     struct stat st {};
-    if (::fstat(f, &st) != 0 || noEsArchivo(st.st_mode) != 0) {
-        falla(::fstat(f, &st) != 0 ? errno : noEsArchivo(st.st_mode));
+    const int otraClase = ::fstat(f, &st) != 0 ? errno : noEsArchivo(st.st_mode);
+    if (otraClase != 0) {
+        falla(otraClase);
         ::close(f);
         return false;
     }
