@@ -1684,7 +1684,9 @@ void TstModBackup::estadisticaSinUsoNoSeReabre()
             .Valor(0)
             .toInt();
     };
-    QCOMPARE(sesionesEnEstadistica(), 0);
+    // (The first start's session, closed above, is listed until its
+    // server process has ended; one opened by this start would stay.)
+    QTRY_COMPARE_WITH_TIMEOUT(sesionesEnEstadistica(), 0, 30000);
 
     const QString destino = b.carpeta + QStringLiteral("/copias");
     const QDateTime antes = ModGlobal::ObtieneFechaServidor();

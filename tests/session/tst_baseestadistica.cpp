@@ -294,6 +294,12 @@ void TstBaseEstadistica::arranqueDelProgramaLaDejaParaDespues()
         return ModGlobal::BaseDatos().AbrirRecordset("SHOW statement_timeout").Texto(0);
     };
 
+    // The first start's session, closed a moment ago, is still listed by
+    // the server until its process has ended: only one this start opens
+    // counts.
+    if (servidor && !nueva)
+        QTRY_COMPARE_WITH_TIMEOUT(sesionesEstadistica(), 0, 30000);
+
     ModGlobal::DifiereBaseEstadistica();
     QVERIFY(abre(b));
     if (servidor) {
