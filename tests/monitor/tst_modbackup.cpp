@@ -15,6 +15,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/FallaDeSentencia.h"
 #include "support/LoginDePrueba.h"
+#include "support/PartesDePrueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -2031,5 +2032,5 @@ void TstModBackup::ejecutarYEsperar()
         QVERIFY(QFile::exists(QFileInfo(comando).absolutePath() + QStringLiteral("/marca")));
 }
 
-QTEST_MAIN(TstModBackup)
+TARVISOL_QTEST_MAIN_EN_PARTES(TstModBackup)
 #include "tst_modbackup.moc"
