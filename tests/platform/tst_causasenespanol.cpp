@@ -3,6 +3,7 @@
 #include "platform/llavero/Llavero.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
+#include "platform/sistema/CopiaDeArchivo.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
 #include "support/LoginDePrueba.h"
@@ -21,6 +22,7 @@
 #include <optional>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace tarvisol;
 
@@ -79,6 +81,8 @@ void TstCausasEnEspanol::archivos_data()
         << "carpeta en ninguna" << false << "no existe";
     QTest::newRow("leer un archivo sin permiso") << "leer" << true << "no tiene permiso para leerlo";
     QTest::newRow("leer una carpeta") << "leer carpeta" << false << "en su lugar hay una carpeta";
+    QTest::newRow("copiar una tubería")
+        << "copiar tuberia" << false << "en su lugar hay una tubería (FIFO), no un archivo";
 }
 
 // Files the program makes or reads for its own work (the backup's private
@@ -112,6 +116,14 @@ void TstCausasEnEspanol::archivos()
     } else if (que.startsWith(QLatin1String("carpeta"))) {
         const QString en = que.endsWith(QLatin1String("ninguna")) ? lejos : carpeta;
         texto = sistema::CausaDeCarpetaNueva(en + QStringLiteral("/tarvisol-nube-XXXXXX"));
+    } else if (que == QLatin1String("copiar tuberia")) {
+        // Read without waiting for a writer, and nothing left at the copy.
+        const QString tuberia = leido + QStringLiteral(".p");
+        QCOMPARE(::mkfifo(QFile::encodeName(tuberia).constData(), 0644), 0);
+        const QString copia = carpeta + QStringLiteral("/copia");
+        QVERIFY(!sistema::CopiaEnArchivoNuevo(tuberia, copia, &texto));
+        QVERIFY2(texto.startsWith(QStringLiteral("No se puede leer el archivo ")), qPrintable(texto));
+        QVERIFY(!QFileInfo::exists(copia));
     } else {
         int error = 0;
         const QString ruta

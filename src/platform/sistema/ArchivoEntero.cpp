@@ -64,21 +64,6 @@ bool mismoArchivo(const struct stat &a, const struct stat &b)
 
 // ---- What stands at a name
 
-// What a mode says of what is no regular file, as readers and writers give
-// it; 0 for a regular file.
-int noEsArchivo(mode_t m)
-{
-    if (S_ISREG(m))
-        return 0;
-    if (S_ISDIR(m))
-        return EISDIR;
-    if (S_ISFIFO(m))
-        return ErrorTuberia;
-    if (S_ISSOCK(m))
-        return ErrorSocket;
-    return ErrorDispositivo;
-}
-
 // Whether another file system (or a file bound there) is mounted at `ruta`:
 // the system cannot replace it, and says only that it is busy.
 bool esMontaje(const QByteArray &ruta)
@@ -90,10 +75,10 @@ bool esMontaje(const QByteArray &ruta)
 }
 
 // What stands at `ruta` (`st` its lstat) when it is no file to replace: a
-// mount there, or what noEsArchivo says; 0 for a regular file.
+// mount there, or what ErrorDeClase says; 0 for a regular file.
 int noReemplazable(const QByteArray &ruta, const struct stat &st)
 {
-    return esMontaje(ruta) ? int(ErrorMontaje) : noEsArchivo(st.st_mode);
+    return esMontaje(ruta) ? int(ErrorMontaje) : ErrorDeClase(st.st_mode);
 }
 
 // As many as the system follows in one path.
@@ -327,31 +312,6 @@ qint64 leeEn(int fd, char *datos, qint64 cuantos, off_t desde)
 
 constexpr qint64 Bloque = 1 << 16;
 
-// The whole of `desde` over `hacia`, which is cut where it ends and put on
-// the disk; false with the errno of the step that failed.
-bool vuelca(int desde, int hacia)
-{
-    QByteArray bloque(Bloque, Qt::Uninitialized);
-    off_t pos = 0;
-    for (;;) {
-        const qint64 n = leeEn(desde, bloque.data(), Bloque, pos);
-        if (n < 0)
-            return false;
-        for (qint64 hecho = 0; hecho < n;) {
-            const ssize_t w
-                = ::pwrite(hacia, bloque.constData() + hecho, size_t(n - hecho), pos + hecho);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return false;
-            hecho += w;
-        }
-        pos += n;
-        if (n < Bloque)
-            break;
-    }
-    return ::ftruncate(hacia, pos) == 0 && sincroniza(hacia);
-}
 
 // Whether the file holds only what writing `nuevo` in place over `anterior`
 // leaves when it stops at any moment: each byte the earlier one or the new
@@ -421,7 +381,7 @@ bool reponeAnterior(const QByteArray &archivo, int anterior, int nuevo)
         return false;
     bool hecho = false;
     if (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-        hecho = !esMezcla(f, anterior, nuevo) || vuelca(anterior, f);
+        hecho = !esMezcla(f, anterior, nuevo) || VuelcaArchivo(anterior, f);
     ::close(f);
     return hecho;
 }
@@ -800,7 +760,7 @@ bool ArchivoEntero::escribeEnSuLugar(int nuevo)
         return false;
     }
     struct stat st {};
-    const int otraClase = ::fstat(f, &st) != 0 ? errno : noEsArchivo(st.st_mode);
+    const int otraClase = ::fstat(f, &st) != 0 ? errno : ErrorDeClase(st.st_mode);
     if (otraClase != 0) {
         falla(otraClase);
         ::close(f);
@@ -828,15 +788,15 @@ bool ArchivoEntero::escribeEnSuLugar(int nuevo)
             falla(error);
         return error == 0;
     };
-    if (!vuelca(f, c) || ::rename(copia.constData(), anterior.constData()) != 0) {
+    if (!VuelcaArchivo(f, c) || ::rename(copia.constData(), anterior.constData()) != 0) {
         const int error = errno;
         ::unlink(copia.constData());
         return termina(error);
     }
     sincronizaCarpeta(carpeta);
-    if (!vuelca(nuevo, f)) {
+    if (!VuelcaArchivo(nuevo, f)) {
         const int error = errno;
-        if (vuelca(c, f)) {
+        if (VuelcaArchivo(c, f)) {
             ::unlink(anterior.constData());
             sincronizaCarpeta(carpeta);
         } else {
@@ -1069,12 +1029,61 @@ bool ArchivoEntero::ZipCompleto(QFile &archivo)
     return marca >= 0 && fin.size() - marca >= 22;
 }
 
+bool VuelcaArchivo(int desde, int hacia, bool *alEscribir)
+{
+    if (alEscribir)
+        *alEscribir = false;
+    QByteArray bloque(Bloque, Qt::Uninitialized);
+    off_t pos = 0;
+    for (;;) {
+        const qint64 n = leeEn(desde, bloque.data(), Bloque, pos);
+        if (n < 0)
+            return false;
+        if (alEscribir)
+            *alEscribir = true;
+        for (qint64 hecho = 0; hecho < n;) {
+            const ssize_t w
+                = ::pwrite(hacia, bloque.constData() + hecho, size_t(n - hecho), pos + hecho);
+            if (w < 0 && errno == EINTR)
+                continue;
+            // A write that takes nothing finds no room.
+            if (w <= 0) {
+                if (w == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            hecho += w;
+        }
+        if (alEscribir)
+            *alEscribir = false;
+        pos += n;
+        if (n < Bloque)
+            break;
+    }
+    if (alEscribir)
+        *alEscribir = true;
+    return ::ftruncate(hacia, pos) == 0 && sincroniza(hacia);
+}
+
+int ErrorDeClase(mode_t modo)
+{
+    if (S_ISREG(modo))
+        return 0;
+    if (S_ISDIR(modo))
+        return EISDIR;
+    if (S_ISFIFO(modo))
+        return ErrorTuberia;
+    if (S_ISSOCK(modo))
+        return ErrorSocket;
+    return ErrorDispositivo;
+}
+
 int ErrorSiNoEsArchivo(const QString &ruta)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(ruta).constData(), &st) != 0)
         return errno == ENOENT ? 0 : errno;
-    return noEsArchivo(st.st_mode);
+    return ErrorDeClase(st.st_mode);
 }
 
 QByteArray LeeArchivo(const QString &ruta, int *error)
@@ -1097,7 +1106,7 @@ QByteArray LeeArchivo(const QString &ruta, int *error)
     QByteArray datos;
     if (::fstat(fd, &st) != 0) {
         *error = errno;
-    } else if (const int otro = noEsArchivo(st.st_mode)) {
+    } else if (const int otro = ErrorDeClase(st.st_mode)) {
         *error = otro;
     } else if (st.st_size > LimiteDeLectura) {
         *error = ErrorDemasiadoGrande;

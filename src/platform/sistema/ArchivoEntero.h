@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 class QFile;
 
 namespace tarvisol::sistema {
@@ -144,6 +146,16 @@ QString CausaDeEscritura(const QFileDevice &archivo, int error);
 // device: never waited for nor read without end) or a file larger than
 // LimiteDeLectura, with its ErrorDeArchivo.
 QByteArray LeeArchivo(const QString &ruta, int *error);
+
+// What a file's mode (of stat) says of what is no regular file, as
+// LeeArchivo gives it in `error` (EISDIR or an ErrorDeArchivo); 0 for a
+// regular file.
+int ErrorDeClase(mode_t modo);
+
+// The whole of `desde` (read from its start) over `hacia`, which is cut
+// where it ends and put on the disk; false with the errno of the step that
+// failed, and in `alEscribir` whether that step wrote (else it read).
+bool VuelcaArchivo(int desde, int hacia, bool *alEscribir = nullptr);
 
 // For a reader of another library's, which opens the file itself: 0 when
 // nothing or a regular file stands at `ruta` (links followed); else what

@@ -43,15 +43,9 @@ bool CopiaEnArchivoNuevo(const QString &origen, const QString &destino, QString 
         ::close(fuente);
         return alLeer(error);
     }
-    if (!S_ISREG(st.st_mode)) {
+    if (const int otro = ErrorDeClase(st.st_mode)) {
         ::close(fuente);
-        if (S_ISDIR(st.st_mode))
-            return alLeer(EISDIR);
-        if (motivo)
-            *motivo = QStringLiteral("No se puede leer el archivo ")
-                + QDir::toNativeSeparators(origen)
-                + QStringLiteral(": no es un archivo común (es un dispositivo o una tubería)");
-        return false;
+        return alLeer(otro);
     }
     ::unlink(a.constData());
     const int copia
@@ -61,34 +55,14 @@ bool CopiaEnArchivoNuevo(const QString &origen, const QString &destino, QString 
         ::close(fuente);
         return alEscribir(error);
     }
-    const auto deja = [&](bool escrita, int error) {
+    bool alEscribirla = false;
+    if (!VuelcaArchivo(fuente, copia, &alEscribirla)) {
+        const int error = errno;
         ::close(fuente);
         ::close(copia);
         ::unlink(a.constData());
-        return escrita ? alEscribir(error) : alLeer(error);
-    };
-    char bloque[65536];
-    for (;;) {
-        const ssize_t n = ::read(fuente, bloque, sizeof bloque);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return deja(false, errno);
-        if (n == 0)
-            break;
-        for (ssize_t hecho = 0; hecho < n;) {
-            const ssize_t w = ::write(copia, bloque + hecho, size_t(n - hecho));
-            if (w < 0 && errno == EINTR)
-                continue;
-            // A write that takes nothing finds no room.
-            if (w <= 0)
-                return deja(true, w < 0 ? errno : ENOSPC);
-            hecho += w;
-        }
+        return alEscribirla ? alEscribir(error) : alLeer(error);
     }
-    // The last bytes may still fail on the disk.
-    if (::fsync(copia) != 0 && errno != EINVAL)
-        return deja(true, errno);
     ::fchmod(copia, st.st_mode & 07777);
     ::close(fuente);
     if (::close(copia) != 0) {
