@@ -10,6 +10,24 @@ if(TARVISOL_LLD)
 endif()
 option(TARVISOL_UNITY "Compile each library in unity batches" ON)
 
+# tarvisol_copia_junto(objetivo archivos...)
+# A target that copies the files into the current build folder, beside its
+# programs, each whenever it changes; programs that want them depend on it.
+# (One target for the lot: several programs copying the same files after
+# their links wrote them at once and a parallel build failed on it.)
+function(tarvisol_copia_junto objetivo)
+    set(copiados)
+    foreach(archivo ${ARGN})
+        get_filename_component(nombre "${archivo}" NAME)
+        set(destino "${CMAKE_CURRENT_BINARY_DIR}/${nombre}")
+        add_custom_command(OUTPUT "${destino}"
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different "${archivo}" "${destino}"
+            DEPENDS "${archivo}")
+        list(APPEND copiados "${destino}")
+    endforeach()
+    add_custom_target(${objetivo} ALL DEPENDS ${copiados})
+endfunction()
+
 # tarvisol_add_library(name SOURCES ... [DEPENDS ...] [PRIVATE_DEPENDS ...])
 # Every subsystem is one static library; include paths are rooted at src/ so that
 # headers are named by folder ("session/ModGlobal.h").
