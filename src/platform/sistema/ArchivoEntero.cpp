@@ -312,7 +312,6 @@ qint64 leeEn(int fd, char *datos, qint64 cuantos, off_t desde)
 
 constexpr qint64 Bloque = 1 << 16;
 
-
 // Whether the file holds only what writing `nuevo` in place over `anterior`
 // leaves when it stops at any moment: each byte the earlier one or the new
 // one at its place, its length one of theirs or between them.
@@ -1031,16 +1030,18 @@ bool ArchivoEntero::ZipCompleto(QFile &archivo)
 
 bool VuelcaArchivo(int desde, int hacia, bool *alEscribir)
 {
-    if (alEscribir)
-        *alEscribir = false;
+    // The step that failed, told where it fails; errno stays as it left it.
+    const auto falla = [alEscribir](bool escribiendo) {
+        if (alEscribir)
+            *alEscribir = escribiendo;
+        return false;
+    };
     QByteArray bloque(Bloque, Qt::Uninitialized);
     off_t pos = 0;
     for (;;) {
         const qint64 n = leeEn(desde, bloque.data(), Bloque, pos);
         if (n < 0)
-            return false;
-        if (alEscribir)
-            *alEscribir = true;
+            return falla(false);
         for (qint64 hecho = 0; hecho < n;) {
             const ssize_t w
                 = ::pwrite(hacia, bloque.constData() + hecho, size_t(n - hecho), pos + hecho);
@@ -1050,19 +1051,17 @@ bool VuelcaArchivo(int desde, int hacia, bool *alEscribir)
             if (w <= 0) {
                 if (w == 0)
                     errno = ENOSPC;
-                return false;
+                return falla(true);
             }
             hecho += w;
         }
-        if (alEscribir)
-            *alEscribir = false;
         pos += n;
         if (n < Bloque)
             break;
     }
-    if (alEscribir)
-        *alEscribir = true;
-    return ::ftruncate(hacia, pos) == 0 && sincroniza(hacia);
+    if (::ftruncate(hacia, pos) != 0 || !sincroniza(hacia))
+        return falla(true);
+    return true;
 }
 
 int ErrorDeClase(mode_t modo)
