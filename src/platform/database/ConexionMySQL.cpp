@@ -13,6 +13,8 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
+
 namespace tarvisol::db {
 
 namespace {
@@ -512,6 +514,11 @@ QString ConexionMySQL::quienRetiene()
     }
     if (conexiones.isEmpty())
         return QString();
+    // This store's own earlier connection, which is known to have been left
+    // inside a change, goes first, and is the one to end.
+    std::stable_partition(conexiones.begin(), conexiones.end(),
+        [this](const Conexion &c) { return c.id == m_anteriorSinTerminar; });
+    const bool anterior = conexiones.first().id == m_anteriorSinTerminar;
     QStringList nombres;
     QStringList ids;
     bool inactivas = false;
@@ -555,8 +562,8 @@ QString ConexionMySQL::quienRetiene()
                              "actividad, su wait_timeout).")
                   .arg(duracion(plazo));
     texto += QStringLiteral(" El administrador del servidor puede terminarla ya con ")
-        + (ids.size() == 1 ? QStringLiteral("KILL CONNECTION ") + ids.first()
-                           : QStringLiteral("KILL CONNECTION y su número"))
+        + (ids.size() == 1 || anterior ? QStringLiteral("KILL CONNECTION ") + ids.first()
+                                       : QStringLiteral("KILL CONNECTION y su número"))
         + QStringLiteral(".");
     return texto;
 }
