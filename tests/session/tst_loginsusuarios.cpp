@@ -3207,7 +3207,8 @@ void TstLoginsUsuarios::derechosConTablaRetenida()
     const QString programa = QStringLiteral(
         "psql. No hace falta hacer nada: se suelta sola en un minuto");
     QVERIFY(lee->Ejecutar(
-        QStringLiteral("SELECT pg_catalog.set_config('application_name', ?, false)"), { programa }));
+        QStringLiteral("SELECT pg_catalog.set_config('application_name', ?, false)"),
+        { programa }));
     QVERIFY(lee->Ejecutar(QStringLiteral("BEGIN")));
     QVERIFY(lee->Ejecutar(QStringLiteral("SELECT 1 FROM public.ta_configuracion LIMIT 1")));
     QString dice, remedio;

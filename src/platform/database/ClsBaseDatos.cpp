@@ -1587,7 +1587,8 @@ bool ClsBaseDatos::AbreCopiaAcotada(QSqlDatabase &copia) const
         QSqlQuery q(copia);
         q.exec(QStringLiteral("SET statement_timeout = %1")
                    .arg(qMax(0, m_conexion.m_commandTimeout) * 1000));
-        q.exec(QStringLiteral("SET lock_timeout = %1").arg(qMax(1, m_conexion.m_lockTimeout) * 1000));
+        q.exec(QStringLiteral("SET lock_timeout = %1")
+                   .arg(qMax(1, m_conexion.m_lockTimeout) * 1000));
         limitaExtremoServidor(copia, estadoDe(this).esperaRed);
     }
     return true;
