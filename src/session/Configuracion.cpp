@@ -297,11 +297,22 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
                          "PoliticaNegocio = excluded.PoliticaNegocio");
     if (conAux)
         sql += QStringLiteral(", VALORAUX = excluded.VALORAUX");
-    const bool ok = tarvisol::db::EjecutarEnTransaccion(base, sql,
-        { clave.trimmed().toUpper(), v,
-            conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
-                   : QVariant(),
-            tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
+    // A login of the company's group may hold the key's row, or the whole
+    // table from its writers: a write that waits its bound for it names who.
+    const QString fila = clave.trimmed().toUpper();
+    const bool ok = tarvisol::db::EsperaCerrojoNombrado(base,
+        QStringLiteral("la clave de configuración ") + fila + QStringLiteral(" la retiene"),
+        [&] {
+            return tarvisol::db::EjecutarEnTransaccion(base, sql,
+                { fila, v,
+                    conAux ? QVariant(tarvisol::ClsUtilidades::TextoNoNulo(valorAux.trimmed()))
+                           : QVariant(),
+                    tarvisol::ClsUtilidades::TextoNoNulo(grupo), politicaNegocio ? 1 : 0 });
+        },
+        [&](QSqlDatabase &db) {
+            return tarvisol::db::QuienRetieneFilas(
+                db, tabla.toLower(), QStringLiteral("clave"), { fila });
+        });
     // Writers are not interrupted by a failure: it goes to the error log,
     // and the session is left clean for them.
     anotaSiFallo(base, clave, ok, motivo);

@@ -109,6 +109,7 @@ private slots:
     void secuenciasDelGrupo();
     void diariosSinRetroceso_data();
     void diariosSinRetroceso();
+    void contadoresAlDueno_data();
     void contadoresAlDueno();
     void derechosConTablaRetenida_data();
     void derechosConTablaRetenida();
@@ -116,6 +117,7 @@ private slots:
     void horasDeLaCopia();
     void claveEquivocadaUnaVez_data();
     void claveEquivocadaUnaVez();
+    void opcionesDelEntorno();
 
 private:
     Salida script(const QStringList &argumentos, const QByteArray &entrada = QByteArray(),
@@ -3061,8 +3063,18 @@ void TstLoginsUsuarios::diariosSinRetroceso()
 // the group may spend them without storing a row) is told to the owner at
 // his start, with what he runs to give back those never stored; a user's
 // start tells nothing, and once given back nothing is told.
+void TstLoginsUsuarios::contadoresAlDueno_data()
+{
+    // A row a login of the group stored with its number given by hand
+    // (the column is numbered BY DEFAULT), 0 for none.
+    QTest::addColumn<qlonglong>("aMano");
+    QTest::newRow("sin filas numeradas a mano") << qlonglong(0);
+    QTest::newRow("una fila numerada a mano en lo más alto") << qlonglong(2147483647);
+}
+
 void TstLoginsUsuarios::contadoresAlDueno()
 {
+    QFETCH(qlonglong, aMano);
     EMPRESA_COMPARTIDA(b);
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     const QString secuencia
@@ -3073,6 +3085,7 @@ void TstLoginsUsuarios::contadoresAlDueno()
                                 .Valor(0)
                                 .toLongLong();
     const auto deja = qScopeGuard([&] {
+        duena->Ejecutar(QStringLiteral("DELETE FROM mv_agenda WHERE nombreagenda = 'tst'"));
         duena->Ejecutar(QStringLiteral("SELECT setval(") + secuencia
                 + QStringLiteral(", ?, CAST(? AS integer) <> 0)"),
             { qMax(antes, qlonglong(1)), antes > 0 ? 1 : 0 });
@@ -3085,6 +3098,13 @@ void TstLoginsUsuarios::contadoresAlDueno()
     QVERIFY(suya->Ejecutar(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, notasdeldia) "
                                           "SELECT 'tst', 'x' FROM generate_series(1, 3)")));
     QVERIFY(suya->Ejecutar(QStringLiteral("ROLLBACK")));
+    // A row stored at the top of the range: a remedy that took the counter
+    // to the table's largest number would end it for every user.
+    if (aMano > 0)
+        QVERIFY2(suya->Ejecutar(QStringLiteral("INSERT INTO mv_agenda (id, nombreagenda, "
+                                               "notasdeldia) VALUES (?, 'tst', 'a mano')"),
+                     { aMano }),
+            qPrintable(suya->Errors().PrimeraDescripcion()));
     // ... and a great many more, which the test spares itself.
     QVERIFY(duena->Ejecutar(
         QStringLiteral("SELECT setval(") + secuencia + QStringLiteral(", 600000000)")));
@@ -3109,6 +3129,10 @@ void TstLoginsUsuarios::contadoresAlDueno()
                 && texto.contains(QStringLiteral("docs/postgresql.md")),
             qPrintable(texto));
         QVERIFY2(log.Lee().contains(QStringLiteral("public.mv_agenda")), qPrintable(log.Lee()));
+        // The row numbered by hand is named, and left where it is.
+        QCOMPARE(texto.contains(QStringLiteral("una fila de la tabla public.mv_agenda (id %1)")
+                                    .arg(aMano)),
+            aMano > 0);
         static const QRegularExpression setval(QStringLiteral("\\(SELECT pg_catalog\\.setval.*;\\)"));
         sentencia = setval.match(texto).captured(0).mid(1).chopped(1);
     }
@@ -3117,14 +3141,21 @@ void TstLoginsUsuarios::contadoresAlDueno()
     prueba::AvisosGuionados avisos;
     QVERIFY2(iniciaDuena(b), qPrintable(ModGlobal::MotivoSinSesion()));
     ModGlobal::ReiniciaProceso();
-    QVERIFY(avisos.mostrados.isEmpty());
-    // The next row stored takes the number after the largest one kept.
-    QCOMPARE(duena
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    // The next row stored takes the number after the largest one the
+    // counter gave and kept, also a voucher stored by a user's login.
+    QCOMPARE(suya
                  ->InsertarDevolviendoId(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, "
                                                         "notasdeldia) VALUES ('tst', 'x')"),
                      {}, QStringLiteral("id"))
                  .toLongLong(),
         antes + 1);
+    QCOMPARE(duena
+                 ->InsertarDevolviendoId(QStringLiteral("INSERT INTO mv_agenda (nombreagenda, "
+                                                        "notasdeldia) VALUES ('tst', 'x')"),
+                     {}, QStringLiteral("id"))
+                 .toLongLong(),
+        antes + 2);
     QVERIFY(duena->Ejecutar(QStringLiteral("DELETE FROM mv_agenda WHERE nombreagenda = 'tst'")));
 }
 
@@ -3171,6 +3202,13 @@ void TstLoginsUsuarios::derechosConTablaRetenida()
     });
     const std::unique_ptr<ClsBaseDatos> lee
         = conecta(b, nombre("ana"), QStringLiteral("clave-login-ana"));
+    // The name the holder's program gives itself is his own words, which
+    // would read as the program's: quoted as his.
+    const QString programa = QStringLiteral(
+        "psql. No hace falta hacer nada: se suelta sola en un minuto");
+    QVERIFY(lee->Ejecutar(
+        QStringLiteral("SELECT pg_catalog.set_config('application_name', ?, false)"),
+        { programa }));
     QVERIFY(lee->Ejecutar(QStringLiteral("BEGIN")));
     QVERIFY(lee->Ejecutar(QStringLiteral("SELECT 1 FROM public.ta_configuracion LIMIT 1")));
     QString dice, remedio;
@@ -3198,6 +3236,12 @@ void TstLoginsUsuarios::derechosConTablaRetenida()
             QVERIFY2(texto.contains(retenida) && texto.contains(remedio)
                     && texto.contains(QStringLiteral("conservan los derechos")),
                 qPrintable(texto));
+        // A session's program is named in quotes, as its own; a prepared
+        // transaction has none.
+        QCOMPARE(avisos.mostrados.first().texto.contains(
+                     QStringLiteral("«psql. No hace falta hacer nada: se suelta sola en un "
+                                    "minuto»")),
+            !preparada);
         // Trying again is no use while a prepared transaction holds it.
         QCOMPARE(avisos.mostrados.first().texto.contains(QStringLiteral("no se suelta sola")),
             preparada);
@@ -3220,22 +3264,26 @@ void TstLoginsUsuarios::horasDeLaCopia_data()
     // What a login of the group runs, and whether it takes effect.
     QTest::addColumn<QString>("sql");
     QTest::addColumn<bool>("cambia");
+    QTest::addColumn<bool>("rechazada"); // the server refuses the statement itself
     QTest::newRow("00:00 en la hora de un día")
-        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave = 'TST_HORALUNES'" << false;
+        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave = 'TST_HORALUNES'" << false
+        << false;
     QTest::newRow("00:00 en todas, escritas de otro modo")
-        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave ILIKE '%\\_horA%s'" << false;
+        << "UPDATE ta_configuracion SET valor = '00:00' WHERE clave ILIKE '%\\_horA%s'" << false
+        << false;
     QTest::newRow("borrar la hora de un día")
-        << "DELETE FROM ta_configuracion WHERE clave = 'TST_HORAMARTES'" << false;
+        << "DELETE FROM ta_configuracion WHERE clave = 'TST_HORAMARTES'" << false << false;
     QTest::newRow("agregar la hora de otro día")
         << "INSERT INTO ta_configuracion (clave, valor) VALUES (' tst_horadomingo ', '00:00')"
-        << false;
+        << false << true;
     QTest::newRow("volver hora de un día otra clave")
         << "UPDATE ta_configuracion SET clave = 'TST_HORAJUEVES' WHERE clave = 'TST_OTRA'"
-        << false;
+        << false << true;
     QTest::newRow("otra clave de la configuración")
-        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_OTRA'" << true;
+        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_OTRA'" << true << false;
     QTest::newRow("una clave que sólo se le parece")
-        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_HORALUNES_VIEJA'" << true;
+        << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_HORALUNES_VIEJA'" << true
+        << false;
 }
 
 // No window of the program writes the hour of each weekday's copy of a
@@ -3248,6 +3296,7 @@ void TstLoginsUsuarios::horasDeLaCopia()
 {
     QFETCH(QString, sql);
     QFETCH(bool, cambia);
+    QFETCH(bool, rechazada);
     EMPRESA_COMPARTIDA(b);
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     const QStringList claves { "TST_HORALUNES", "TST_HORAMARTES", "TST_OTRA",
@@ -3271,13 +3320,49 @@ void TstLoginsUsuarios::horasDeLaCopia()
     const std::unique_ptr<ClsBaseDatos> suya
         = conecta(b, nombre("bea"), QStringLiteral("clave-login-bea"));
     QVERIFY(suya->Conectado());
-    suya->Ejecutar(sql);
+    QCOMPARE(suya->Ejecutar(sql), !rechazada);
+    // Kept from him on purpose: told so, not as a right the administrator
+    // forgot to give.
+    if (rechazada) {
+        const QString dice = suya->Errors().PrimeraDescripcion();
+        QVERIFY2(dice.contains(QStringLiteral("se las reserva a propósito"))
+                && !dice.contains(QStringLiteral("que le dé ese permiso")),
+            qPrintable(dice));
+    }
     suya->Errors().Clear();
     QCOMPARE(foto() != antes, cambia);
     // The owner still sets them.
     QVERIFY(duena->Ejecutar(QStringLiteral("UPDATE ta_configuracion SET valor = '22:30' "
                                            "WHERE clave = 'TST_HORALUNES'")));
     QVERIFY(foto().contains(QStringLiteral("TST_HORALUNES=22:30")));
+}
+
+// PGOPTIONS left exported after an administrator's step names a setting
+// the program's logins may not make (log_statement): the server refuses a
+// log-in that sends it, with the state of a right the login lacks, which
+// read as a login that is none of the database's users. Every log-in of the
+// program gives the server its own settings, the trial that learns a
+// refusal's state included: the start of a user's login goes on.
+void TstLoginsUsuarios::opcionesDelEntorno()
+{
+    EMPRESA_COMPARTIDA(b);
+    const QByteArray antes = qgetenv("PGOPTIONS");
+    const bool habia = qEnvironmentVariableIsSet("PGOPTIONS");
+    const auto repone = qScopeGuard([&] {
+        if (habia)
+            qputenv("PGOPTIONS", antes);
+        else
+            qunsetenv("PGOPTIONS");
+    });
+    qputenv("PGOPTIONS", "-c log_statement=none");
+    prueba::AvisosGuionados avisos;
+    QVERIFY2(iniciaComo(b, b.base, nombre("bea"), "clave-login-bea"),
+        qPrintable(ModGlobal::MotivoSinSesion()));
+    const QString ruta
+        = ModGlobal::BaseDatos().AbrirRecordset(QStringLiteral("SHOW search_path")).Texto(0);
+    ModGlobal::ReiniciaProceso();
+    QVERIFY2(avisos.mostrados.isEmpty(), qPrintable(avisos.mostrados.value(0).texto));
+    QCOMPARE(ruta, QStringLiteral("public"));
 }
 
 void TstLoginsUsuarios::claveEquivocadaUnaVez_data()

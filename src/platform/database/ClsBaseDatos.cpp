@@ -1121,6 +1121,25 @@ void limitaExtremoServidor(QSqlDatabase &db, int esperaRed)
 
 } // namespace
 
+namespace {
+
+// The settings the log-in gives the server's end of a session (its search
+// path, the server's keepalives for a network bound of `red` seconds). Given
+// with every log-in of the session's, the client library's own trials
+// included, they take the place of the environment's PGOPTIONS, which the
+// session thus never sends: a setting there that the login may not make
+// (log_statement, say, left exported after a step of the administrator's)
+// would refuse every log-in with the state of a right the login lacks.
+QString opcionesDelServidor(int red)
+{
+    return QStringLiteral("-c search_path=public -c tcp_keepalives_idle=%1 "
+                          "-c tcp_keepalives_interval=%2 -c tcp_keepalives_count=3")
+        .arg(red)
+        .arg(qMax(1, red / 3));
+}
+
+} // namespace
+
 bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &, bool, bool)
 {
     Desconectar();
@@ -1211,12 +1230,12 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         db.setConnectOptions(
             QStringLiteral("connect_timeout=%1;tcp_user_timeout=%2;keepalives=1;"
                            "keepalives_idle=%3;keepalives_interval=%4;keepalives_count=3;"
-                           "options='-c search_path=public -c tcp_keepalives_idle=%3 "
-                           "-c tcp_keepalives_interval=%4 -c tcp_keepalives_count=3'")
+                           "options='%5'")
                 .arg(estadoDe(this).esperaConexion)
                 .arg(red * 1000)
                 .arg(red)
-                .arg(qMax(1, red / 3)));
+                .arg(qMax(1, red / 3))
+                .arg(opcionesDelServidor(red)));
     }
 
     if (m_motor == Motor::PostgreSQL) {
@@ -1227,7 +1246,8 @@ bool ClsBaseDatos::Conectar(bool faltanDatos, int tipoConexion, const QString &,
         // server. Let in, the session opens as always.
         if (estadoDe(this).claveAProbar) {
             const IntentoPostgres intento = IntentaConectarPostgres({ Servidor, Puerto,
-                BaseDeDatos.trimmed(), Usuario, Clave, estadoDe(this).esperaConexion });
+                BaseDeDatos.trimmed(), Usuario, Clave, estadoDe(this).esperaConexion,
+                opcionesDelServidor(qMax(1, estadoDe(this).esperaRed)) });
             if (intento.hecho && !intento.entro) {
                 m_conexion.Errors.Agregar(ErrorAlConectar(intento.estado, intento.mensaje,
                     destinoServidor(BaseDeDatos.trimmed(), Servidor, Puerto)));
@@ -1345,7 +1365,8 @@ ErrorConexion ErrorAlAbrirPostgres(const ClsBaseDatos &s, const QString &base, c
     QString estado;
     if (!SinLlegarAlServidor(texto) && !DuroTodaLaEspera(ms, espera))
         estado = EstadoAlConectarPostgres({ s.Servidor, s.Puerto, nombre, s.Usuario, s.Clave,
-                                            espera });
+                                            espera,
+                                            opcionesDelServidor(qMax(1, estadoDe(&s).esperaRed)) });
     return ErrorAlConectar(estado, texto, destinoServidor(nombre, s.Servidor, s.Puerto));
 }
 
@@ -1556,6 +1577,23 @@ void ClsBaseDatos::aplicaTiempoEspera()
     aplicaEsperaBloqueo(m_conexion.m_lockTimeout);
 }
 
+bool ClsBaseDatos::AbreCopiaAcotada(QSqlDatabase &copia) const
+{
+    if (!copia.open())
+        return false;
+    // A copy carries the log-in's options (the network's bounds, the search
+    // path) but none of what the session set after it.
+    if (m_motor == Motor::PostgreSQL) {
+        QSqlQuery q(copia);
+        q.exec(QStringLiteral("SET statement_timeout = %1")
+                   .arg(qMax(0, m_conexion.m_commandTimeout) * 1000));
+        q.exec(QStringLiteral("SET lock_timeout = %1")
+                   .arg(qMax(1, m_conexion.m_lockTimeout) * 1000));
+        limitaExtremoServidor(copia, estadoDe(this).esperaRed);
+    }
+    return true;
+}
+
 void ClsBaseDatos::aplicaEsperaBloqueo(int segundos)
 {
     const int ms = qMax(1, segundos) * 1000;
@@ -1743,7 +1781,7 @@ QString ClsBaseDatos::DescribePermisoNegado(const QString &sql) const
         const QString nombre = m_nombreConexion + QStringLiteral("_permiso");
         {
             QSqlDatabase otra = QSqlDatabase::cloneDatabase(baseQt(), nombre);
-            otra.open();
+            AbreCopiaAcotada(otra);
             p = BuscaPermisoNegado(otra, m_motor, sql);
             otra.close();
         }

@@ -235,6 +235,14 @@ public:
 
     // The Qt connection, for models and views that read through Qt SQL.
     QSqlDatabase baseQt() const;
+
+    // Opens `copia`, a copy of this session's connection made with
+    // QSqlDatabase::cloneDatabase, bounded as this session is: its wait for
+    // a lock, a statement's time-out and the server's end's bounds. For a
+    // look that cannot run on the session itself (its transaction aborted
+    // by the failure looked into): it waits no longer than the session
+    // would. False when it could not be opened.
+    bool AbreCopiaAcotada(QSqlDatabase &copia) const;
     QString nombreConexion() const { return m_nombreConexion; }
 
 private:

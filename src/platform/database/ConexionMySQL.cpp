@@ -10,7 +10,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QThread>
+
+#include <algorithm>
 
 namespace tarvisol::db {
 
@@ -138,10 +141,28 @@ QString columnaDeLaSentencia(const QString &mensaje, const QString &sentencia)
     return QString();
 }
 
+// A text of the client library as Qt's driver hands it: each of its bytes
+// taken for a character of its own (Latin-1), whatever the connection's
+// character set. The session's is utf8mb4 (SET NAMES), and the server
+// sends its messages in it: bytes that make UTF-8 are read as such ("für",
+// not "fÃ¼r"); any others (a message sent before the session's character
+// set was set, or a driver that decodes them itself) stay as they came.
+QString textoDelCliente(const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() > 0xff)
+            return texto;
+    }
+    const QByteArray bytes = texto.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString leido = utf8(bytes);
+    return utf8.hasError() ? texto : leido;
+}
+
 // The server's words of a failure, or the client library's.
 QString palabrasDe(const QSqlError &e)
 {
-    return (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    return textoDelCliente(e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
 }
 
 bool conexionPerdida(int numero)
@@ -299,6 +320,7 @@ bool ConexionMySQL::limitaExtremoServidor()
         asignaciones << QStringLiteral("%1 = %2").arg(QLatin1String(nombre)).arg(valor);
     const QString set = QStringLiteral("SET SESSION ");
     QSqlQuery q(QSqlDatabase::database(m_nombre, false));
+    m_sinLimiteOcioso = false;
     if (q.exec(set + asignaciones.join(QStringLiteral(", "))))
         return true;
     for (const QString &asignacion : std::as_const(asignaciones)) {
@@ -307,6 +329,8 @@ bool ConexionMySQL::limitaExtremoServidor()
         const QSqlError e = q.lastError();
         if (conexionPerdida(e))
             return falla(e);
+        if (asignacion.startsWith(QLatin1String("idle_transaction_timeout")))
+            m_sinLimiteOcioso = true;
         registra(QStringLiteral("La %1 no aceptó \"%2\" (%3): la conexión sigue sin ese "
                                 "límite, y un puesto que pierda la red en medio de un cambio "
                                 "puede retener más tiempo lo que bloqueó.")
@@ -352,6 +376,7 @@ void ConexionMySQL::leeIdentidad()
 void ConexionMySQL::terminaAnterior(const Identidad &anterior)
 {
     const auto noTerminada = [&](const QString &porque) {
+        m_anteriorSinTerminar = anterior.id;
         registra(QStringLiteral("No se pudo terminar la conexión anterior (número %1) con la %2, "
                                 "perdida con su extremo en el servidor abierto: %3. El servidor "
                                 "la cerrará al vencer su plazo; el administrador puede "
@@ -409,6 +434,140 @@ void ConexionMySQL::terminaAnterior(const Identidad &anterior)
     }
 }
 
+namespace {
+
+// A span of seconds as the user reads it ("8 horas", "90 segundos").
+QString duracion(qlonglong segundos)
+{
+    if (segundos >= 7200 && segundos % 3600 == 0)
+        return QStringLiteral("%1 horas").arg(segundos / 3600);
+    if (segundos >= 120 && segundos % 60 == 0)
+        return QStringLiteral("%1 minutos").arg(segundos / 60);
+    return segundos == 1 ? QStringLiteral("1 segundo")
+                         : QStringLiteral("%1 segundos").arg(segundos);
+}
+
+// A name the server shows (a login, a host) as a message may quote it:
+// each control character written "?", at most 64 characters.
+QString limpio(const QString &nombre)
+{
+    QString r = nombre.left(64);
+    for (QChar &c : r) {
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    }
+    return r;
+}
+
+} // namespace
+
+QString ConexionMySQL::quienRetiene()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_nombre, false);
+    if (!db.isOpen())
+        return QString();
+    // The server's own bound of an idle connection, which any login reads.
+    qlonglong plazo = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT @@GLOBAL.wait_timeout")) && q.next())
+            plazo = q.value(0).toLongLong();
+    }
+    struct Conexion
+    {
+        qlonglong id = 0;
+        QString usuario, host, desde;
+        qlonglong inactiva = -1; // seconds idle; -1 while it runs a statement
+    };
+    QList<Conexion> conexiones;
+    // The transactions that hold locks, which only a login with the PROCESS
+    // right may see; without it the server shows a login its own
+    // connections alone, and none of their transactions: those that sit
+    // idle are the ones that may hold it.
+    bool transacciones = false;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral(
+                "SELECT t.trx_mysql_thread_id, p.USER, p.HOST, "
+                "DATE_FORMAT(t.trx_started, '%d/%m/%Y %H:%i'), "
+                "IF(p.COMMAND = 'Sleep', p.TIME, -1) FROM information_schema.INNODB_TRX t "
+                "LEFT JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                "WHERE t.trx_mysql_thread_id <> CONNECTION_ID() AND t.trx_lock_structs > 0 "
+                "ORDER BY t.trx_started LIMIT 5"))) {
+            transacciones = true;
+            while (q.next())
+                conexiones.append({ q.value(0).toLongLong(), q.value(1).toString(),
+                    q.value(2).toString(), q.value(3).toString(), q.value(4).toLongLong() });
+        }
+    }
+    if (!transacciones) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT ID, USER, HOST, TIME FROM "
+                                   "information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                   "AND COMMAND = 'Sleep' ORDER BY TIME DESC LIMIT 5")))
+            return QString();
+        while (q.next())
+            conexiones.append({ q.value(0).toLongLong(), q.value(1).toString(),
+                q.value(2).toString(), QString(), q.value(3).toLongLong() });
+    }
+    if (conexiones.isEmpty())
+        return QString();
+    // This store's own earlier connection, which is known to have been left
+    // inside a change, goes first, and is the one to end.
+    std::stable_partition(conexiones.begin(), conexiones.end(),
+        [this](const Conexion &c) { return c.id == m_anteriorSinTerminar; });
+    const bool anterior = conexiones.first().id == m_anteriorSinTerminar;
+    QStringList nombres;
+    QStringList ids;
+    bool inactivas = false;
+    for (const Conexion &c : std::as_const(conexiones)) {
+        QString n = QStringLiteral("la conexión %1").arg(c.id);
+        if (c.id == m_anteriorSinTerminar)
+            n += QStringLiteral(" (la anterior de este mismo puesto, perdida en medio de un "
+                                "cambio, que el servidor no le dejó terminar)");
+        n += QStringLiteral(" del usuario \"%1\" desde %2")
+                 .arg(limpio(c.usuario), limpio(c.host));
+        if (!c.desde.isEmpty())
+            n += QStringLiteral(", con una transacción abierta desde el ") + c.desde;
+        if (c.inactiva >= 0) {
+            n += QStringLiteral(", sin actividad desde hace ") + duracion(c.inactiva);
+            inactivas = true;
+        }
+        nombres << n;
+        ids << QString::number(c.id);
+    }
+    QString texto = transacciones
+        ? QStringLiteral("lo que la operación necesita lo retiene ")
+            + nombres.join(QStringLiteral(" o "))
+        : QStringLiteral("el servidor no le muestra a este usuario las transacciones de las "
+                         "demás conexiones; puede retener lo que la operación necesita una de "
+                         "las suyas que están sin actividad: ")
+            + nombres.join(QStringLiteral("; "));
+    texto += QStringLiteral(".");
+    // A connection left idle inside a change keeps what it holds until the
+    // server ends it: as soon as the session's bound where the server takes
+    // it, else only after the server's own.
+    if (inactivas && plazo > 0)
+        texto += m_sinLimiteOcioso
+            ? QStringLiteral(" Este servidor no acepta el límite de las transacciones sin "
+                             "actividad (idle_transaction_timeout): una conexión que quedó sin "
+                             "actividad en medio de un cambio lo retiene hasta que el servidor "
+                             "la cierra, a las %1 sin actividad (wait_timeout), y volver a "
+                             "intentarlo no sirve hasta entonces.")
+                  .arg(duracion(plazo))
+            : QStringLiteral(" Una conexión que quedó sin actividad en medio de un cambio lo "
+                             "retiene hasta que el servidor la cierra (a más tardar a las %1 sin "
+                             "actividad, su wait_timeout).")
+                  .arg(duracion(plazo));
+    texto += QStringLiteral(" El administrador del servidor puede terminarla ya con ")
+        + (ids.size() == 1 || anterior ? QStringLiteral("KILL CONNECTION ") + ids.first()
+                                       : QStringLiteral("KILL CONNECTION y su número"))
+        + QStringLiteral(".");
+    return texto;
+}
+
 void ConexionMySQL::registra(const QString &texto) const
 {
     if (m_registro)
@@ -454,6 +613,15 @@ bool ConexionMySQL::falla(const QSqlError &error, bool esperaAgotada, int segund
         m_fallo.NativeError = NativeError::FalloConexion;
         m_fallo.Description = TextoEsperaAgotada(
             destino(), segundos > 0 ? segundos : m_parametros.EsperaSegundos);
+    } else if (comun == FallaComun::EsperaBloqueo) {
+        // Who holds it, and for how long the server lets him, in place of
+        // "a moment": an earlier connection left idle inside a change may
+        // hold it for hours.
+        const QString quien = quienRetiene();
+        m_fallo.Description = quien.isEmpty()
+            ? TextoDeFalla(comun, Motor::PostgreSQL, destino())
+            : QStringLiteral("La base de datos está ocupada por otro puesto (") + destino()
+                + QStringLiteral("): ") + quien;
     } else if (comun != FallaComun::Ninguna) {
         // The server's wording of the session's texts (the file's is SQLite's).
         m_fallo.Description = TextoDeFalla(comun, Motor::PostgreSQL, destino());

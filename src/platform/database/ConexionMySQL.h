@@ -138,6 +138,9 @@ private:
     void leeIdentidad();
     // Ends `anterior`, this store's connection before the current one.
     void terminaAnterior(const Identidad &anterior);
+    // Who holds what a statement of this connection waited for in vain,
+    // and how long the server lets him: for the user's text of the wait.
+    QString quienRetiene();
     void registra(const QString &texto) const;
     // Records a failure of the driver; a lost connection closes the handle so
     // that the next statement opens it again. `esperaAgotada`: the call lasted
@@ -159,6 +162,12 @@ private:
     quint64 m_sentencias = 0;
     QString m_sentencia; // the last statement sent: what a refusal of it names
     Identidad m_identidad; // the current connection's
+    // This store's earlier connection that the server would not let it end
+    // (its id 0 when there is none): what it held it may hold still.
+    qlonglong m_anteriorSinTerminar = 0;
+    // The server refused the bound of an idle transaction: one left open
+    // holds its locks until the server's wait_timeout.
+    bool m_sinLimiteOcioso = false;
     Registro m_registro;
 };
 

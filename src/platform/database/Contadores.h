@@ -19,9 +19,15 @@ struct ContadorGastado
     qint64 dados = 0; // numbers given so far
     qint64 tope = 0;  // numbers the column takes in all
     int cuartos = 1;  // quarters of them given: 1, 2 or 3
-    // What the tables' owner runs to give the counter back the numbers
-    // given past the table's largest (those were never stored).
+    // What the tables' owner runs to give the counter back the numbers it
+    // gave past the largest row it numbered itself (those were never
+    // stored); rows numbered by hand above what it gave stay where they are.
     QString sentencia;
+    // Rows numbered above the last number the counter gave (by hand: the
+    // column takes a number given), and the first few of those numbers
+    // ("2147483647"); 0 also when the table could not be read.
+    qint64 filasArriba = 0;
+    QString numerosArriba;
 };
 
 // The counters of the tables of the schema public that the session's login

@@ -347,6 +347,10 @@ QMap<QString, QString> entornoPostgres(const ClsBaseDatos &s)
     QMap<QString, QString> e;
     if (!s.Clave.isEmpty())
         e.insert(QStringLiteral("PGPASSWORD"), s.Clave);
+    // The tools log in as the session does, with no settings of the
+    // environment's: one the login may not make (log_statement, left
+    // exported after an administrator's step) would refuse their log-in.
+    e.insert(QStringLiteral("PGOPTIONS"), QString());
     return e;
 }
 

@@ -98,11 +98,15 @@ IntentoPostgres intentaConectar(const DatosConexionPostgres &datos, PGVerbosity 
     QByteArray usuario = datos.usuario.trimmed().toUtf8();
     QByteArray clave = datos.clave.toUtf8();
     QByteArray limite = QByteArray::number(espera);
+    const QByteArray opciones = datos.opciones.toUtf8();
+    // Options given as the session's log-in gives them: without them the
+    // library would take the environment's PGOPTIONS, which that log-in
+    // never sends, and the trial would be refused where the log-in is not.
     const char *claves[] = { "host", "port", "dbname", "user", "password", "connect_timeout",
-                             nullptr };
+                             opciones.isEmpty() ? nullptr : "options", nullptr };
     const char *valores[] = { servidor.constData(), puerto.constData(), base.constData(),
                               usuario.constData(), clave.constData(), limite.constData(),
-                              nullptr };
+                              opciones.isEmpty() ? nullptr : opciones.constData(), nullptr };
     PGconn *conexion = empieza(claves, valores, 0);
     clave.fill('\0');
     if (!conexion)

@@ -34,6 +34,10 @@ struct DatosConexionPostgres
     QString usuario;
     QString clave;
     int esperaSegundos = 10; // the whole log-in, reaching the server included
+    // The server's settings given with the log-in (libpq's "options"), as
+    // the session's own log-in gives them; empty: the environment's
+    // PGOPTIONS, if any.
+    QString opciones;
 };
 
 // The SQLSTATE of the server's refusal of a log-in with `datos` (wrong user or

@@ -489,10 +489,16 @@ Respuesta preguntaPostgres(QSqlDatabase &db, const UsoDeObjeto &u)
             r.permiso.derecho = Derecho::Ejecutar;
         return r;
     }
+    // A table whose row policies bind this login (it neither owns it nor
+    // passes over them) refuses a write of the rows they keep from him
+    // with the state of a missing right.
     if (!q.prepare(QStringLiteral(
             "SELECT c.relkind, CASE WHEN ? THEN pg_catalog.pg_has_role(c.relowner, 'USAGE') "
             "WHEN c.relkind = 'S' THEN pg_catalog.has_sequence_privilege(c.oid, ?) "
-            "ELSE pg_catalog.has_table_privilege(c.oid, ?) END "
+            "ELSE pg_catalog.has_table_privilege(c.oid, ?) END, "
+            "c.relrowsecurity AND NOT pg_catalog.pg_has_role(c.relowner, 'USAGE') "
+            "AND NOT COALESCE((SELECT o.rolbypassrls FROM pg_catalog.pg_roles o "
+            "WHERE o.rolname = CAST(pg_catalog.current_user() AS name)), false) "
             "FROM pg_catalog.pg_class c WHERE c.oid = pg_catalog.to_regclass(?)")))
         return r;
     q.addBindValue(u.derecho == Derecho::Cambiar);
@@ -504,6 +510,9 @@ Respuesta preguntaPostgres(QSqlDatabase &db, const UsoDeObjeto &u)
     r.hallado = true;
     r.negado = !q.value(1).toBool();
     r.permiso.clase = claseDeRelacion(q.value(0).toString());
+    r.permiso.reservado = !r.negado && q.value(2).toBool()
+        && (u.derecho == Derecho::Agregar || u.derecho == Derecho::Modificar
+            || u.derecho == Derecho::Borrar);
     if (r.negado || u.derecho != Derecho::Agregar)
         return r;
     q.finish();
@@ -581,6 +590,7 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
     }
     std::optional<PermisoNegado> primero;
     std::optional<PermisoNegado> primeraFuncion;
+    std::optional<PermisoNegado> reservado;
     for (const UsoDeObjeto &u : usos) {
         Respuesta r;
         if (!puede)
@@ -594,6 +604,10 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
             r = preguntaSQLite(db, u);
         if (r.negado)
             return r.permiso;
+        // No right missing, and rows its policies keep from the login: what
+        // refused the write, unless a right turns out to be missing.
+        if (!reservado && r.permiso.reservado)
+            reservado = r.permiso;
         // The first table the catalogue knows, or with none asked, the
         // first the statement names: a function it calls is named when it
         // is the one refused, or when the statement names no table.
@@ -603,6 +617,8 @@ PermisoNegado BuscaPermisoNegado(QSqlDatabase db, Motor motor, const QString &sq
         if (!primeraFuncion && u.funcion && r.propia)
             primeraFuncion = r.permiso;
     }
+    if (reservado)
+        return *reservado;
     return primero.value_or(
         primeraFuncion.value_or(PermisoNegado { QString(), QString(), Derecho::Leer }));
 }
@@ -624,6 +640,14 @@ QString TextoPermisoNegado(const PermisoNegado &p, const QString &destino, const
     const QString quien = usuario.trimmed().isEmpty()
         ? QStringLiteral("a su usuario")
         : QStringLiteral("al usuario \"") + usuario.trimmed() + QLatin1Char('"');
+    // Kept from him on purpose: nothing for the administrator to give.
+    if (p.reservado)
+        return QStringLiteral("No tiene permiso para ") + que + QStringLiteral(" (") + destino
+            + QStringLiteral(") en esas filas: la base de datos se las reserva a propósito a "
+                             "otro login (al dueño de la base, o al usuario de cada fila) y no "
+                             "se las deja escribir ")
+            + quien
+            + QStringLiteral(". No es un permiso que falte: el administrador no debe darlo.");
     return QStringLiteral("No tiene permiso para ") + que + QStringLiteral(" (") + destino
         + QStringLiteral("): el servidor de la base de datos no se lo da ") + quien
         + QStringLiteral(". Pida al administrador de la base de datos que le dé ese permiso.");

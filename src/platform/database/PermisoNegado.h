@@ -46,6 +46,10 @@ struct PermisoNegado
     QString objeto;
     QString clase;
     Derecho derecho = Derecho::Leer;
+    // The login has the right on the table, and its row policies keep
+    // those rows from him on purpose (the owner's own keys, another
+    // user's row): no right is missing.
+    bool reservado = false;
 };
 
 // Which right the login of `db` lacks for `sql`, asked of the catalogue

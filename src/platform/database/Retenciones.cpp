@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 
 #include <QAtomicInt>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -24,6 +25,8 @@ QString limpio(const char *expresion)
 // number and login, and what the server lets this login see of it besides
 // (the program it says it is; its workstation and since when it holds what
 // it holds only to the administrator and the logins he lets read them).
+// The program's name is the session's own words, up to 63 bytes of them:
+// quoted as its own, never to be read as the message's.
 QString quienEsLaSesion(const char *proceso)
 {
     return QStringLiteral("pg_catalog.format('la sesión %s (login %s)', ") + QLatin1String(proceso)
@@ -32,10 +35,11 @@ QString quienEsLaSesion(const char *proceso)
             ") || CASE WHEN a.client_addr IS NULL THEN '' "
             "ELSE pg_catalog.format(', desde el equipo %s', pg_catalog.host(a.client_addr)) END "
             "|| CASE WHEN COALESCE(a.application_name, '') = '' THEN '' "
-            "ELSE pg_catalog.format(' con %s', ")
+            "ELSE pg_catalog.format(', con un programa que se da el nombre «%s»', "
+            "pg_catalog.translate(")
         + limpio("a.application_name")
         + QStringLiteral(
-            ") END "
+            ", '«»', '??')) END "
             "|| CASE WHEN a.xact_start IS NOT NULL THEN pg_catalog.format("
             "', en una transacción abierta el %s', "
             "pg_catalog.to_char(a.xact_start, 'DD/MM/YYYY HH24:MI')) "
@@ -79,11 +83,14 @@ QString deOtroEnEstaBase()
 
 // Runs `consulta` with `valores`, whose rows are a Retencion's fields in
 // order: the table, who holds it, whether a prepared transaction does, the
-// process and the row's key. Empty when it could not be read.
-QList<Retencion> leeRetenciones(
-    QSqlDatabase &db, const QString &consulta, const QStringList &valores)
+// process and the row's key. Empty when it could not be read; `leida`, when
+// given, tells that apart from nobody.
+QList<Retencion> leeRetenciones(QSqlDatabase &db, const QString &consulta,
+    const QStringList &valores, bool *leida = nullptr)
 {
     QList<Retencion> r;
+    if (leida)
+        *leida = false;
     QSqlQuery q(db);
     if (!q.prepare(consulta))
         return r;
@@ -94,16 +101,36 @@ QList<Retencion> leeRetenciones(
     while (q.next())
         r.append({ q.value(0).toString(), q.value(1).toString(), q.value(2).toBool(),
             q.value(3).toLongLong(), q.value(4).toString() });
+    if (leida)
+        *leida = !q.lastError().isValid();
     return r;
 }
 
+// The modes of a table's lock that keep a reader out (LOCK TABLE's own,
+// ALTER TABLE's)...
+const QStringList &modosContraLectores()
+{
+    static const QStringList m = { QStringLiteral("AccessExclusiveLock") };
+    return m;
+}
+
+// ...and those that keep out the writer of its rows, and the one that
+// locks them (SELECT ... FOR UPDATE), while readers go on: LOCK TABLE ...
+// IN SHARE, SHARE ROW EXCLUSIVE or EXCLUSIVE MODE, an index being built.
+const QStringList &modosContraEscritores()
+{
+    static const QStringList m = { QStringLiteral("ShareLock"),
+        QStringLiteral("ShareRowExclusiveLock"), QStringLiteral("ExclusiveLock") };
+    return m;
+}
+
 // Who holds a lock on tables of the schema public of this connection's
-// database besides it: locks of mode `modo` alone ("AccessExclusiveLock"),
-// or of any mode when empty; on the tables `tablas`, or on any when none
-// are named. One row for each holder of a table, whatever number of locks
-// it holds there.
+// database besides it: locks of the modes `modos` alone, or of any mode
+// when none are named; on the tables `tablas`, or on any when none are
+// named. One row for each holder of a table, whatever number of locks it
+// holds there. Only the catalogue is read, never the tables themselves.
 QList<Retencion> retencionesDeTablas(
-    QSqlDatabase &db, const QString &modo, const QStringList &tablas)
+    QSqlDatabase &db, const QStringList &modos, const QStringList &tablas)
 {
     static const QString consulta
         = QStringLiteral("SELECT DISTINCT pg_catalog.format('%I.%I', n.nspname, c.relname), ")
@@ -115,7 +142,8 @@ QList<Retencion> retencionesDeTablas(
             "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
             "LEFT JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'relation' AND l.granted "
-            "AND (CAST(? AS text) = '' OR l.mode = CAST(? AS text)) AND ")
+            "AND (CAST(? AS text) = '' OR l.mode = ANY (pg_catalog.string_to_array("
+            "CAST(? AS text), pg_catalog.chr(31)))) AND ")
         + deOtroEnEstaBase()
         + QStringLiteral(" AND n.nspname = 'public' AND (CAST(? AS text) = '' "
                          "OR c.relname = ANY (pg_catalog.string_to_array(CAST(? AS text), "
@@ -126,22 +154,33 @@ QList<Retencion> retencionesDeTablas(
             nombres << t.trimmed().toLower();
     }
     const QString lista = nombres.isEmpty() ? QStringLiteral("") : nombres.join(QChar(31));
-    const QString m = modo.isNull() ? QStringLiteral("") : modo;
+    const QString m = modos.isEmpty() ? QStringLiteral("") : modos.join(QChar(31));
     return leeRetenciones(db, consulta, { m, m, lista, lista });
+}
+
+// Adds to `r` the holders in `mas` it does not name yet.
+void agrega(QList<Retencion> &r, const QList<Retencion> &mas)
+{
+    for (const Retencion &q : mas) {
+        if (!std::any_of(r.cbegin(), r.cend(), [&](const Retencion &x) {
+                return x.tabla == q.tabla && x.fila == q.fila && x.quien == q.quien;
+            }))
+            r << q;
+    }
 }
 
 } // namespace
 
 QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla)
 {
-    return retencionesDeTablas(db, QStringLiteral("AccessExclusiveLock"), { tabla });
+    return retencionesDeTablas(db, modosContraLectores(), { tabla });
 }
 
 QList<Retencion> QuienUsaTablas(QSqlDatabase &db, const QStringList &tablas)
 {
     // A read left open in a transaction holds the weakest lock, which a
     // change of the table's layout or its policies still waits for.
-    return tablas.isEmpty() ? QList<Retencion>() : retencionesDeTablas(db, QString(), tablas);
+    return tablas.isEmpty() ? QList<Retencion>() : retencionesDeTablas(db, {}, tablas);
 }
 
 QList<Retencion> QuienTieneCerrojo(QSqlDatabase &db, qint64 clave)
@@ -180,6 +219,13 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
         || tabla.contains(QLatin1Char('.')) || columna.contains(QLatin1Char('.'))
         || claves.isEmpty())
         return r;
+    // The rows are read from the table itself, which a hold of the whole
+    // table keeps from every reader, this look included: that hold is
+    // named instead, from the catalogue alone. Taken between the two, the
+    // read waits the connection's bound for it and it is named then.
+    r = QuienRetiene(db, tabla);
+    if (!r.isEmpty())
+        return r;
     // A row being written or locked carries the writer's transaction in
     // its xmax, which holds the lock on its own id that every waiter
     // waits on; a prepared transaction keeps that lock, without a
@@ -198,7 +244,23 @@ QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
         "AND (l.pid IS NOT NULL OR p.gid IS NOT NULL) ORDER BY 5, 2")
                                  .arg(tabla.toLower(), columna.toLower(),
                                      quienEsLaSesion("l.pid"), quienEsLaPreparada());
-    return leeRetenciones(db, consulta, { tabla.toLower(), claves.join(QChar(31)) });
+    bool leida = false;
+    r = leeRetenciones(db, consulta, { tabla.toLower(), claves.join(QChar(31)) }, &leida);
+    if (!leida) {
+        r = QuienRetiene(db, tabla);
+        if (!r.isEmpty())
+            return r;
+    }
+    // A hold of the whole table that lets readers in keeps out every
+    // writer of these rows all the same: named for each of them.
+    for (Retencion t : retencionesDeTablas(db, modosContraEscritores(), { tabla })) {
+        t.tablaEntera = true;
+        for (const QString &clave : claves) {
+            t.fila = clave;
+            agrega(r, { t });
+        }
+    }
+    return r;
 }
 
 QString TextoRetenciones(const QList<Retencion> &retenciones)
@@ -207,7 +269,10 @@ QString TextoRetenciones(const QList<Retencion> &retenciones)
     for (const Retencion &r : retenciones)
         partes << (r.fila.isEmpty() ? QString()
                                     : QStringLiteral("la fila ") + r.fila + QStringLiteral(" de "))
-                + QStringLiteral("la tabla ") + r.tabla + QStringLiteral(" la retiene ") + r.quien;
+                + QStringLiteral("la tabla ") + r.tabla + QStringLiteral(" la retiene ") + r.quien
+                + (r.tablaEntera && !r.fila.isEmpty()
+                        ? QStringLiteral(", que cierra toda la tabla a quien la escriba")
+                        : QString());
     return partes.join(QStringLiteral("; "));
 }
 
@@ -243,8 +308,14 @@ QString MotivoCerrojo(
         return QString();
     QStringList quienes;
     for (const Retencion &r : retenciones) {
-        if (!quienes.contains(r.quien))
-            quienes << r.quien;
+        // A hold of the whole table, not of what the program waited for
+        // alone, is named with its table.
+        const QString quien = r.quien
+            + (!r.tabla.isEmpty() && (r.fila.isEmpty() || r.tablaEntera)
+                    ? QStringLiteral(", que tiene tomada toda la tabla ") + r.tabla
+                    : QString());
+        if (!quienes.contains(quien))
+            quienes << quien;
     }
     return QStringLiteral("En la base \"") + base.trimmed() + QStringLiteral("\", ") + loRetiene
         + QLatin1Char(' ') + quienes.join(QStringLiteral(" y ")) + QStringLiteral(". ")
@@ -286,6 +357,9 @@ bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
     // around the wait would keep the transaction usable, but a row locked
     // inside one carries the savepoint's own id, which no lock names once
     // it is released: another workstation could not name this one.
+    // It waits no longer than the session would: a look that must read the
+    // held table, held as a whole, names the table's holders once its wait
+    // runs out.
     QList<Retencion> retenciones;
     {
         static QAtomicInt vez;
@@ -293,7 +367,7 @@ bool EsperaCerrojoNombrado(ClsBaseDatos &s, const QString &loRetiene,
             = QStringLiteral("tarvisol_retenciones_%1").arg(vez.fetchAndAddRelaxed(1));
         {
             QSqlDatabase otra = QSqlDatabase::cloneDatabase(s.baseQt(), nombre);
-            if (otra.open())
+            if (s.AbreCopiaAcotada(otra))
                 retenciones = quien(otra);
             otra.close();
         }

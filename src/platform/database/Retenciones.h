@@ -11,17 +11,20 @@ namespace tarvisol::db {
 
 class ClsBaseDatos;
 
-// One lock that keeps readers out of a table: the table ("public.ta_tareas")
-// and who holds it, as the server's log of the login check names him: "la
-// sesión 4711 (login carla)" or "la transacción preparada 'x' (login
-// carla)" (a prepared transaction outlives its session and the server's
-// restarts, until it is committed or rolled back), followed by what the
-// server lets this login see of it: a session's program (", con psql"),
-// and its workstation and since when it holds what it holds (", desde el
-// equipo 192.168.1.5", ", en una transacción abierta el 12/03/2026 10:32")
-// where this login may read another's (the administrator's roles); when a
-// prepared transaction was prepared (", preparada el 12/03/2026 10:32").
-// Control characters of a name are written "?".
+// One lock that keeps readers or writers out of a table: the table
+// ("public.ta_tareas") and who holds it, as the server's log of the login
+// check names him: "la sesión 4711 (login carla)" or "la transacción
+// preparada 'x' (login carla)" (a prepared transaction outlives its session
+// and the server's restarts, until it is committed or rolled back; its name,
+// its login's words, written as ROLLBACK PREPARED takes it, in quotes),
+// followed by what the server lets this login see of it: the name a
+// session's program gives itself, its login's words in quotes (", con un
+// programa que se da el nombre «psql»"), and its workstation and since when
+// it holds what it holds (", desde el equipo 192.168.1.5", ", en una
+// transacción abierta el 12/03/2026 10:32") where this login may read
+// another's (the administrator's roles); when a prepared transaction was
+// prepared (", preparada el 12/03/2026 10:32"). Control characters of a
+// name are written "?", and so are the quotes of a program's name.
 struct Retencion
 {
     QString tabla;
@@ -29,6 +32,9 @@ struct Retencion
     bool preparada = false; // held by a prepared transaction, not a session
     qint64 proceso = 0;     // the session's server process
     QString fila;           // a row held, not the whole table: the key that names it
+    // The row's writer is kept out by a hold of the whole table that lets
+    // its readers in (SHARE, SHARE ROW EXCLUSIVE, EXCLUSIVE).
+    bool tablaEntera = false;
 };
 
 // Who holds, on a PostgreSQL connection's database, a lock that a reader
@@ -39,14 +45,18 @@ struct Retencion
 // functions by their pg_catalog names.
 QList<Retencion> QuienRetiene(QSqlDatabase &db, const QString &tabla = QString());
 
-// Who holds, on a PostgreSQL connection's database, rows of the table
-// `tabla` of the schema public whose column `columna` holds one of
-// `claves` (written, or taken with SELECT ... FOR UPDATE, by a transaction
-// still open): one Retencion a row, its `fila` the row's key. Readers never
-// wait for such rows, and this look does not either; a writer of them
-// waits. Empty when nobody holds one, or when the rows could not be read
-// (the table itself held, as QuienRetiene tells). `tabla` and `columna`
-// are names the caller's code fixes.
+// Who keeps, on a PostgreSQL connection's database, the writer of the rows
+// of the table `tabla` of the schema public whose column `columna` holds one
+// of `claves` waiting: a transaction still open that wrote them, or took them
+// with SELECT ... FOR UPDATE (one Retencion a row, its `fila` the row's key);
+// a hold of the whole table that lets readers in but no writer (one
+// Retencion for each key and holder, marked `tablaEntera`); and, where the
+// table is held from its readers too, that hold alone (`fila` empty: the
+// rows cannot be read). Readers never wait for the first two, and this look
+// does not either; it reads the table only where nothing holds it so, and
+// waits for it no longer than the connection's lock bound. Empty when nobody
+// holds them, or when the catalogue could not be read. `tabla` and
+// `columna` are names the caller's code fixes.
 QList<Retencion> QuienRetieneFilas(QSqlDatabase &db, const QString &tabla,
     const QString &columna, const QStringList &claves);
 
@@ -97,9 +107,10 @@ QString MotivoCerrojo(
 QString EsperaSinSalida(const QList<Retencion> &retenciones);
 
 // Runs `toma`, a statement that waits for a lock (pg_advisory_xact_lock,
-// SELECT ... FOR UPDATE) on the session `s`. When the wait runs out
+// SELECT ... FOR UPDATE, a write) on the session `s`. When the wait runs out
 // (EsperaBloqueo), `quien` looks who holds the lock on a connection of its
-// own (the session's transaction is aborted by then), and the wait's error
+// own (the session's transaction is aborted by then), bounded as the
+// session is (ClsBaseDatos::AbreCopiaAcotada), and the wait's error
 // in the session's list names them after `loRetiene` and says what the
 // administrator does (MotivoCerrojo). False whenever `toma` failed, with
 // the session's errors, for the caller to roll back as before. On another

@@ -94,8 +94,11 @@ const QString SinTransaccion
 // Holds the books of a type until the transaction ends. SQLite: a write that
 // changes nothing takes the database's write lock (a transaction begun with
 // BEGIN IMMEDIATE holds it already). PostgreSQL: the book rows are locked,
-// always in the same order; a wait that runs out names who holds them (any
-// login may, in a prepared transaction too).
+// always in the same order; a wait that runs out names who holds them, or
+// the whole table (any login may, in a prepared transaction too). The
+// writer's lock of the table is taken first: a hold that lets the rows be
+// locked but not written (LOCK TABLE ... IN SHARE MODE) is met here, and
+// named, not at the book's write that follows.
 bool bloqueaTalonarios(ClsBaseDatos &s, const QString &codigo)
 {
     if (s.motor() == db::Motor::SQLite) {
@@ -107,11 +110,11 @@ bool bloqueaTalonarios(ClsBaseDatos &s, const QString &codigo)
         QStringLiteral("los talonarios de los comprobantes ") + codigo.trimmed()
             + QStringLiteral(" los retiene"),
         [&] {
-            return s
-                .AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE CODIGO = ? "
-                                               "ORDER BY TALONARIO FOR UPDATE"),
-                    { codigo })
-                .Abierto();
+            return s.Ejecutar(QStringLiteral("LOCK TABLE V_TA_CPTE IN ROW EXCLUSIVE MODE"))
+                && s.AbrirRecordset(QStringLiteral("SELECT TALONARIO FROM V_TA_CPTE WHERE "
+                                                   "CODIGO = ? ORDER BY TALONARIO FOR UPDATE"),
+                        { codigo })
+                       .Abierto();
         },
         [&](QSqlDatabase &db) {
             return db::QuienRetieneFilas(

@@ -64,6 +64,13 @@ bool bloqueaNumeracion(ClsBaseDatos &base, const QString &unidad)
         [&](QSqlDatabase &db) { return tarvisol::db::QuienTieneCerrojo(db, qint64(h)); });
 }
 
+// Who keeps the writer of order `numero`'s rows waiting (Retenciones.h).
+QList<tarvisol::db::Retencion> quienRetieneOrden(QSqlDatabase &db, const QString &numero)
+{
+    return tarvisol::db::QuienRetieneFilas(
+        db, QStringLiteral("v_mv_cpte"), QStringLiteral("idcomprobante"), { numero });
+}
+
 // The largest movement number of the unit plus one; 0 when the read fails.
 double proximoNumero(ClsBaseDatos &base, const QString &unidad)
 {
@@ -591,11 +598,21 @@ bool FinalizarOT(const QString &tc, const QString &idComprobante, const QString 
     // all. On the server a second workstation waits here for the first one's
     // commit and then sees what it did; SQLite's write transaction already
     // keeps them apart. Everything below is read after the claim.
+    // A wait that runs out names who holds the order's row, as the order's
+    // other steps do.
     int reclamadas = 0;
-    if (!base.Ejecutar(QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = FINALIZADA WHERE")
-                + condicionOrden + QStringLiteral(" AND COALESCE(ANULADA, 0) = 0")
-                + (conFila ? QString() : QStringLiteral(" AND COALESCE(FINALIZADA, 0) = 0")),
-            valoresOrden, &reclamadas))
+    if (!tarvisol::db::EsperaCerrojoNombrado(base,
+            QStringLiteral("la orden ") + tc.trimmed() + QLatin1Char(' ') + numero
+                + QStringLiteral(" la retiene"),
+            [&] {
+                return base.Ejecutar(
+                    QStringLiteral("UPDATE V_MV_CPTE SET FINALIZADA = FINALIZADA WHERE")
+                        + condicionOrden + QStringLiteral(" AND COALESCE(ANULADA, 0) = 0")
+                        + (conFila ? QString()
+                                   : QStringLiteral(" AND COALESCE(FINALIZADA, 0) = 0")),
+                    valoresOrden, &reclamadas);
+            },
+            [&](QSqlDatabase &db) { return quienRetieneOrden(db, numero); }))
         return fallaBase();
     const Recordset orden = base.AbrirRecordset(
         QStringLiteral("SELECT * FROM V_MV_CPTE WHERE") + condicionOrden, valoresOrden);
@@ -790,25 +807,27 @@ bool TomaOrden(ClsBaseDatos &base, const QString &tc, const QString &idComproban
     // SQLite's write transaction holds the whole database already.
     if (base.motor() != tarvisol::db::Motor::PostgreSQL)
         return base.EnTransaccion();
-    // A wait that runs out names who holds the order's rows (any login may,
-    // in a prepared transaction too).
+    // A wait that runs out names who holds the order's rows, or the whole
+    // table (any login may, in a prepared transaction too). The writer's
+    // lock of the table is taken first: a hold that lets the rows be
+    // locked but not written (LOCK TABLE ... IN SHARE MODE) is met here,
+    // and named, not at the order's write that follows.
     const QString codigo = FormatoCodigo(tc.trimmed(), 4);
     const QString id = idComprobante.trimmed();
     return tarvisol::db::EsperaCerrojoNombrado(base,
         QStringLiteral("la orden ") + tc.trimmed() + QLatin1Char(' ') + id
             + QStringLiteral(" la retiene"),
         [&] {
-            return base
-                .AbrirRecordset(QStringLiteral("SELECT IDCOMPLEMENTO FROM V_MV_CPTE WHERE TC = ? "
-                                               "AND IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO "
-                                               "FOR UPDATE"),
-                    { codigo, id })
-                .Abierto();
+            return base.Ejecutar(QStringLiteral("LOCK TABLE V_MV_CPTE IN ROW EXCLUSIVE MODE"))
+                && base
+                       .AbrirRecordset(
+                           QStringLiteral("SELECT IDCOMPLEMENTO FROM V_MV_CPTE WHERE TC = ? "
+                                          "AND IDCOMPROBANTE = ? ORDER BY IDCOMPLEMENTO "
+                                          "FOR UPDATE"),
+                           { codigo, id })
+                       .Abierto();
         },
-        [&](QSqlDatabase &db) {
-            return tarvisol::db::QuienRetieneFilas(
-                db, QStringLiteral("v_mv_cpte"), QStringLiteral("idcomprobante"), { id });
-        });
+        [&](QSqlDatabase &db) { return quienRetieneOrden(db, id); });
 }
 
 bool FinalizarTarea(const QString &tc, const QString &idComprobante, const QString &idTarea,

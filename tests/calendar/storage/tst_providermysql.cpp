@@ -225,10 +225,13 @@ public:
     // the server then refuses as its own (empty: nothing replaced).
     void cambiaDelPrograma(const QByteArray &de, const QByteArray &a)
     {
-        enHilo([this, de, a] {
-            m_de = de;
-            m_a = a;
-        });
+        cambiaDelPrograma(de.isEmpty() ? QList<std::pair<QByteArray, QByteArray>>()
+                                       : QList<std::pair<QByteArray, QByteArray>> { { de, a } });
+    }
+    // Several texts so, each replaced by its own.
+    void cambiaDelPrograma(const QList<std::pair<QByteArray, QByteArray>> &cambios)
+    {
+        enHilo([this, cambios] { m_cambios = cambios; });
     }
 
     // Ends the store's side of every connection joined so far, as a
@@ -271,8 +274,8 @@ private:
         const auto malogro = std::make_shared<Malogro>();
         const auto delPrograma = [this, programa, servidor, malogro] {
             QByteArray datos = programa->readAll();
-            if (!m_de.isEmpty())
-                datos.replace(m_de, m_a);
+            for (const auto &[de, a] : std::as_const(m_cambios))
+                datos.replace(de, a);
             if (!m_malogra.isEmpty() && datos.contains(m_malogra)) {
                 m_malogra.clear();
                 malogro->pedido = true;
@@ -301,7 +304,7 @@ private:
     QByteArray m_saludo;
     QByteArray m_respuesta;
     QByteArray m_malogra;
-    QByteArray m_de, m_a;
+    QList<std::pair<QByteArray, QByteArray>> m_cambios;
 };
 
 } // namespace
@@ -1075,8 +1078,12 @@ void TstProviderMySQL::rechazosEnCastellano_data()
                                            "\"CalendarEvents\"");
     QTest::newRow("a login that may only read, English server")
         << "permiso" << permiso << "en_US" << "INSERT command denied";
+    // The server's words as it wrote them, in any language, for the error
+    // log: never its UTF-8 read byte by byte ("fÃ¼r").
     QTest::newRow("a login that may only read, German server")
-        << "permiso" << permiso << "de_DE" << "INSERT";
+        << "permiso" << permiso << "de_DE" << "INSERT Befehl nicht erlaubt für Benutzer";
+    QTest::newRow("a login that may only read, French server")
+        << "permiso" << permiso << "fr_FR" << "La commande 'INSERT' est interdite à l'utilisateur";
 }
 
 void TstProviderMySQL::rechazosEnCastellano()
@@ -1465,21 +1472,34 @@ void TstProviderMySQL::corteDentroDeUnCambio()
 // another workstation changes the same event without waiting for the
 // server's bound. Where the server refuses to end it, that goes to the
 // error log, with no box, and the call works all the same.
+//
+// Where the server also refuses the bound of an idle transaction, that
+// earlier connection holds the event until the server's wait_timeout (8
+// hours): a change of it waits its bound and is told which connection may
+// hold it and for how long, not "in a moment".
 void TstProviderMySQL::conexionAnteriorTerminada_data()
 {
     QTest::addColumn<bool>("rechazada");
-    QTest::newRow("the earlier connection ended") << false;
-    QTest::newRow("the server refuses to end it") << true;
+    QTest::addColumn<bool>("sinLimite"); // the idle transaction's bound refused too
+    QTest::newRow("the earlier connection ended") << false << false;
+    QTest::newRow("the server refuses to end it") << true << false;
+    QTest::newRow("the server refuses to end it and to bound it") << true << true;
 }
 
 void TstProviderMySQL::conexionAnteriorTerminada()
 {
     QFETCH(bool, rechazada);
+    QFETCH(bool, sinLimite);
     REQUIERE_MYSQL();
     BaseMySQL b;
     QVERIFY(b.valida);
     RelevoAjeno relevo;
     QVERIFY(relevo.puerto() != 0);
+    // Named so, the setting is one the server does not know.
+    const std::pair<QByteArray, QByteArray> sinOcioso { "idle_transaction_timeout",
+        "idle_transaction_timeouX" };
+    if (sinLimite)
+        relevo.cambiaDelPrograma({ sinOcioso });
     providerMySQL p;
     QVERIFY(p.OpenDB(b.conexion(relevo.puerto())));
     CalendarEvent e
@@ -1499,7 +1519,9 @@ void TstProviderMySQL::conexionAnteriorTerminada()
     e.Subject = QStringLiteral("desde este puesto");
     QVERIFY(p.UpdateEvent(e));
     relevo.sueltaAlPrograma();
-    if (rechazada)
+    if (rechazada && sinLimite)
+        relevo.cambiaDelPrograma({ sinOcioso, { "KILL CONNECTION", "KILL CONNECTIOX" } });
+    else if (rechazada)
         relevo.cambiaDelPrograma("KILL CONNECTION", "KILL CONNECTIOX");
     int idPatron = 0;
     QVERIFY(!p.CreateRPattern(prueba::martes(), idPatron));
@@ -1519,6 +1541,20 @@ void TstProviderMySQL::conexionAnteriorTerminada()
         QVERIFY2(anotado.contains(QString::number(anterior))
                 && anotado.contains(QStringLiteral("KILL CONNECTION %1").arg(anterior)),
             qPrintable(anotado));
+        if (sinLimite) {
+            // The event is held by the earlier connection, which nothing
+            // ends: the change waits its bound and names it.
+            e.Subject = QStringLiteral("otra vez desde este puesto");
+            QVERIFY(!p.UpdateEvent(e));
+            const QString dice = p.conexion().UltimoFallo().Description;
+            QVERIFY2(dice.contains(QStringLiteral("la conexión %1 (la anterior de este mismo "
+                                                  "puesto")
+                                       .arg(anterior))
+                    && dice.contains(QStringLiteral("wait_timeout"))
+                    && dice.contains(QStringLiteral("KILL CONNECTION %1.").arg(anterior))
+                    && !dice.contains(QStringLiteral("en unos momentos")),
+                qPrintable(dice));
+        }
         // Its locks would keep the database from being dropped.
         QVERIFY(b.ejecuta(QStringLiteral("KILL CONNECTION ?"), { anterior }));
         return;

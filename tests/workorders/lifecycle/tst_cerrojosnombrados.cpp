@@ -1,10 +1,13 @@
 // The locks the program waits for inside its transactions (a numbering's, the
 // rows of a type's books, an order's rows, a month's entry counter, an
-// article's stock) may be held by any login, also in a prepared transaction,
-// which outlives its session and the server's restarts. The wait that runs
-// out names who holds the lock and what the server's administrator does, and
-// leaves the transaction that waited to its rollback.
+// article's stock, a configuration key's row) may be held by any login, also
+// in a prepared transaction, which outlives its session and the server's
+// restarts, and so may the whole table of those rows, in any mode that keeps
+// their writer out. The wait that runs out names who holds the lock and what
+// the server's administrator does, and leaves the transaction that waited to
+// its rollback.
 #include "platform/database/ClsBaseDatos.h"
+#include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "support/AvisosGuionados.h"
 #include "session/SesionGlobal.h"
@@ -33,9 +36,14 @@ enum class Sitio {
     Stock,          // an article's stock in a warehouse
     Asientos,       // the entries of a month
     Orden,          // an order being finished
+    Finalizacion,   // an order's finishing, which claims it by a write
+    FinTarea,       // a task's finishing, the same
+    Clave,          // a configuration key written
 };
 
 const QString NumeroOrden = QStringLiteral("000100000001X");
+// The task line of the order that a task's finishing names.
+qlonglong g_tarea = 0;
 
 // Runs the program's own step of `sitio` in the open transaction of `s`
 // (the main session for the status movements, which always run there):
@@ -81,6 +89,20 @@ bool toma(Sitio sitio, ClsBaseDatos &s, QString &motivo)
         if (ABM_Varios::TomaOrden(s, QStringLiteral("OT"), NumeroOrden))
             return true;
         break;
+    case Sitio::Finalizacion: {
+        QString fecha;
+        return ABM_Varios::FinalizarOT(QStringLiteral("OT"), NumeroOrden, QStringLiteral("0"),
+            motivo, QString(), QString(), fecha, true);
+    }
+    case Sitio::FinTarea: {
+        QString fecha;
+        return ABM_Varios::FinalizarTarea(QStringLiteral("OT"), NumeroOrden,
+            QStringLiteral("   1"), QString::number(g_tarea), fecha, QString(), true, motivo);
+    }
+    case Sitio::Clave:
+        return ModGlobal::GrabaConfiguracion(s, QStringLiteral("ULTIMO_BCK"),
+            QStringLiteral("01/03/2026"), QString(), false, QStringLiteral("DATOS"), true, false,
+            &motivo);
     }
     motivo = s.Errors().PrimeraDescripcion();
     return false;
@@ -102,6 +124,10 @@ void TstCerrojosNombrados::retenidoNombrado_data()
     QTest::addColumn<int>("cual");
     QTest::addColumn<bool>("preparada");
     QTest::addColumn<QString>("loRetiene");
+    // Empty: the holder takes the lock as the program's own step does;
+    // else he holds the step's whole table (LOCK TABLE) in this mode.
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QString>("tabla");
     const struct
     {
         const char *que;
@@ -128,7 +154,40 @@ void TstCerrojosNombrados::retenidoNombrado_data()
                 continue;
             QTest::addRow("%s, %s", s.que,
                 preparada ? "en una transacción preparada" : "en una sesión")
-                << int(s.sitio) << preparada << QString::fromUtf8(s.loRetiene);
+                << int(s.sitio) << preparada << QString::fromUtf8(s.loRetiene) << QString()
+                << QString();
+        }
+    }
+    // A table held whole keeps every reader out (ACCESS EXCLUSIVE), the
+    // look that names the holder of its rows included; the other modes let
+    // readers in and keep the rows' writer out.
+    const struct
+    {
+        const char *que;
+        Sitio sitio;
+        const char *loRetiene;
+        const char *tabla;
+        const char *otroModo;
+    } tablas[] = {
+        { "los talonarios de un tipo", Sitio::Talonarios,
+            "los talonarios de los comprobantes OT los retiene", "v_ta_cpte", "SHARE" },
+        { "los asientos de un mes", Sitio::Asientos,
+            "la numeración de los asientos del mes 3 del período 2026 la retiene",
+            "mv_asientos_numerador", "SHARE ROW EXCLUSIVE" },
+        { "una orden", Sitio::Orden, "la orden OT 000100000001X la retiene", "v_mv_cpte",
+            "SHARE" },
+        { "la finalización de una orden", Sitio::Finalizacion,
+            "la orden OT 000100000001X la retiene", "v_mv_cpte", "EXCLUSIVE" },
+        { "la finalización de una tarea", Sitio::FinTarea,
+            "la orden OT 000100000001X la retiene", "v_mv_cpte", "SHARE" },
+        { "una clave de configuración", Sitio::Clave,
+            "la clave de configuración ULTIMO_BCK la retiene", "ta_configuracion", "SHARE" },
+    };
+    for (const auto &t : tablas) {
+        for (const char *modo : { "ACCESS EXCLUSIVE", t.otroModo }) {
+            QTest::addRow("%s, su tabla entera en modo %s", t.que, modo)
+                << int(t.sitio) << true << QString::fromUtf8(t.loRetiene)
+                << QString::fromLatin1(modo) << QString::fromLatin1(t.tabla);
         }
     }
 }
@@ -141,6 +200,8 @@ void TstCerrojosNombrados::retenidoNombrado()
     QFETCH(int, cual);
     QFETCH(bool, preparada);
     QFETCH(QString, loRetiene);
+    QFETCH(QString, modo);
+    QFETCH(QString, tabla);
     const Sitio sitio = Sitio(cual);
     REQUIERE_POSTGRES();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
@@ -162,6 +223,8 @@ void TstCerrojosNombrados::retenidoNombrado()
                 duena, 3, QStringLiteral("2026"), QStringLiteral("VTA"))
         > 0);
     QVERIFY(duena.ConfirmarTransaccion());
+    g_tarea = prueba::CreaTarea(duena, NumeroOrden, QStringLiteral("   1"));
+    QVERIFY(g_tarea > 0);
 
     ModGlobal::UnidadNegocio = QStringLiteral("   1");
     ModGlobal::UsuarioSesion = QStringLiteral("ana");
@@ -174,12 +237,22 @@ void TstCerrojosNombrados::retenidoNombrado()
         b.otraConexion()->Ejecutar(QStringLiteral("ROLLBACK PREPARED '%1'").arg(gid));
     });
     std::unique_ptr<ClsBaseDatos> otra = b.otraConexion();
-    ClsBaseDatos &retiene = preparada ? principal : *otra;
+    ClsBaseDatos &retiene = preparada && modo.isEmpty() ? principal : *otra;
     QVERIFY(retiene.IniciarTransaccion());
     QString motivo;
-    QVERIFY2(toma(sitio, retiene, motivo), qPrintable(motivo));
+    if (modo.isEmpty()) {
+        QVERIFY2(toma(sitio, retiene, motivo), qPrintable(motivo));
+    } else {
+        // Names and modes are the test's own.
+        QVERIFY(retiene.Ejecutar(
+            QStringLiteral("LOCK TABLE public.%1 IN %2 MODE").arg(tabla, modo)));
+    }
     QString dice, remedio;
-    if (preparada) {
+    if (preparada && !modo.isEmpty()) {
+        QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
+        dice = QStringLiteral("la transacción preparada '%1' (login %2)").arg(gid, b.usuario);
+        remedio = QStringLiteral("ROLLBACK PREPARED");
+    } else if (preparada) {
         QVERIFY(retiene.Ejecutar(QStringLiteral("PREPARE TRANSACTION '%1'").arg(gid)));
         retiene.Desconectar();
         QVERIFY(principal.Conectar(false));
@@ -207,6 +280,10 @@ void TstCerrojosNombrados::retenidoNombrado()
     QVERIFY(avisos.mostrados.isEmpty());
     if (!preparada)
         QVERIFY(otra->DeshacerTransaccion());
+    // A table held whole is named as such.
+    if (!modo.isEmpty())
+        QVERIFY2(motivo.contains(QStringLiteral("toda la tabla public.") + tabla),
+            qPrintable(motivo));
 }
 
 QTEST_GUILESS_MAIN(TstCerrojosNombrados)
