@@ -183,12 +183,20 @@ ResultadoConciliacion ConciliarCheques(ClsBaseDatos &s, const Recordset &Cheques
     const numeracion::NumeroComprobante n = numeracion::Obtener_Nro_Comprobante(s, pedido);
     if (!n.ok)
         return fallo(s, QStringLiteral("Número de comprobante"), n.mensaje);
+    // As statements: an accounting book also gets the number's control row,
+    // which the book's move alone would leave out. Both go into this run's
+    // transaction, so a run that fails later keeps neither.
     numeracion::PedidoRegistro registro
         = numeracion::PedidoRegistro::De(n, QStringLiteral("CONTABLE"));
+    registro.GeneraSentencia = true;
     registro.avisar = false;
     const numeracion::RegistroNumero registrado = numeracion::RegistraNumeroComprobante(s, registro);
     if (!registrado.ok)
         return fallo(s, QStringLiteral("Registro del número"), registrado.mensaje);
+    for (const QString &sentencia : registrado.Sentencias) {
+        if (!s.Ejecutar(sentencia))
+            return fallo(s, QStringLiteral("Registro del número"));
+    }
     const qint64 asiento = comprobantes::ValidaTCRegistraciones(
         s, fechaAsiento.month(), QString::number(periodo), tipoReg);
     if (asiento == 0)

@@ -4,7 +4,9 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
+#include "platform/database/ObservadorSentencias.h"
 #include "support/BaseDePrueba.h"
+#include "support/FallaDeSentencia.h"
 #include "vouchers/numbering/FixtureNumeracion.h"
 
 #include <QtTest>
@@ -106,6 +108,8 @@ private slots:
     void fechaCero();
     void nadaQueConciliar_data();
     void nadaQueConciliar();
+    void registroDelNumero_data();
+    void registroDelNumero();
     void dosCorridasALaVez_data() { prueba::motores_data(); }
     void dosCorridasALaVez();
 };
@@ -267,6 +271,78 @@ void tst_Conciliacion::nadaQueConciliar()
     QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE "
                                               "CONCILIADO = 1")),
         qlonglong(0));
+}
+
+void tst_Conciliacion::registroDelNumero_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<bool>("ok");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *nombre) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(nombre)))
+                << m;
+        };
+        fila("libro contable") << "contable" << true;
+        fila("línea del asiento rehusada") << "linea rehusada" << false;
+        fila("sin tipo de comprobante") << "sin tipo" << false;
+    }
+}
+
+// The entry's number is registered in its accounting book inside the run's
+// transaction: the book moves on and the number gets its control row, or,
+// when the run fails, neither; a run without a voucher type asks for no
+// number and writes nothing.
+void tst_Conciliacion::registroDelNumero()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, caso);
+    QFETCH(bool, ok);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(preparaConciliacion(s));
+    QVERIFY(insertaCheque(s, 1, QStringLiteral("A-1200"), dia(2), 0, 80));
+    if (caso == QLatin1String("sin tipo"))
+        QVERIFY(s.Ejecutar(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = "
+                                          "'EQU_CYB_CREDITOCAJA'")));
+    const db::Recordset cheques = ChequesPendientes(s);
+    int filasDeControl = 0;
+    int fuera = 0;
+    db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+        if (sql.contains(QLatin1String("V_MV_CTROL_CPTE"), Qt::CaseInsensitive)
+            && sql.startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)) {
+            ++filasDeControl;
+            fuera += s.EnTransaccion() ? 0 : 1;
+        }
+    });
+    ResultadoConciliacion r;
+    {
+        prueba::FallaDeSentencia falla(
+            caso == QLatin1String("linea rehusada")
+                ? QRegularExpression(QStringLiteral("^INSERT INTO MV_ASIENTOS\\b"))
+                : QRegularExpression(),
+            caso == QLatin1String("linea rehusada") ? 1 : 0);
+        r = ConciliarCheques(s, cheques, dia(9, 8, 0));
+    }
+    db::setObservadorSentencias(s, {});
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(fuera, 0);
+    QCOMPARE(filasDeControl, caso == QLatin1String("sin tipo") ? 0 : 1);
+    QCOMPARE(prueba::Ultimo(s, QStringLiteral("CBC"), 1), qlonglong(ok ? 21 : 20));
+    QStringList control;
+    for (db::Recordset rs = s.AbrirRecordset(
+             QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA FROM V_MV_CTROL_CPTE"));
+         !rs.Eof(); rs.MoveNext())
+        control << rs.Texto(0) + QLatin1Char('|') + rs.Texto(1) + QLatin1Char('|') + rs.Texto(2)
+                + QLatin1Char('|') + rs.Texto(3);
+    QCOMPARE(control, ok ? QStringList { "CBC|0001|00000020|X" } : QStringList());
+    QCOMPARE(prueba::Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM MV_ASIENTOS WHERE "
+                                              "CONCILIADO = 1")),
+        qlonglong(ok ? 3 : 0));
+    if (!ok)
+        QVERIFY(!r.error.isEmpty());
 }
 
 // Two monitors conciliate the same cheques at once: each cheque lands in

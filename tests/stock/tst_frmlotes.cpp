@@ -95,6 +95,8 @@ private slots:
     void consultaTecleada();
     void aceptarConElRaton_data();
     void aceptarConElRaton();
+    void columnasFijas_data();
+    void columnasFijas();
     void posicionesTecleadas_data() { prueba::motores_data(); }
     void posicionesTecleadas();
     void cancelarDevuelveLoAnterior_data() { prueba::motores_data(); }
@@ -297,6 +299,78 @@ void tst_FrmLotes::aceptarConElRaton()
     QVERIFY(ok);
     if (rechazo.isEmpty())
         QCOMPARE(cantidades.split(QLatin1Char('|')).value(2), tecleado);
+}
+
+void tst_FrmLotes::columnasFijas_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<int>("columna"); // current once it is done
+    QTest::addColumn<QString>("cantidades");
+    QTest::addColumn<double>("cantidad");
+    for (const QString &m : prueba::motores()) {
+        const auto fila = [&m](const char *caso) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)))
+                << m;
+        };
+        // The quantity stays current: the button copies row 2's quantity down.
+        fila("clic en LOTE") << "clic 0" << 3 << "|10|2|2|" << 14.0;
+        fila("clic en SERIE") << "clic 1" << 3 << "|10|2|2|" << 14.0;
+        // The stock is the leftmost column that can be current: its figure
+        // is copied, the quantities stay.
+        fila("Izquierda") << "izquierda" << 2 << "|10|2|0|" << 12.0;
+        fila("Inicio") << "inicio" << 2 << "|10|2|0|" << 12.0;
+    }
+}
+
+// Only the stock and the quantity become current in a consultation: a click
+// on the lot or the serial number, Left and Home leave them alone, so
+// "Llenar las demas celdas..." never copies a lot over the rows below, and
+// OK hands back the lots the stock rows hold.
+void tst_FrmLotes::columnasFijas()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, accion);
+    QFETCH(int, columna);
+    QFETCH(QString, cantidades);
+    QFETCH(double, cantidad);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    const prueba::CierraSesionGlobal cierra;
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    QVERIFY(prueba::existencia(s, "L1", QVariant(), 10)
+        && prueba::existencia(s, "L2", QVariant(), 5));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestaPorDefecto = vb::vbYes; // adjust the request to what was given
+    bool ok = false;
+    const Mostrar m([&](DialogoLotes &d) {
+        QVERIFY(muestra(d));
+        QTableWidget *g = d.MSFlexGrid1;
+        g->setCurrentCell(1, 3);
+        if (accion.startsWith(QLatin1String("clic"))) {
+            QTableWidgetItem *item = g->item(0, accion.right(1).toInt());
+            QVERIFY(!g->isColumnHidden(item->column()));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(item).center());
+        } else {
+            const Qt::Key tecla = accion == QLatin1String("inicio") ? Qt::Key_Home : Qt::Key_Left;
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(g, tecla);
+        }
+        QCOMPARE(g->currentColumn(), columna);
+        QCOMPARE(g->currentRow(), 1);
+        d.Toolbar1->actions().at(0)->trigger();
+        QCOMPARE((QStringList { celda(d, 0, 0), celda(d, 1, 0), celda(d, 2, 0) }),
+            (QStringList { "L1", "L2", "" }));
+        d.CmdAceptar->click();
+        ok = true;
+    });
+    double pedida = 12;
+    QString lotes, devueltas;
+    pideSalida(s, pedida, lotes, devueltas);
+    QVERIFY(ok);
+    QCOMPARE(lotes, "|L1" + FF + "|L2" + FF + "|" + FF + "|");
+    QCOMPARE(devueltas, cantidades);
+    QCOMPARE(pedida, cantidad);
 }
 
 // Positions typed into: above what a position has is refused, Down and

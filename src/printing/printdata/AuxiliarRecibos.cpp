@@ -1,10 +1,8 @@
 #include "printing/printdata/AuxiliarComprobantes.h"
 
 #include "platform/core/ClsUtilidades.h"
-#include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/reports/ClsReportes.h"
-#include "platform/widgets/Avisos.h"
 #include "printing/printdata/CuentasContables.h"
 #include "printing/printdata/FilasAuxiliares.h"
 #include "printing/printdata/ImporteEnLetras.h"
@@ -87,20 +85,8 @@ struct PreviaRecibo
         if (!leida)
             return false;
         const bool cobranza = unoDe(tc.trimmed(), { "CB", "CBFP", "CBCT" });
-        tarvisol::db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-        base.Errors().Clear();
-        if (ast::CuentaIVADF(cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento, cobranza))
-            return true;
-        // A setting's failure was told by its own dialog.
-        if (!base.Errors().isEmpty()) {
-            tarvisol::ErrObject e;
-            e.Number = base.Errors().PrimerNumero();
-            e.Description = base.Errors().PrimeraDescripcion(QString());
-            base.Errors().Clear();
-            ModGlobal::MuestraError(e, tarvisol::vb::vbOKOnly | tarvisol::vb::vbCritical,
-                QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza"));
-        }
-        return false;
+        // The accounts' table and the discount key tell their own failures.
+        return ast::CuentaIVADF(cuentaIva, cuentaIibb, cuentaGanancias, cuentaDescuento, cobranza);
     }
 };
 

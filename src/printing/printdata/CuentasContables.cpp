@@ -3,9 +3,11 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Recordset.h"
+#include "platform/widgets/Avisos.h"
 #include "printing/printdata/FilasAuxiliares.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
+#include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 
 #include <cmath>
@@ -25,9 +27,13 @@ using tarvisol::db::ClsBaseDatos;
 using tarvisol::impresion::Igual;
 using tarvisol::db::Recordset;
 
+// Read as a numeric literal is read: blanks anywhere in it count for
+// nothing ("1 6" is 16).
 double numeroConfigurado(const char *clave)
 {
-    return tarvisol::ClsUtilidades::Val(ModGlobal::Cfg(QLatin1String(clave)));
+    QString valor = ModGlobal::Cfg(QLatin1String(clave));
+    valor.remove(QLatin1Char(' ')).remove(QLatin1Char('\t')).remove(QLatin1Char('\n'));
+    return tarvisol::ClsUtilidades::Val(valor);
 }
 
 bool cabe(double v)
@@ -141,9 +147,21 @@ bool CuentaIVADF(QString &CuentaIVA, QString &CuentaIIBB, QString &CuentaGananci
     QString &CuentaDescuento, bool EsCobranza)
 {
     ClsBaseDatos &base = ModGlobal::BaseDatos();
-    const Recordset rs = base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CUENTASIVA ORDER BY ID"));
-    if (!rs.Abierto())
+    // A read that fails takes the error dialog here: Retry reads again; Abort
+    // and Ignore leave the accounts unread and answer false, so that nothing
+    // is booked on an account that was never read.
+    Recordset rs;
+    const int respuesta = ModGlobal::ReintentaLectura(
+        base,
+        [&] {
+            rs = base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CUENTASIVA ORDER BY ID"));
+            return rs.Abierto();
+        },
+        tarvisol::vb::vbAbortRetryIgnore | tarvisol::vb::vbCritical, QStringLiteral("CuentaIVADF"));
+    if (respuesta != 0) {
+        base.Errors().Clear();
         return false;
+    }
     // A discount account that could not be read is no account: false, the
     // reader's dialog told it.
     bool leida = true;

@@ -18,16 +18,18 @@ extern qint16 PosicionCapitulo, PosicionSubCapitulo, PosicionRubro, PosicionSubR
     PosicionCuenta, PosicionSubCuenta, LongitudCodigo;
 
 // Read the widths, resp. the end positions, from configuration: numbers read
-// as the language reads a literal (leading number, "." decimal, 0 when none),
-// rounded half to even. Nothing is stored and false is returned when a value
-// or a sum does not fit in 16 bits.
+// as the language reads a literal (blanks ignored, leading number, "."
+// decimal, 0 when none), rounded half to even. Nothing is stored and false
+// is returned when a value or a sum does not fit in 16 bits.
 bool CargaDigitosNiveles();
 bool CargaPosicionesNiveles();
 
 // The VAT, gross-income and income-tax withholding accounts and the discount
 // account of a collection receipt (`EsCobranza`) or of a payment, from the
 // first row of TA_CUENTASIVA with its fallbacks; the discount account falls
-// back on the key "CuentaDesCuentosObtenidos". False when the read failed.
+// back on the key "CuentaDesCuentosObtenidos". A failed read is told in the
+// error dialog (Retry reads again); false when it was answered otherwise,
+// with the accounts that were not read left as they were.
 bool CuentaIVADF(QString &CuentaIVA, QString &CuentaIIBB, QString &CuentaGanancias,
     QString &CuentaDescuento, bool EsCobranza);
 

@@ -15,6 +15,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QStyle>
 
 using namespace tarvisol;
@@ -145,14 +146,24 @@ void FrmDetalleSaldoAnterior::showEvent(QShowEvent *evento)
 
 bool FrmDetalleSaldoAnterior::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() == QEvent::ContextMenu) {
-        for (QTreeWidget *l : { ui->LvwPendientes, ui->LvwCreditos }) {
-            if (objeto != l->viewport())
-                continue;
+    for (QTreeWidget *l : { ui->LvwPendientes, ui->LvwCreditos }) {
+        if (objeto != l->viewport())
+            continue;
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            // The right button does not select: the pop-up acts on the item
+            // selected before it, and on none when there is none.
+            return static_cast<QMouseEvent *>(evento)->button() == Qt::RightButton;
+        case QEvent::ContextMenu: {
             const auto *menu = static_cast<QContextMenuEvent *>(evento);
             if (menu->reason() == QContextMenuEvent::Mouse)
                 Reimprime(l, menu->pos());
             return true;
+        }
+        default:
+            return false;
         }
     }
     return QWidget::eventFilter(objeto, evento);

@@ -54,8 +54,8 @@ private slots:
     void fechasComoTexto();
     void importeMostrado_data();
     void importeMostrado();
-    void cuitLibradorIlegible_data() { prueba::motoresYRespuestas_data(); }
-    void cuitLibradorIlegible();
+    void lecturaPreviaIlegible_data();
+    void lecturaPreviaIlegible();
 };
 
 // A receipt applying two invoices and a credit note, paid in cash, by an own
@@ -239,6 +239,9 @@ void tst_AuxiliarRecibos::niveles_data()
         QTest::addRow("%s medios y texto", qPrintable(m))
             << m << QStringList { "2.5", "3.5", "1.5x", "abc", "", " 1.5" }
             << QList<int> { 2, 4, 2, 0, 0, 2, 10 } << QList<int> { 2, 6, 8, 8, 8, 10, 10 };
+        QTest::addRow("%s blancos en medio", qPrintable(m))
+            << m << QStringList { "1 6", "2", " 2 ", "2", "3", "3" }
+            << QList<int> { 16, 2, 2, 2, 3, 3, 28 } << QList<int> { 16, 18, 20, 22, 25, 28, 28 };
     }
 }
 
@@ -397,12 +400,32 @@ void tst_AuxiliarRecibos::fechasComoTexto()
     QCOMPARE((QStringList { rs.Texto(0), rs.Texto(1) }), textos);
 }
 
-// The drawer's tax id setting read with a failure: told before the run's
-// transaction opens; Abort and Ignore write nothing (the rows of the run
-// before stay), Retry prints the cheque with the tax id.
-void tst_AuxiliarRecibos::cuitLibradorIlegible()
+void tst_AuxiliarRecibos::lecturaPreviaIlegible_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("respuesta");
+    for (const QString &m : prueba::motores()) {
+        for (const char *tabla : { "TA_CONFIGURACION", "TA_CUENTASIVA" }) {
+            for (const auto &[nombre, respuesta] :
+                { std::pair { "Abortar", tarvisol::vb::vbAbort },
+                    std::pair { "Ignorar", tarvisol::vb::vbIgnore },
+                    std::pair { "Reintentar", tarvisol::vb::vbRetry } }) {
+                QTest::addRow("%s, %s, %s", qPrintable(m), tabla, nombre)
+                    << m << QString::fromLatin1(tabla) << int(respuesta);
+            }
+        }
+    }
+}
+
+// The drawer's tax id setting and the withholding accounts read with a
+// failure: told in the error dialog before the run's transaction opens;
+// Abort and Ignore write nothing (the rows of the run before stay), Retry
+// reads again and prints the cheque with the tax id.
+void tst_AuxiliarRecibos::lecturaPreviaIlegible()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, tabla);
     QFETCH(int, respuesta);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
@@ -430,13 +453,17 @@ void tst_AuxiliarRecibos::cuitLibradorIlegible()
     formulas = QStringList { QString() };
     bool ok = false;
     {
-        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("\\bTA_CONFIGURACION\\b"),
-            QRegularExpression::CaseInsensitiveOption));
+        prueba::FallaDeSentencia falla(QRegularExpression(QStringLiteral("\\b") + tabla
+                + QStringLiteral("\\b"), QRegularExpression::CaseInsensitiveOption));
         ok = IMP_Recibos::GeneraAuxiliarRecibo_PagoCobranza(
             "CB", "0001", "00000007", "X", QString(), formulas, 1, -1);
-        QVERIFY(falla.Fin().fallo);
+        const tarvisol::db::RecuentoDeFallas visto = falla.Fin();
+        QVERIFY(visto.fallo);
+        if (tabla == QLatin1String("TA_CUENTASIVA"))
+            QCOMPARE(visto.contadas, quint64(respuesta == tarvisol::vb::vbRetry ? 2 : 1));
     }
     QCOMPARE(avisos.mostrados.size(), 1);
+    QCOMPARE(avisos.mostrados.first().botones & 7, int(tarvisol::vb::vbAbortRetryIgnore));
     QVERIFY(!cajaEnTransaccion);
     QVERIFY(!g.EnTransaccion());
     QCOMPARE(ok, respuesta == tarvisol::vb::vbRetry);

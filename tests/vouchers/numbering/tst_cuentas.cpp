@@ -473,41 +473,92 @@ void tst_Cuentas::reimpresion()
 void tst_Cuentas::menuConElBotonDerecho_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<int>("razon");
-    QTest::addColumn<int>("menus");
+    QTest::addColumn<QString>("forma"); // "raton" a real right press; "tecla" the menu key
+    QTest::addColumn<int>("elegida"); // the row selected before (-1 none)
+    QTest::addColumn<int>("pulsada"); // the row under the pointer
+    QTest::addColumn<int>("menus"); // pop-ups per list, each reprinting the selected row
     for (const QString &m : prueba::motores()) {
-        QTest::addRow("%s: botón derecho", qPrintable(m)) << m << int(QContextMenuEvent::Mouse) << 1;
-        QTest::addRow("%s: tecla de menú", qPrintable(m))
-            << m << int(QContextMenuEvent::Keyboard) << 0;
+        const auto fila = [&m](const char *caso) -> QTestData & {
+            return QTest::newRow(qPrintable(m + QStringLiteral(": ") + QString::fromUtf8(caso)))
+                << m;
+        };
+        fila("botón derecho sobre la fila elegida") << "raton" << 0 << 0 << 1;
+        fila("botón derecho sobre otra fila") << "raton" << 0 << 1 << 1;
+        fila("botón derecho sin fila elegida") << "raton" << -1 << 1 << 0;
+        fila("tecla de menú") << "tecla" << 0 << 0 << 0;
     }
 }
 
-// The reprint pop-up comes with the mouse's right button on a list, not with
-// the keyboard's menu key.
+// The reprint pop-up comes with the mouse's right button pressed on a list,
+// not with the keyboard's menu key; the press selects nothing, so the
+// voucher reprinted is the one selected before it, and without one there is
+// no pop-up.
 void tst_Cuentas::menuConElBotonDerecho()
 {
     QFETCH(QString, motor);
-    QFETCH(int, razon);
+    QFETCH(QString, forma);
+    QFETCH(int, elegida);
+    QFETCH(int, pulsada);
     QFETCH(int, menus);
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     const prueba::CierraSesionGlobal cierra;
-    QVERIFY(preparaCliente(ModGlobal::BaseDatos()));
+    ClsBaseDatos &g = ModGlobal::BaseDatos();
+    for (const char *tc : { "FC", "NC" }) {
+        for (const char *numero : { "00000010", "00000011" }) {
+            const bool debito = QLatin1String(tc) == QLatin1String("FC");
+            QVERIFY(debito
+                    ? impago(g, "VE_CPTES_IMPAGOS", "C1", tc, "0001", numero, "X", 100, 0, "1")
+                    : credito(g, "VE_CPTES_CREDITOS_PENDIENTES", "C1", tc, numero, 40));
+            prueba::Cpte c;
+            c.tc = QLatin1String(tc);
+            c.id = QStringLiteral("0001") + QLatin1String(numero) + QStringLiteral("X");
+            c.nombre = QStringLiteral("Cliente");
+            QVERIFY(prueba::InsertaCpte(g, c));
+        }
+    }
     int abiertos = 0;
-    FrmMenus::EstableceFuncionEmergente([&abiertos](QMenu *, const QPoint &) { ++abiertos; });
+    FrmMenus::EstableceFuncionEmergente([&abiertos](QMenu *menu, const QPoint &) {
+        ++abiertos;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == QLatin1String("Reimprimir Comprobante por Pantalla"))
+                a->trigger();
+        }
+    });
+    QStringList reimpresos;
+    FrmDetalleSaldoAnterior::EstableceImpresion(
+        [&reimpresos](const ReimpresionComprobante &r) { reimpresos << r.TC + r.SucNroLetra; });
     FrmDetalleSaldoAnterior v;
     v.pCuenta = QStringLiteral("C1");
-    v.Carga();
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
     for (const char *nombre : { "LvwPendientes", "LvwCreditos" }) {
         auto *l = v.findChild<QTreeWidget *>(QLatin1String(nombre));
-        l->setCurrentItem(l->topLevelItem(0));
-        const auto motivo = QContextMenuEvent::Reason(razon);
-        // The mouse's event reaches the list's inside, the key's the list.
-        QWidget *destino = motivo == QContextMenuEvent::Mouse ? l->viewport() : l;
-        QContextMenuEvent e(motivo, QPoint(5, 5), l->viewport()->mapToGlobal(QPoint(5, 5)));
-        QApplication::sendEvent(destino, &e);
+        QCOMPARE(l->topLevelItemCount(), 2);
+        abiertos = 0;
+        reimpresos.clear();
+        l->clearSelection();
+        l->setCurrentItem(elegida < 0 ? nullptr : l->topLevelItem(elegida));
+        const QList<QTreeWidgetItem *> antes = l->selectedItems();
+        QCOMPARE(antes.size(), elegida < 0 ? 0 : 1);
+        if (forma == QLatin1String("raton")) {
+            const QPoint punto = l->viewport()->mapTo(
+                &v, l->visualItemRect(l->topLevelItem(pulsada)).center());
+            QTest::mousePress(v.windowHandle(), Qt::RightButton, {}, punto);
+            QTest::mouseRelease(v.windowHandle(), Qt::RightButton, {}, punto);
+        } else {
+            QContextMenuEvent e(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                l->viewport()->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(l, &e);
+        }
+        QCOMPARE(abiertos, menus);
+        QCOMPARE(l->selectedItems(), antes);
+        const QString clave = elegida < 0
+            ? QString()
+            : l->topLevelItem(elegida)->data(0, Qt::UserRole).toString();
+        QCOMPARE(reimpresos,
+            menus ? QStringList { clave.left(4).trimmed() + clave.mid(4, 13) } : QStringList());
     }
-    QCOMPARE(abiertos, 2 * menus);
 }
 
 void tst_Cuentas::chequesEnCartera_data()

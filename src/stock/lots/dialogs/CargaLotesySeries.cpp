@@ -311,14 +311,18 @@ void CargaLotesySeries::MueveTrasEnter()
         g.Col = 3;
 }
 
+// The fixed columns hold each row's lot and serial number, the key its
+// quantity is packed under: the buttons leave them alone.
 void CargaLotesySeries::LlenarDemasCeldas()
 {
-    LlenaHaciaAbajo(MSFlexGrid1);
+    if (MSFlexGrid1.Col >= ColumnasFijas())
+        LlenaHaciaAbajo(MSFlexGrid1);
 }
 
 void CargaLotesySeries::BlanquearCeldas()
 {
-    BlanqueaHaciaAbajo(MSFlexGrid1, QString());
+    if (MSFlexGrid1.Col >= ColumnasFijas())
+        BlanqueaHaciaAbajo(MSFlexGrid1, QString());
 }
 
 double CargaLotesySeries::SumaFilas(int MenosCual) const

@@ -128,13 +128,23 @@ void DialogoLotes::Refresca()
     const int columna = g.Col;
     comprobantes::VuelcaEnTabla(g, *MSFlexGrid1, logicalDpiX());
     const QColor fijo = palette().color(QPalette::Button);
+    const QColor textoFijo = palette().color(QPalette::ButtonText);
     for (int f = 0; f < MSFlexGrid1->rowCount(); ++f) {
         for (int c = 0; c < MSFlexGrid1->columnCount(); ++c) {
             QTableWidgetItem *item = MSFlexGrid1->item(f, c);
             if (!celdaEditable(f + 1, c))
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (c < columnasFijas())
+            if (c < columnasFijas()) {
+                // A fixed column never becomes current: neither a click nor
+                // the arrow keys stop on it, so the toolbar's buttons, which
+                // act on the current column, never copy a row's key (its lot,
+                // serial number or position) over the rows below it. Its
+                // text keeps the normal colour.
+                item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
                 item->setBackground(fijo);
+                if (!item->data(Qt::ForegroundRole).isValid())
+                    item->setForeground(textoFijo);
+            }
             if (g.ColAlignment(c) == 3)
                 item->setTextAlignment(Qt::AlignCenter);
         }
