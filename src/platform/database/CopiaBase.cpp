@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QSysInfo>
 #include <QDir>
@@ -812,11 +813,12 @@ QString archivoDeVerificacion(const QString &archivo, const QString &que)
 }
 
 // The scratch database of a PostgreSQL check, named after the check's list
-// (its witness): the machine's name, for whoever reads the server's list
-// of databases, and the list's own name, which carries its writer, in
-// short. A clean-up drops it only once the list went as a file whose
-// writer is gone (LimpiaRestosVerificacion).
-QString baseDePrueba(const QString &testigo)
+// (its witness, whose path its comment holds): the machine's name, for
+// whoever reads the server's list of databases, and the list's path, which
+// carries its writer, in short. A clean-up drops it only once the list went
+// as a file whose writer is gone (LimpiaRestosVerificacion).
+// The first part of the name of this machine's scratch databases.
+QString prefijoDePrueba()
 {
     QString maquina;
     for (const QChar c : QSysInfo::machineHostName().toLower()) {
@@ -826,10 +828,15 @@ QString baseDePrueba(const QString &testigo)
             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             maquina += c;
     }
-    const QByteArray huella = QCryptographicHash::hash(
-        QFile::encodeName(QFileInfo(testigo).fileName()), QCryptographicHash::Sha256);
     return QStringLiteral("tarvisol_verifica_") + (maquina.isEmpty() ? QStringLiteral("x") : maquina)
-        + QLatin1Char('_') + QString::fromLatin1(huella.toHex().left(20));
+        + QLatin1Char('_');
+}
+
+QString baseDePrueba(const QString &testigo)
+{
+    const QByteArray huella = QCryptographicHash::hash(
+        QFile::encodeName(QFileInfo(testigo).absoluteFilePath()), QCryptographicHash::Sha256);
+    return prefijoDePrueba() + QString::fromLatin1(huella.toHex().left(20));
 }
 
 ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
@@ -860,10 +867,14 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             QSqlQuery q(db);
             creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
                 + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
-            // It gets the company's data: only its maker connects.
-            if (creada)
+            // It gets the company's data: only its maker connects. It names
+            // its witness, for the clean-up.
+            if (creada) {
                 q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
                     + QStringLiteral(" FROM PUBLIC"));
+                q.exec(QStringLiteral("COMMENT ON DATABASE ") + base + QStringLiteral(" IS ")
+                    + s.ValorSQL(QFileInfo(lista.Temporal()).absoluteFilePath()));
+            }
             if (!creada)
                 fallaDelServidor(r,
                     QStringLiteral("No se pudo crear la base de prueba con el login ")
@@ -1347,16 +1358,22 @@ void LimpiaSobrantes(const QString &carpeta)
 bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan,
                               QStringList *inciertas)
 {
-    // The checks' scratch files: those whose check is gone go, and with
-    // each PostgreSQL check's list, its scratch database, which is named
-    // after it. Whatever else the sweep proves gone maps to no database.
-    QSet<QString> muertas;
-    if (!carpeta.trimmed().isEmpty()) {
-        const QSet<QString> antes = nombresEn(carpeta);
-        LimpiaSobrantes(carpeta);
-        for (const QString &n : antes - nombresEn(carpeta))
-            muertas.insert(baseDePrueba(n));
-    }
+    // Each folder swept once: what was there before and after. A scratch
+    // database goes only when its check's list was there and the sweep
+    // removed it: the whole-file writer's proof that it was this user's, of
+    // this machine, of a process that is gone, and unlocked.
+    QHash<QString, QPair<QSet<QString>, QSet<QString>>> barridas;
+    const auto barre = [&](const QString &enCarpeta) {
+        const QString c = QDir::cleanPath(QDir(enCarpeta).absolutePath());
+        if (!barridas.contains(c)) {
+            const QSet<QString> antes = nombresEn(c);
+            LimpiaSobrantes(c);
+            barridas.insert(c, { antes, nombresEn(c) });
+        }
+        return barridas.value(c);
+    };
+    if (!carpeta.trimmed().isEmpty())
+        barre(carpeta);
     if (s.motor() != Motor::PostgreSQL || !s.Conectado())
         return true;
     bool ok = true;
@@ -1367,19 +1384,30 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QSt
         // Its failure is told by what is left: the caller names it.
         ResultadoCopia sinMotivo;
         if (abrePropia(db, s, 7200, sinMotivo)) {
-            QStringList restos;
-            ok = primeraColumna(db,
-                     QStringLiteral("SELECT d.datname FROM pg_database d "
-                                    "JOIN pg_roles r ON r.oid = d.datdba "
-                                    "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
-                                    "AND r.rolname = current_user ORDER BY 1"),
-                     {}, restos, sinMotivo, QString(), s.Destino());
-            for (const QString &base : std::as_const(restos)) {
-                // One whose check cannot be proven gone (another machine's,
-                // another folder's, or older than these names) may be in
-                // use: it is left, and named.
-                if (!muertas.contains(base)) {
-                    if (inciertas)
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral(
+                "SELECT d.datname, pg_catalog.shobj_description(d.oid, 'pg_database') "
+                "FROM pg_catalog.pg_database d JOIN pg_catalog.pg_roles r ON r.oid = d.datdba "
+                "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
+                "AND r.rolname = current_user ORDER BY 1"));
+            QList<QPair<QString, QString>> restos;
+            while (ok && q.next())
+                restos.append({ q.value(0).toString(), q.value(1).toString() });
+            for (const auto &[base, testigo] : std::as_const(restos)) {
+                // Its witness, as the check named it; a comment that names
+                // another file proves nothing.
+                const bool suyo = QDir::isAbsolutePath(testigo) && baseDePrueba(testigo) == base;
+                const QFileInfo info(testigo);
+                const auto visto = suyo ? barre(info.absolutePath())
+                                        : QPair<QSet<QString>, QSet<QString>>();
+                const bool estaba = suyo && visto.first.contains(info.fileName());
+                const bool esta = suyo && visto.second.contains(info.fileName());
+                if (!estaba || esta) {
+                    // Its check lives on this machine (its list is there,
+                    // locked); or it cannot be proven gone: another
+                    // machine's, one whose list is not to be found, one
+                    // named before checks named their list. Left, and named.
+                    if (!(esta && base.startsWith(prefijoDePrueba())) && inciertas)
                         *inciertas << base;
                     continue;
                 }
