@@ -648,6 +648,20 @@ QString motivoRetenida(QSqlDatabase &db, const ClsBaseDatos &s, bool vencida)
         + QStringLiteral(". ") + RemedioRetenciones(quien);
 }
 
+// Whether the file is a copy in pg_dump's custom format, by its mark: a
+// file that is none is told as such, whatever language pg_restore speaks.
+bool esCopiaPostgres(const QString &archivo)
+{
+    int error = 0;
+    const int fd = abreParaLeer(archivo, error);
+    if (fd < 0)
+        return false;
+    char marca[5] {};
+    const ssize_t n = ::read(fd, marca, sizeof marca);
+    ::close(fd);
+    return n == 5 && std::memcmp(marca, "PGDMP", 5) == 0;
+}
+
 // Why a client program (pg_dump, pg_restore) that wrote `archivo` or read
 // it with the session's server stopped, in the program's own words: what
 // it did not get to start or finish in time (`propio`), the file (a full
@@ -702,6 +716,16 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
                     ArgumentosPgDump(s, snapshot, archivo, extensiones), entornoPostgres(s),
                     limiteSeg, &salida, &propio);
+                // A copy small enough to stay in pg_dump's buffers is written
+                // when it closes the file, and that write's failure goes
+                // untold: what is no copy of pg_dump's is none.
+                if (r.ok && !esCopiaPostgres(archivo)) {
+                    r.ok = false;
+                    propio = causaAlEscribir(archivo);
+                    if (propio.isEmpty())
+                        propio = QStringLiteral("pg_dump la dejó incompleta; lo que dijo quedó en "
+                                                "el registro de errores.");
+                }
                 volcado = !r.ok;
                 if (!r.ok) {
                     // pg_dump's lines are in its own language and name its
@@ -787,20 +811,6 @@ bool listaSinEsquemaPublico(const QString &archivo, sistema::ArchivoEntero &comp
         return false;
     }
     return true;
-}
-
-// Whether the file is a copy in pg_dump's custom format, by its mark: a
-// file that is none is told as such, whatever language pg_restore speaks.
-bool esCopiaPostgres(const QString &archivo)
-{
-    int error = 0;
-    const int fd = abreParaLeer(archivo, error);
-    if (fd < 0)
-        return false;
-    char marca[5] {};
-    const ssize_t n = ::read(fd, marca, sizeof marca);
-    ::close(fd);
-    return n == 5 && std::memcmp(marca, "PGDMP", 5) == 0;
 }
 
 // The check's scratch files, made by the whole-file writer beside the copy:
@@ -1224,7 +1234,9 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
                                        : QStringLiteral("%1 fallas").arg(n);
                 if (!tablas.isEmpty())
                     hallo += (hallo.isEmpty() ? QStringLiteral("fallas") : QString())
-                        + QStringLiteral(" en las tablas ") + tablas.join(QStringLiteral(", "));
+                        + (tablas.size() == 1 ? QStringLiteral(" en la tabla ")
+                                              : QStringLiteral(" en las tablas "))
+                        + tablas.join(QStringLiteral(", "));
                 r.motivo = QStringLiteral("La copia ") + nombreCopia
                     + QStringLiteral(" está dañada: la comprobación de integridad de SQLite ")
                     + (hallo.isEmpty() ? QString() : QStringLiteral("halló ") + hallo)
