@@ -723,7 +723,7 @@ void AnotaSinCopia(const QString &motivo)
         true);
 }
 
-void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases)
+void LimpiaRestos(const QString &destino)
 {
     // Every clean-up goes by the whole-file writer's rule: only this user's
     // files of this machine whose writer is gone and unlocked go (another
@@ -744,7 +744,6 @@ void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases
             QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
                            "interrumpida (")
                 + ModGlobal::BaseDatos().Destino() + QLatin1Char(')'));
-    Q_UNUSED(bases);
     // Each holds a copy of the company's data, on the server: the user is
     // told, once for each.
     static QSet<QString> dichas;
@@ -914,7 +913,7 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
         if (estadistica)
             bases << estadistica;
     }
-    LimpiaRestos(destino, bases);
+    LimpiaRestos(destino);
     QStringList hechos;
     int tablas = 0;
     for (db::ClsBaseDatos *b : bases) {

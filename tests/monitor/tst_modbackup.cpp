@@ -2277,7 +2277,7 @@ void TstModBackup::copiaDetenida()
                     + sinPar.first().toUtf8() + '\n');
         }
         // The next run's start.
-        ModBackup::LimpiaRestos(ClsUtilidades::AgregaBarra(destino), {});
+        ModBackup::LimpiaRestos(ClsUtilidades::AgregaBarra(destino));
         QVERIFY2(copiasConSuSuma(destino), donde.constData());
         for (const QFileInfo &c : QDir(destino).entryInfoList({ "*.bak" }, QDir::Files)) {
             QString salida;

@@ -880,10 +880,12 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             // It gets the company's data: only its maker connects. It names
             // its witness, for the clean-up.
             if (creada) {
-                q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
-                    + QStringLiteral(" FROM PUBLIC"));
-                q.exec(QStringLiteral("COMMENT ON DATABASE ") + base + QStringLiteral(" IS ")
-                    + s.ValorSQL(QFileInfo(lista.Temporal()).absoluteFilePath()));
+                const bool dicha = q.exec(QStringLiteral("BEGIN"))
+                    && q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
+                        + QStringLiteral(" FROM PUBLIC"))
+                    && q.exec(QStringLiteral("COMMENT ON DATABASE ") + base + QStringLiteral(" IS ")
+                        + s.ValorSQL(QFileInfo(lista.Temporal()).absoluteFilePath()));
+                q.exec(dicha ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
             }
             if (!creada)
                 fallaDelServidor(r,
