@@ -40,8 +40,25 @@ __attribute__((constructor)) static void inicia(void)
         snprintf(registro, sizeof registro, "%s", r);
     en = n ? atol(n) : 0;
     parar = s && strcmp(s, "STOP") == 0;
-    /* pg_dump, pg_restore and the shells the program starts are not cut. */
-    unsetenv("LD_PRELOAD");
+    /* pg_dump, pg_restore and the shells the program starts are not cut;
+     * what else is preloaded (a clock of the tests') stays theirs. */
+    const char *precargas = getenv("LD_PRELOAD");
+    if (precargas) {
+        char resto[8192] = "";
+        char copia[8192];
+        snprintf(copia, sizeof copia, "%s", precargas);
+        for (char *p = strtok(copia, " :"); p; p = strtok(NULL, " :")) {
+            if (strstr(p, "corte_llamadas"))
+                continue;
+            if (resto[0])
+                strncat(resto, " ", sizeof resto - strlen(resto) - 1);
+            strncat(resto, p, sizeof resto - strlen(resto) - 1);
+        }
+        if (resto[0])
+            setenv("LD_PRELOAD", resto, 1);
+        else
+            unsetenv("LD_PRELOAD");
+    }
 }
 
 static void cuenta_llamada(const char *que, const char *ruta)

@@ -391,7 +391,10 @@ void TstModBackup::corre(QProcess &p, prueba::BaseDePrueba &b, const QString &de
     const QString &carpeta, int en, bool parar, const QString &con, const QString &registro)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LD_PRELOAD", QStringLiteral(CORTE_LLAMADAS));
+    // Beside what else is preloaded (the clock of scripts/pruebas-en-fecha.sh).
+    const QString otras = env.value(QStringLiteral("LD_PRELOAD"));
+    env.insert("LD_PRELOAD",
+        QStringLiteral(CORTE_LLAMADAS) + (otras.isEmpty() ? QString() : ' ' + otras));
     env.insert("CORTE_CARPETA", QDir(carpeta).absolutePath() + '/');
     env.insert("CORTE_EN", QString::number(en));
     env.insert("CORTE_SENAL", parar ? "STOP" : "KILL");
