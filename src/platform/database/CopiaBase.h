@@ -69,14 +69,18 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
 void LimpiaSobrantes(const QString &carpeta);
 
 // Removes what an interrupted check left: its scratch files in `carpeta`
-// (LimpiaSobrantes), and on PostgreSQL the scratch database of each check
-// whose list went so, named after it (the sessions of that login still in
-// one are ended, an autovacuum worker is waited for, a few times over). A
-// scratch database of the session's login whose check cannot be proven
-// gone so (another machine's, one of a check beside another folder, one
-// named before checks named theirs after their list) is left: its name
-// goes to `inciertas`. False when a left-over could not be removed;
-// `quedan` gets the names of the scratch databases left so.
+// (LimpiaSobrantes), and on PostgreSQL the scratch databases of the
+// session's login whose check's list, which each one's comment names, was
+// there and went in that sweep (or in the sweep of the list's own folder):
+// the whole-file writer's proof that the check ran on this machine and its
+// process is gone. Those are dropped (the sessions of that login still in
+// one are ended, an autovacuum worker is waited for, a few times over). One
+// whose list is still there, locked by a live check of this machine, is
+// left alone; any other that cannot be proven gone so (another machine's,
+// one whose list is not to be found, one named before checks named theirs
+// after their list) is left, its name in `inciertas`. False when a
+// left-over could not be removed; `quedan` gets the names of the scratch
+// databases left so.
 bool LimpiaRestosVerificacion(const ClsBaseDatos &sesion, const QString &carpeta,
                               QStringList *quedan = nullptr, QStringList *inciertas = nullptr);
 
