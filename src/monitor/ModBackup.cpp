@@ -728,9 +728,10 @@ void LimpiaRestos(const QString &destino)
     // run's, live or on another machine, never do). A copy and its digest
     // left apart come together first.
     reparaPares(destino);
-    const QString nube = ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed();
-    if (!nube.isEmpty() && QFileInfo(nube).isDir())
-        db::LimpiaSobrantes(nube);
+    // The cloud folder is the user's own: what a stopped run left there
+    // goes when the next run writes that archive again (the writer removes
+    // what writers that are gone left of the file it writes), and nothing
+    // else there is looked at.
     db::LimpiaSobrantes(CarpetaTemporal());
     // The checks' scratch files beside the copies and, with them, the
     // scratch databases named after them. Every check's database is made

@@ -95,7 +95,8 @@ QString ArchivoSuma(const QString &copia);
 // Removes what an interrupted run left, by the whole-file writer's rule
 // alone (this user's files, of this machine, of a process that is gone,
 // unlocked; never by a name's shape): the temporaries beside the copies in
-// `destino` and in the cloud folder, the archives in the temporary folder,
+// `destino`, the archives in the temporary folder (the cloud folder's go
+// when the next run writes that archive again),
 // the scratch files of interrupted checks and the scratch databases named
 // after them. A copy whose run stopped between putting it in place and
 // putting its digest beside it gets that digest first. A scratch database

@@ -402,6 +402,9 @@ void TstModBackup::corre(QProcess &p, prueba::BaseDePrueba &b, const QString &de
         env.insert("CORTE_NOMBRE", con);
     if (!registro.isEmpty())
         env.insert("CORTE_REGISTRO", registro);
+    // The clock the test set (RelojLocal), for the server's session too.
+    if (qEnvironmentVariableIsSet("TZ"))
+        env.insert("PGTZ", qEnvironmentVariable("TZ"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(AYUDANTE_COPIA),
@@ -1050,8 +1053,9 @@ void TstModBackup::restauracionRechazada()
 }
 
 // A backup killed half-way through its cloud copy left its archives there
-// and in the temporary folder; the next run removes them and leaves only
-// the copies, their digests and the folder's lock file. What only looks
+// and in the temporary folder; the next run removes them (the cloud
+// folder's as it writes that archive again) and leaves only the copies,
+// their digests and the folder's lock file. What only looks
 // alike stays: an earlier release's temporaries and check folders (nobody
 // can tell whose they are, nor whether their writer is gone), the user's
 // own files, and on PostgreSQL a scratch database named as an earlier
@@ -1063,6 +1067,10 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Both runs on one day: the next run's archive is the one the stopped
+    // run left on its way.
+    RelojLocal reloj;
+    QVERIFY(reloj.fija(s, QTime(12, 0)));
     const QString destino = b.carpeta + QStringLiteral("/copias");
     const QString nube = b.carpeta + QStringLiteral("/nube");
     QVERIFY(QDir().mkpath(destino));
