@@ -708,10 +708,16 @@ bool CopiaDelDia(const QDate &dia)
         return false;
     const QString copia = ClsUtilidades::AgregaBarra(destino) + NombreBase(ModGlobal::BaseDatos())
         + QLatin1Char('_') + NombreDia(dia) + QStringLiteral(".bak");
-    // The digest is written once the copy passed its check, and last
-    // week's goes before the copy is replaced.
+    // The digest is written once the copy passed its check, and takes its
+    // place right after the copy: one of that day that names the copy
+    // tells that the day's copy was made and checked.
     const QFileInfo suma(ArchivoSuma(copia));
-    return QFileInfo(copia).isFile() && suma.isFile() && suma.lastModified().date() == dia;
+    if (!QFileInfo(copia).isFile() || !suma.isFile() || suma.lastModified().date() != dia)
+        return false;
+    int error = 0;
+    const QByteArray linea = sistema::LeeArchivo(suma.absoluteFilePath(), &error);
+    return error == 0
+        && linea.mid(64) == "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
 }
 
 void AnotaSinCopia(const QString &motivo)

@@ -2320,8 +2320,14 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     prueba::BaseDePrueba b(motor);
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
+    RelojLocal reloj;
+    QVERIFY(reloj.fija(ModGlobal::BaseDatos(), QTime(12, 0)));
     const QString destino = b.carpeta + QStringLiteral("/copias");
     QVERIFY(QDir().mkpath(destino));
+    // The machine's folder, where the monitor's tick asks after the day's copy.
+    ModGlobal::GrabaDfg(ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"),
+        destino);
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
     // The first run, stopped while it checks its copy.
     QProcess primera;
     corre(primera, b, destino, destino, 1, true, QStringLiteral("verifica."));
@@ -2348,6 +2354,7 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     estado = leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux);
 
     QVERIFY(!ModBackup::RealizarBackup(destino));
+    QVERIFY(!ModBackup::CopiaDelDia(hoy));
     QCOMPARE(m_avisos.size(), 1);
     QVERIFY2(m_avisos.first().contains(QStringLiteral("otra se está haciendo en la carpeta "))
             && m_avisos.first().contains(destino)
@@ -2369,6 +2376,16 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     QVERIFY2(restaura(b, { "comprueba", destino + '/' + copias.first() }, &salida) == 0,
         qPrintable(salida));
     QCOMPARE(sobrantes(destino), QStringList());
+    // The day's copy, made and checked, as the tick asks after it; not with
+    // a digest that names another copy.
+    QVERIFY(ModBackup::CopiaDelDia(hoy));
+    const QString suma = ModBackup::ArchivoSuma(destino + '/' + copias.first());
+    QFile f(suma);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray linea = f.readAll();
+    f.close();
+    QVERIFY(sistema::GrabaArchivoEntero(suma, linea.left(66) + "otra_lunes.bak\n"));
+    QVERIFY(!ModBackup::CopiaDelDia(hoy));
 }
 
 // Another machine's check in a shared backup folder, cut short or still at
