@@ -347,7 +347,8 @@ public:
             fd = ::open(nombre.constData(), O_RDONLY | flags);
         struct stat st {};
         if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            const int error = fd < 0 ? errno : S_ISREG(st.st_mode) ? errno : sistema::ErrorDeClase(st.st_mode);
+            const int error = fd < 0 || S_ISREG(st.st_mode) ? errno
+                                                              : sistema::ErrorDeClase(st.st_mode);
             if (fd >= 0)
                 ::close(fd);
             motivo = QStringLiteral("No se puede usar ") + QDir::toNativeSeparators(ruta)
@@ -828,7 +829,8 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
                 aviso(QStringLiteral("No se hizo esta copia de seguridad: otra se está haciendo "
                                      "en la carpeta ")
                         + QDir::toNativeSeparators(destino)
-                        + (quien.isEmpty() ? QString() : QStringLiteral(" (") + quien + QLatin1Char(')'))
+                        + (quien.isEmpty() ? QString()
+                                           : QStringLiteral(" (") + quien + QLatin1Char(')'))
                         + QStringLiteral(". Esta no copia ni quita nada de la carpeta."),
                     true);
                 cerrar();

@@ -69,10 +69,10 @@ bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = fal
 
 // Whether the day's copy of the main database was made: its file for that
 // weekday in the machine's folder, with the digest a checked copy gets,
-// written that day (a copy and its digest are put in place together, one
-// right after the other, once the copy passed its check). The copy's own record, which a restart of the monitor
-// keeps and no user's login reaches, also where "ULTIMO_BCK" could not be
-// written.
+// naming it, written that day (a copy and its digest are put in place
+// together, one right after the other, once the copy passed its check).
+// The copy's own record, which a restart of the monitor keeps and no
+// user's login reaches, also where "ULTIMO_BCK" could not be written.
 bool CopiaDelDia(const QDate &dia);
 // Tells that the day's copy was not made, and why (`motivo`), in a notice
 // and the error log, and records it in "ULTIMO_BCK_ESTADO" ("ERROR", the

@@ -429,7 +429,8 @@ QString TstModBackup::pruebaCortada(prueba::BaseDePrueba &b, const QString &copi
                       .arg(real, marca)
                       .toUtf8());
     restore.close();
-    restore.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    restore.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess monitor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
@@ -456,7 +457,8 @@ QString TstModBackup::pruebaCortada(prueba::BaseDePrueba &b, const QString &copi
     ::kill(pid_t(monitor.processId()), SIGKILL);
     monitor.waitForFinished();
     // Its pg_restore ends with it.
-    if (hijo <= 0 || !QTest::qWaitFor([&] { return estadoDe(hijo).isEmpty() || estadoDe(hijo) == "Z"; }, 30000))
+    const auto ido = [hijo] { return estadoDe(hijo).isEmpty() || estadoDe(hijo) == "Z"; };
+    if (hijo <= 0 || !QTest::qWaitFor(ido, 30000))
         return QString();
     QStringList nuevas = bases();
     for (const QString &n : antes)
@@ -1133,7 +1135,8 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     const auto quitaVieja = qScopeGuard([&] {
         colgada.Desconectar();
         if (!vieja.isEmpty() && m_limpieza)
-            m_limpieza->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(vieja));
+            m_limpieza->Ejecutar(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(vieja));
     });
 
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
@@ -2260,7 +2263,8 @@ void TstModBackup::copiaDetenida()
         QProcess entera;
         corre(entera, b, destino, destino, 0, false, QString(), registro);
         QVERIFY(entera.waitForFinished(120000));
-        QVERIFY2(entera.readAll().contains("hecho"), qPrintable(QString::fromUtf8(entera.readAll())));
+        const QByteArray dijo = entera.readAll();
+        QVERIFY2(dijo.contains("hecho"), dijo.constData());
     }
     QFile lineas(registro);
     QVERIFY(lineas.open(QIODevice::ReadOnly));
@@ -2424,7 +2428,8 @@ void TstModBackup::pruebaDeOtroEquipo()
         qPrintable(deLaOtra.join(", ")));
     const auto quitaSuya = qScopeGuard([&] {
         if (!suya.isEmpty() && m_limpieza)
-            m_limpieza->Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(suya));
+            m_limpieza->Ejecutar(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(suya));
     });
 
     for (int vez = 0; vez < 2; ++vez)

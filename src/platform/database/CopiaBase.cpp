@@ -838,8 +838,8 @@ QString prefijoDePrueba()
             || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
             maquina += c;
     }
-    return QStringLiteral("tarvisol_verifica_") + (maquina.isEmpty() ? QStringLiteral("x") : maquina)
-        + QLatin1Char('_');
+    return QStringLiteral("tarvisol_verifica_")
+        + (maquina.isEmpty() ? QStringLiteral("x") : maquina) + QLatin1Char('_');
 }
 
 QString baseDePrueba(const QString &testigo)
@@ -1052,7 +1052,8 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
     if (salida)
         *salida = QString::fromLocal8Bit(p.readAllStandardError());
     if (vencido) {
-        const QString motivo = programa + QStringLiteral(" no terminó en %1 segundos").arg(limiteSeg);
+        const QString motivo
+            = programa + QStringLiteral(" no terminó en %1 segundos").arg(limiteSeg);
         if (salida)
             *salida = motivo;
         if (propio)
