@@ -6,10 +6,8 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "platform/database/Retenciones.h"
-#include "platform/firma/Firma.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/sistema/ArchivosPrivados.h"
-#include "platform/sistema/CopiaDeArchivo.h"
 #include "session/Ayudantes.h"
 #include "session/BaseEstadistica.h"
 #include "session/Configuracion.h"
@@ -22,15 +20,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tarvisol;
@@ -187,63 +188,72 @@ QString destinoDeLaMaquina()
     return leida ? destino.trimmed() : QString();
 }
 
-// Replaces `destino` by `temporal` in one step (the old file stays whole
-// until then).
-bool reemplaza(const QString &temporal, const QString &destino, QString *error)
+// The digest of a checked copy on its way to its place: written whole
+// beside the copy before the copy takes its name, and given the digest's
+// name right after. A run stopped between the two leaves it, and the next
+// run gives it its place when it is the copy's own (reparaPares).
+QString sumaPendiente(const QString &copia)
 {
-    if (std::rename(QFile::encodeName(temporal).constData(),
-            QFile::encodeName(destino).constData())
-        == 0)
-        return true;
-    if (error)
-        *error = QStringLiteral("No se pudo reemplazar ") + destino + QStringLiteral(": ")
-            + sistema::CausaDeEscritura(errno, QFileInfo(destino).absolutePath());
-    QFile::remove(temporal);
-    return false;
-}
-
-QString temporalJunto(const QString &destino)
-{
-    const QFileInfo info(destino);
+    const QFileInfo info(copia);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName()
-        + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-            QLatin1Char('0'));
+        + QStringLiteral(".sha256.pendiente");
 }
 
-// Whether a name is one of the temporaries this backup writes beside its
-// files (temporalJunto): a copy, a digest or an archive on its way, or the
-// journal SQLite keeps beside a copy while it writes it.
-bool esTemporalPropio(const QString &nombre)
+// The line of a digest file, as sha256sum writes it.
+QByteArray lineaDeSuma(const QString &copia, const QByteArray &suma)
 {
-    static const QRegularExpression patron(
-        QStringLiteral("^\\..+\\.(bak|zip|sha256)\\.[0-9a-f]{8}\\.tmp(-journal|-wal|-shm)?$"));
-    return patron.match(nombre).hasMatch();
+    return suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
 }
 
-// Removes the temporaries an interrupted run left in a folder.
-void limpiaTemporales(const QString &carpeta)
+// A name made or changed in a folder is on the disk once the folder is.
+void sincronizaCarpeta(const QString &carpeta)
 {
-    if (carpeta.trimmed().isEmpty())
-        return;
-    const QFileInfoList archivos =
-        QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &f : archivos)
-        if (esTemporalPropio(f.fileName()))
-            QFile::remove(f.absoluteFilePath());
+    const int fd = ::open(QFile::encodeName(carpeta).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
-// Writes the digest of a checked copy beside it, in the form sha256sum
-// reads, whole or not at all.
-bool escribeSuma(const QString &copia, const QByteArray &suma, QString *error)
+// Gives each copy of `carpeta` the digest a run stopped before giving it:
+// the pending digest goes to its place only when it names that copy and
+// its sum is the copy's own (it was written once the copy passed its
+// check). A pending digest of a copy that never took its name stays, to be
+// written over by the next copy of that day.
+void reparaPares(const QString &carpeta)
 {
-    const QByteArray linea
-        = suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
-    return sistema::GrabaArchivoEntero(
-        ArchivoSuma(copia), linea, error, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileInfoList copias = QDir(carpeta).entryInfoList(
+        { QStringLiteral("*.bak") }, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo &c : copias) {
+        const QString pendiente = sumaPendiente(c.absoluteFilePath());
+        if (sistema::ErrorSiNoEsArchivo(pendiente) != 0 || !QFileInfo::exists(pendiente))
+            continue;
+        int error = 0;
+        const QByteArray linea = sistema::LeeArchivo(pendiente, &error);
+        if (error != 0)
+            continue;
+        const QByteArray suma = QByteArray::fromHex(linea.left(64));
+        if (suma.size() != 32 || linea != lineaDeSuma(c.absoluteFilePath(), suma)
+            || db::Sha256Hex(c.absoluteFilePath()).toLatin1() != suma.toHex())
+            continue;
+        const QString final = ArchivoSuma(c.absoluteFilePath());
+        if (sistema::ErrorSiNoEsArchivo(final) == 0
+            && std::rename(QFile::encodeName(pendiente).constData(),
+                   QFile::encodeName(final).constData())
+                == 0) {
+            sincronizaCarpeta(carpeta);
+            ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+                QStringLiteral("La copia ") + c.absoluteFilePath()
+                    + QStringLiteral(" recuperó la suma de su comprobación, que una copia "
+                                     "interrumpida no llegó a poner a su lado."));
+        }
+    }
 }
 
 // The engine's own words of a failed copy or check go to the error log
-// only: the server's are in its language, SQLite's in English.
+// only: the server's are in its language, SQLite's in English, pg_dump's
+// in its own.
 void anotaDetalle(const db::ResultadoCopia &r)
 {
     if (!r.ok && !r.detalle.isEmpty())
@@ -252,10 +262,25 @@ void anotaDetalle(const db::ResultadoCopia &r)
 }
 
 // One database copied, checked against the source and put in place with
-// its digest beside it; the motive of a failure.
+// its digest beside it; the motive of a failure. The copy is written under
+// a name of the whole-file writer's beside its place (it carries this
+// machine and process, and is locked while the run lives: no other run's
+// clean-up takes it). Last week's copy and its digest stay a pair until the
+// new copy and its digest take their places, one right after the other.
 QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
 {
-    const QString temporal = temporalJunto(final);
+    const QString suma = ArchivoSuma(final);
+    // What is no file at the digest's name would leave the new copy without
+    // its digest once it took its place: nothing is copied.
+    if (const int otro = sistema::ErrorSiNoEsArchivo(suma))
+        return QStringLiteral("No se puede poner la suma de la copia en ")
+            + QDir::toNativeSeparators(suma) + QStringLiteral(": ")
+            + sistema::CausaDeLectura(otro);
+    const QFileDevice::Permissions privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    sistema::ArchivoEntero nueva(final, privado);
+    const QString temporal = nueva.Temporal();
+    if (temporal.isEmpty())
+        return nueva.Motivo();
     db::ResultadoCopia copia = db::CopiaBaseDatos(base, temporal);
     anotaDetalle(copia);
     if (!copia.ok)
@@ -265,19 +290,101 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     const db::ResultadoCopia prueba =
         db::VerificaCopia(base, temporal, copia, 7200, &ModGlobal::BaseDatos());
     anotaDetalle(prueba);
-    if (!prueba.ok) {
-        QFile::remove(temporal);
+    if (!prueba.ok)
         return QStringLiteral("la copia no pasó la prueba de restauración: ") + prueba.motivo;
-    }
     tablas += copia.filas.size();
     QString error;
-    // The digest of last week's file goes first: a copy never sits beside
-    // a digest that would call it good while it is not the one checked.
-    QFile::remove(ArchivoSuma(final));
-    if (!reemplaza(temporal, final, &error) || !escribeSuma(final, prueba.suma, &error))
+    const QString pendiente = sumaPendiente(final);
+    if (!sistema::GrabaArchivoEntero(pendiente, lineaDeSuma(final, prueba.suma), &error, privado))
         return error;
+    if (!nueva.Termina())
+        return nueva.Motivo();
+    // Nothing between the two: a stop here leaves the new copy with last
+    // week's digest, and the next run gives it its own (reparaPares).
+    if (std::rename(QFile::encodeName(pendiente).constData(), QFile::encodeName(suma).constData())
+        != 0) {
+        const int causa = errno;
+        return QStringLiteral("No se pudo poner la suma de la copia en ")
+            + QDir::toNativeSeparators(suma) + QStringLiteral(": ")
+            + sistema::CausaDeEscritura(causa, QFileInfo(suma).absolutePath());
+    }
+    sincronizaCarpeta(QFileInfo(final).absolutePath());
     return QString();
 }
+
+// One backup run at a time in a backup folder, whoever starts it (the same
+// user's second monitor, another user sharing the folder, another machine
+// on a shared drive): a lock on a file of the folder, held by the running
+// process for the whole run and let go when it ends, however it ends. The
+// file stays; it says who took it last, for the run that finds it held.
+class TurnoDeCarpeta
+{
+public:
+    ~TurnoDeCarpeta()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // False when another run holds it (`ocupada`), with what it says of
+    // itself in `quien`, or when it cannot be had (`motivo`).
+    bool Toma(const QString &carpeta, bool &ocupada, QString &quien, QString &motivo)
+    {
+        ocupada = false;
+        const QString ruta = carpeta + QStringLiteral(".tarvisol-copia-en-curso");
+        const QByteArray nombre = QFile::encodeName(ruta);
+        if (const int otro = sistema::ErrorSiNoEsArchivo(ruta)) {
+            motivo = QStringLiteral("No se puede usar ") + QDir::toNativeSeparators(ruta)
+                + QStringLiteral(", el turno de las copias de la carpeta: ")
+                + sistema::CausaDeLectura(otro);
+            return false;
+        }
+        // Readable by all: another user's run sharing the folder must be able
+        // to ask for the lock. It tells no secret.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::open(nombre.constData(), O_RDWR | O_CREAT | flags, 0644);
+        bool escribe = fd >= 0;
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(nombre.constData(), O_RDONLY | flags);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            const int error = fd < 0 || S_ISREG(st.st_mode) ? errno
+                                                              : sistema::ErrorDeClase(st.st_mode);
+            if (fd >= 0)
+                ::close(fd);
+            motivo = QStringLiteral("No se puede usar ") + QDir::toNativeSeparators(ruta)
+                + QStringLiteral(", el turno de las copias de la carpeta: ")
+                + sistema::CausaDeEscritura(error, carpeta);
+            return false;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                ocupada = true;
+                int error = 0;
+                quien = QString::fromUtf8(sistema::LeeArchivo(ruta, &error).left(300))
+                            .simplified();
+            }
+            ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        if (escribe && st.st_uid == ::geteuid()) {
+            ::fchmod(fd, 0644);
+            const QByteArray dice = (QStringLiteral("equipo ") + ClsInfoSistema::NombreMaquina()
+                + QStringLiteral(", usuario ") + qEnvironmentVariable("USER")
+                + QStringLiteral(", proceso ") + QString::number(::getpid())
+                + QStringLiteral(", desde ")
+                + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                + QLatin1Char('\n'))
+                                        .toUtf8();
+            if (::ftruncate(fd, 0) == 0)
+                ::pwrite(fd, dice.constData(), size_t(dice.size()), 0);
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+};
 
 // The statistics database as its copy reads it: the statistics session
 // itself on SQLite; on a server a session of the database's owner (made in
@@ -330,22 +437,6 @@ db::ClsBaseDatos *sesionEstadistica(std::unique_ptr<db::ClsBaseDatos> &propia, Q
         + base.Usuario + QStringLiteral(": ")
         + (propia->Errors().Count() ? propia->Errors().Item(0).Description : QString());
     return nullptr;
-}
-
-// The archives are made in a folder of this run's own inside the
-// temporary folder: mkdtemp makes it new and readable by its owner only,
-// so no other user can have put a file or a link at an archive's name.
-const char PrefijoCarpetaZip[] = "tarvisol-nube-";
-
-// Removes the archive folders an interrupted run of this user left.
-void limpiaCarpetasZip()
-{
-    const QFileInfoList restos = QDir(CarpetaTemporal())
-        .entryInfoList({ QLatin1String(PrefijoCarpetaZip) + QStringLiteral("??????") },
-            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo &d : restos)
-        if (d.ownerId() == ::geteuid())
-            QDir(d.absoluteFilePath()).removeRecursively();
 }
 
 } // namespace
@@ -453,22 +544,44 @@ QString CarpetaTemporal()
 
 bool CopiaVerificada(const QString &origen, const QString &destino, QString *error)
 {
-    const QString temporal = temporalJunto(destino);
-    QString motivo;
-    if (!sistema::CopiaEnArchivoNuevo(origen, temporal, &motivo)) {
+    const auto falla = [error](const QString &motivo) {
         if (error)
-            *error = QStringLiteral("No se pudo copiar ") + origen + QStringLiteral(" en ")
-                + QFileInfo(destino).absolutePath() + QStringLiteral(". ") + motivo;
+            *error = motivo;
         return false;
+    };
+    const auto noSeLee = [&](int causa) {
+        return falla(QStringLiteral("No se pudo copiar ") + QDir::toNativeSeparators(origen)
+            + QStringLiteral(": ") + sistema::CausaDeLectura(causa));
+    };
+    // What stands at the source's name is looked at before it is opened.
+    if (const int otro = sistema::ErrorSiNoEsArchivo(origen))
+        return noSeLee(otro);
+    QFile entrada(origen);
+    errno = 0;
+    if (!entrada.open(QIODevice::ReadOnly))
+        return noSeLee(errno ? errno : ENOENT);
+    // Written beside its place by the whole-file writer, whose new file
+    // carries this machine and process and is locked while it lives, and
+    // put in place only once it reads back as the source.
+    sistema::ArchivoEntero copia(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCryptographicHash leida(QCryptographicHash::Sha256);
+    for (;;) {
+        errno = 0;
+        const QByteArray bloque = entrada.read(1 << 20);
+        if (entrada.error() != QFileDevice::NoError)
+            return noSeLee(errno ? errno : EIO);
+        if (bloque.isEmpty())
+            break;
+        leida.addData(bloque);
+        if (!copia.Escribe(bloque))
+            return falla(copia.Motivo());
     }
-    const QByteArray esperado = Firma::Sha256Archivo(origen);
-    if (esperado.isEmpty() || Firma::Sha256Archivo(temporal) != esperado) {
-        QFile::remove(temporal);
-        if (error)
-            *error = QStringLiteral("La copia de ") + origen + QStringLiteral(" no es igual al original");
-        return false;
-    }
-    return reemplaza(temporal, destino, error);
+    const QByteArray esperada = leida.result();
+    const bool igual = copia.Termina([&](QFile &escrita) {
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        return h.addData(&escrita) && h.result() == esperada;
+    });
+    return igual || falla(copia.Motivo());
 }
 
 QString ArchivoSuma(const QString &copia)
@@ -509,30 +622,44 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     }
     nube = ClsUtilidades::AgregaBarra(nube);
     etapa(mostrarAvance, QStringLiteral("Preparando para copiar"));
-    const QString plantillaZip = ClsUtilidades::AgregaBarra(CarpetaTemporal())
-        + QLatin1String(PrefijoCarpetaZip) + QStringLiteral("XXXXXX");
-    QTemporaryDir carpetaZip(plantillaZip);
-    const QString temporal = ClsUtilidades::AgregaBarra(carpetaZip.path());
-    QList<QPair<QString, QStringList>> archivos; // the zip and the names it must hold
+    // The archives are made in the temporary folder under names of the
+    // whole-file writer's: new, readable by their owner only, carrying this
+    // machine and process and locked while it lives, so that no other user
+    // can have put a file or a link at an archive's name, and only what a
+    // run that is gone left is ever removed. Each goes when this run ends.
+    struct Archivo
+    {
+        std::unique_ptr<sistema::ArchivoEntero> temporal;
+        QString ruta;    // where it was made
+        QString nombre;  // its name in the cloud folder
+        QStringList dentro; // the names it must hold
+    };
+    std::vector<Archivo> archivos;
+    const QFileDevice::Permissions privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto nuevo = [&](const QString &nombre, QString &error) -> Archivo * {
+        Archivo a;
+        a.nombre = nombre;
+        a.temporal = std::make_unique<sistema::ArchivoEntero>(
+            ClsUtilidades::AgregaBarra(CarpetaTemporal()) + nombre, privado);
+        a.ruta = a.temporal->Temporal();
+        if (a.ruta.isEmpty()) {
+            error = a.temporal->Motivo();
+            return nullptr;
+        }
+        archivos.push_back(std::move(a));
+        return &archivos.back();
+    };
     QString error;
-    bool ok = carpetaZip.isValid();
-    if (!ok)
-        error = QStringLiteral("No se pudo crear una carpeta temporal en ") + CarpetaTemporal()
-            + QStringLiteral(": ") + sistema::CausaDeCarpetaNueva(plantillaZip);
+    bool ok = true;
     for (const QString &backup : archivosBackup) {
-        if (!ok)
-            break;
-        const QString zip = temporal + NombreArchivo(backup) + QStringLiteral(".zip");
         const QString dentro = QFileInfo(backup).fileName();
-        // Made private before a byte of the copy goes in.
-        ok = sistema::CreaVacioPrivado(zip, &error)
-            && Archivador::CreaZip(zip, { { backup, dentro } }, &error);
+        Archivo *a = nuevo(NombreArchivo(backup) + QStringLiteral(".zip"), error);
+        ok = a && Archivador::CreaZip(a->ruta, { { backup, dentro } }, &error);
         if (!ok)
             break;
-        archivos.append({ zip, { dentro } });
+        a->dentro = QStringList { dentro };
     }
     if (ok && incluirSistema) {
-        const QString zip = temporal + QStringLiteral("SISTEMA.zip");
         QList<Archivador::Entrada> entradas;
         QStringList nombres;
         const QDir programa(ModGlobal::CarpetaPrograma);
@@ -540,26 +667,22 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
             entradas.append({ f, programa.relativeFilePath(f) });
             nombres << programa.relativeFilePath(f);
         }
-        ok = sistema::CreaVacioPrivado(zip, &error) && Archivador::CreaZip(zip, entradas, &error);
+        Archivo *a = nuevo(QStringLiteral("SISTEMA.zip"), error);
+        ok = a && Archivador::CreaZip(a->ruta, entradas, &error);
         if (ok)
-            archivos.append({ zip, nombres });
+            a->dentro = nombres;
     }
     etapa(mostrarAvance, QStringLiteral("Copiando"));
-    for (const auto &a : archivos) {
+    for (const Archivo &a : archivos) {
         if (!ok)
             break;
-        const QString copia = nube + QFileInfo(a.first).fileName();
-        ok = CopiaVerificada(a.first, copia, &error)
-            && QFile::setPermissions(copia, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        if (!ok && error.isEmpty())
-            error = QStringLiteral("No se pudo reservar el archivo ") + copia
-                + QStringLiteral(": ")
-                + sistema::CausaDeEscritura(errno, QFileInfo(copia).absolutePath());
+        const QString copia = nube + a.nombre;
+        ok = CopiaVerificada(a.ruta, copia, &error);
         if (ok) {
             // The archive in the cloud folder must read back whole, entry by entry.
             QStringList leidos;
             ok = Archivador::ListaZip(copia, leidos, &error);
-            if (ok && leidos != a.second) {
+            if (ok && leidos != a.dentro) {
                 ok = false;
                 error = QStringLiteral("El archivo ") + copia
                     + QStringLiteral(" no contiene lo que se guardó");
@@ -567,8 +690,7 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
         }
     }
     etapa(mostrarAvance, QStringLiteral("Verificando copias"));
-    for (const auto &a : archivos)
-        QFile::remove(a.first);
+    archivos.clear();
     if (ok) {
         KovoCloud::InsertarControl(control, QStringLiteral("F"),
             QStringLiteral("Finalizada Copia a GDrive"));
@@ -587,10 +709,16 @@ bool CopiaDelDia(const QDate &dia)
         return false;
     const QString copia = ClsUtilidades::AgregaBarra(destino) + NombreBase(ModGlobal::BaseDatos())
         + QLatin1Char('_') + NombreDia(dia) + QStringLiteral(".bak");
-    // The digest is written once the copy passed its check, and last
-    // week's goes before the copy is replaced.
+    // The digest is written once the copy passed its check, and takes its
+    // place right after the copy: one of that day that names the copy
+    // tells that the day's copy was made and checked.
     const QFileInfo suma(ArchivoSuma(copia));
-    return QFileInfo(copia).isFile() && suma.isFile() && suma.lastModified().date() == dia;
+    if (!QFileInfo(copia).isFile() || !suma.isFile() || suma.lastModified().date() != dia)
+        return false;
+    int error = 0;
+    const QByteArray linea = sistema::LeeArchivo(suma.absoluteFilePath(), &error);
+    return error == 0
+        && linea.mid(64) == "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
 }
 
 void AnotaSinCopia(const QString &motivo)
@@ -600,33 +728,61 @@ void AnotaSinCopia(const QString &motivo)
         true);
 }
 
-void LimpiaRestos(const QString &destino, const QList<db::ClsBaseDatos *> &bases)
+void LimpiaRestos(const QString &destino)
 {
-    limpiaTemporales(destino);
-    const QString nube = ModGlobal::CfgJX(QStringLiteral("DirectorioGDrive")).trimmed();
-    if (!nube.isEmpty() && QFileInfo(nube).isDir())
-        limpiaTemporales(nube);
-    limpiaCarpetasZip();
+    // Every clean-up goes by the whole-file writer's rule: only this user's
+    // files of this machine whose writer is gone and unlocked go (another
+    // run's, live or on another machine, never do). A copy and its digest
+    // left apart come together first.
+    reparaPares(destino);
+    // The cloud folder is the user's own: what a stopped run left there
+    // goes when the next run writes that archive again (the writer removes
+    // what writers that are gone left of the file it writes), and nothing
+    // else there is looked at.
+    db::LimpiaSobrantes(CarpetaTemporal());
+    // The checks' scratch files beside the copies and, with them, the
+    // scratch databases named after them. Every check's database is made
+    // with the main login, on its server.
     QStringList quedan;
-    for (db::ClsBaseDatos *b : bases) {
-        if (!db::LimpiaRestosVerificacion(*b, destino, &quedan))
-            ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
-                QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
-                               "interrumpida (") + b->Destino() + QLatin1Char(')'));
-    }
-    // Two sessions of one login on one server find the same ones.
-    quedan.removeDuplicates();
+    QStringList inciertas;
+    if (!db::LimpiaRestosVerificacion(ModGlobal::BaseDatos(), destino, &quedan, &inciertas))
+        ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
+            QStringLiteral("No se pudo quitar todo lo que dejó una prueba de copia "
+                           "interrumpida (")
+                + ModGlobal::BaseDatos().Destino() + QLatin1Char(')'));
     // Each holds a copy of the company's data, on the server: the user is
-    // told, not only the log.
+    // told, once for each.
+    static QSet<QString> dichas;
+    const auto nuevas = [](QStringList nombres) {
+        nombres.removeDuplicates();
+        QStringList r;
+        for (const QString &n : std::as_const(nombres))
+            if (!dichas.contains(n)) {
+                dichas.insert(n);
+                r << n;
+            }
+        return r;
+    };
+    quedan = nuevas(quedan);
+    inciertas = nuevas(inciertas);
     if (!quedan.isEmpty())
         aviso(QStringLiteral("Quedan en el servidor bases de prueba de copias interrumpidas, "
                              "cada una con una copia de los datos de la empresa, que no se "
                              "pudieron quitar porque otra sesión sigue en ellas: ")
                 + quedan.join(QStringLiteral(", "))
-                + QStringLiteral(". La próxima copia vuelve a intentarlo; el administrador del "
-                                 "servidor las quita con DROP DATABASE ... WITH (FORCE) "
-                                 "(docs/monitor.md)."),
+                + QStringLiteral(". El administrador del servidor las quita con DROP DATABASE "
+                                 "... WITH (FORCE) (docs/monitor.md)."),
             true);
+    if (!inciertas.isEmpty())
+        aviso(QStringLiteral("Hay en el servidor bases de prueba de copias, cada una con una "
+                             "copia de los datos de la empresa, que este equipo no puede saber "
+                             "si siguen en uso (las hizo otro equipo, otra carpeta de copias o "
+                             "una versión anterior del programa), y que deja como están: ")
+                + inciertas.join(QStringLiteral(", "))
+                + QStringLiteral(". Cuando ninguna copia se esté comprobando, el administrador "
+                                 "del servidor las quita con DROP DATABASE ... WITH (FORCE) "
+                                 "(docs/monitor.md)."),
+            false);
 }
 
 bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
@@ -656,6 +812,31 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
                 + (quien.isEmpty() ? QString()
                                    : QStringLiteral(". ")
                                        + db::MotivoRetenciones(base.BaseDeDatos, quien));
+        }
+    }
+
+    // One run at a time in a folder: one that finds another at work there
+    // says so and leaves the folder, its files and the state keys alone.
+    TurnoDeCarpeta turno;
+    if (sinDestino.isEmpty() && !destino.isEmpty()) {
+        QDir().mkdir(destino,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        bool ocupada = false;
+        QString quien, motivo;
+        if (QFileInfo(destino).isDir()
+            && !turno.Toma(ClsUtilidades::AgregaBarra(destino), ocupada, quien, motivo)) {
+            if (ocupada) {
+                aviso(QStringLiteral("No se hizo esta copia de seguridad: otra se está haciendo "
+                                     "en la carpeta ")
+                        + QDir::toNativeSeparators(destino)
+                        + (quien.isEmpty() ? QString()
+                                           : QStringLiteral(" (") + quien + QLatin1Char(')'))
+                        + QStringLiteral(". Esta no copia ni quita nada de la carpeta."),
+                    true);
+                cerrar();
+                return false;
+            }
+            ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"), motivo);
         }
     }
 
@@ -739,7 +920,7 @@ bool RealizarBackup(const QString &destinoBackup, bool mostrarAvance)
         if (estadistica)
             bases << estadistica;
     }
-    LimpiaRestos(destino, bases);
+    LimpiaRestos(destino);
     QStringList hechos;
     int tablas = 0;
     for (db::ClsBaseDatos *b : bases) {

@@ -55,7 +55,10 @@ struct Informe
 Informe &InformeBackup();
 
 // Runs the backup now. `destino` not empty replaces the machine's folder
-// ("<MACHINE>_DESTINO_BCK"), which is then not read. True when every copy
+// ("<MACHINE>_DESTINO_BCK"), which is then not read. One run at a time
+// copies in a folder: a run that finds another at work there (whatever its
+// user or machine) says so in a notice and returns false at once, writing
+// no state key and touching nothing in the folder. True when every copy
 // passed its restore check: only then "ULTIMO_BCK_ESTADO" is "OK" and
 // "ULTIMO_BCK" moves; else it is "ERROR" with the reason in its auxiliary
 // value. Where another session holds those keys (or the configuration
@@ -66,9 +69,10 @@ bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = fal
 
 // Whether the day's copy of the main database was made: its file for that
 // weekday in the machine's folder, with the digest a checked copy gets,
-// written that day. The copy's own record, which a restart of the monitor
-// keeps and no user's login reaches, also where "ULTIMO_BCK" could not be
-// written.
+// naming it, written that day (a copy and its digest are put in place
+// together, one right after the other, once the copy passed its check).
+// The copy's own record, which a restart of the monitor keeps and no
+// user's login reaches, also where "ULTIMO_BCK" could not be written.
 bool CopiaDelDia(const QDate &dia);
 // Tells that the day's copy was not made, and why (`motivo`), in a notice
 // and the error log, and records it in "ULTIMO_BCK_ESTADO" ("ERROR", the
@@ -88,14 +92,22 @@ QStringList ArchivosSistema(const QString &carpetaPrograma);
 // The digest file kept beside a checked copy: the copy's name + ".sha256",
 // one line "<SHA-256 in hexadecimal>  <copy's name>" as sha256sum writes it.
 QString ArchivoSuma(const QString &copia);
-// Removes what an interrupted run left: the temporaries beside the copies
-// in `destino` and in the cloud folder, this user's archive folders in
-// the temporary folder, the scratch folders and databases of interrupted
-// checks; a scratch database that stays (another login's session is in
-// it) is named in a notice. RealizarBackup calls it before it copies.
-void LimpiaRestos(const QString &destino, const QList<tarvisol::db::ClsBaseDatos *> &bases);
-// Copies a file under a temporary name and renames it into place, then
-// compares the copy with the source. False, with the reason, on any fault.
+// Removes what an interrupted run left, by the whole-file writer's rule
+// alone (this user's files, of this machine, of a process that is gone,
+// unlocked; never by a name's shape): the temporaries beside the copies in
+// `destino`, the archives in the temporary folder (the cloud folder's go
+// when the next run writes that archive again),
+// the scratch files of interrupted checks and the scratch databases named
+// after them. A copy whose run stopped between putting it in place and
+// putting its digest beside it gets that digest first. A scratch database
+// that stays (another login's session is in it) or whose check cannot be
+// proven gone (another machine's, say) is named in a notice, once.
+// RealizarBackup calls it before it copies, holding the folder's turn.
+void LimpiaRestos(const QString &destino);
+// Copies a file into `destino` through the whole-file writer (a new file
+// beside it, readable by its owner only), put in place only once it reads
+// back as the source. False, with the reason, on any fault; what stood at
+// `destino` stays as it was.
 bool CopiaVerificada(const QString &origen, const QString &destino, QString *error = nullptr);
 
 } // namespace ModBackup

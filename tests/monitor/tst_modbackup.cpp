@@ -7,6 +7,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/CopiaBase.h"
 #include "platform/database/ObservadorSentencias.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/DerechosGrupo.h"
@@ -34,6 +35,8 @@
 
 #include <csignal>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -133,6 +136,70 @@ private:
     int m_adelanto = 0; // seconds east of UTC
 };
 
+// The lock file of a backup folder: one run at a time copies there.
+const QString Turno = QStringLiteral(".tarvisol-copia-en-curso");
+
+// The state of a process: its letter in /proc ("T": stopped); empty when
+// it is gone.
+QByteArray estadoDe(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray linea = stat.readAll();
+    const qsizetype fin = linea.lastIndexOf(')');
+    return fin > 0 ? linea.mid(fin + 2, 1) : QByteArray();
+}
+
+// Makes the process another machine's: another machine id (the file
+// `id`, put at /etc/machine-id in a mount namespace of its own) and
+// another name. Only root may.
+void otraMaquina(QProcess &p, const QString &id)
+{
+    const QByteArray archivo = QFile::encodeName(id);
+    p.setChildProcessModifier([archivo] {
+        static const char nombre[] = "otroequipo";
+        if (::unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0
+            || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount(archivo.constData(), "/etc/machine-id", nullptr, MS_BIND, nullptr) != 0
+            || ::sethostname(nombre, sizeof nombre - 1) != 0)
+            ::_exit(127);
+    });
+}
+
+// Whether each copy in `carpeta` has its digest beside it: the sum of its
+// bytes and its name, as the restore reads them. The copies that do not
+// go to `sinPar`.
+bool copiasConSuSuma(const QString &carpeta, QStringList *sinPar = nullptr)
+{
+    bool ok = true;
+    for (const QFileInfo &c : QDir(carpeta).entryInfoList({ "*.bak" }, QDir::Files)) {
+        QFile suma(ModBackup::ArchivoSuma(c.absoluteFilePath()));
+        const bool par = suma.open(QIODevice::ReadOnly)
+            && suma.readAll()
+                == db::Sha256Hex(c.absoluteFilePath()).toLatin1() + "  " + c.fileName().toUtf8()
+                    + '\n';
+        if (!par && sinPar)
+            *sinPar << c.fileName();
+        ok = ok && par;
+    }
+    return ok;
+}
+
+// What a run leaves of its own in a backup folder, once it is done or its
+// clean-up ran: nothing but the copies, their digests and the lock file.
+QStringList sobrantes(const QString &carpeta)
+{
+    QStringList r;
+    for (const QString &n : QDir(carpeta).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (n != Turno && !n.endsWith(QLatin1String(".bak"))
+            && !n.endsWith(QLatin1String(".bak.sha256")))
+            r << n;
+    }
+    return r;
+}
+
 } // namespace
 
 // The backup: each engine's copy restored and counted, its state keys and
@@ -184,6 +251,14 @@ private slots:
     void archivosSistema();
     void ejecutarYEsperar_data();
     void ejecutarYEsperar();
+    void copiaDetenida_data() { prueba::motores_data(); }
+    void copiaDetenida();
+    void dosCorridasEnUnaCarpeta_data() { prueba::motores_data(); }
+    void dosCorridasEnUnaCarpeta();
+    void pruebaDeOtroEquipo_data() { prueba::motores_data(); }
+    void pruebaDeOtroEquipo();
+    void queHayEnSuNombre_data();
+    void queHayEnSuNombre();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -207,6 +282,18 @@ private:
     // holder as the notices name it.
     static bool retiene(ClsBaseDatos &sesion, const QString &sql, bool preparada,
         const QString &gid, QString &dice);
+    // Starts the backup of `b` into `destino` in a process of its own
+    // (ayudante_copia backup), stopped before its `en`-th change of a name
+    // under `carpeta` whose path holds `con` (0: never): killed there, or
+    // stopped (SIGSTOP) with `parar`. `registro` gets each change counted.
+    void corre(QProcess &p, prueba::BaseDePrueba &b, const QString &destino,
+        const QString &carpeta, int en, bool parar = false, const QString &con = QString(),
+        const QString &registro = QString());
+    // Leaves in `copias` a PostgreSQL check of `copia` cut short while it
+    // loaded the copy into its scratch database, whose name it gives
+    // (empty on failure); with `id`, as another machine's check.
+    QString pruebaCortada(prueba::BaseDePrueba &b, const QString &copias, const QString &copia,
+        const QString &id = QString());
     QString leeClave(const QString &clave, QString *aux = nullptr)
     {
         return ModGlobal::Cfg(clave, aux).trimmed();
@@ -300,6 +387,85 @@ bool TstModBackup::retiene(ClsBaseDatos &sesion, const QString &sql, bool prepar
     return true;
 }
 
+void TstModBackup::corre(QProcess &p, prueba::BaseDePrueba &b, const QString &destino,
+    const QString &carpeta, int en, bool parar, const QString &con, const QString &registro)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Beside what else is preloaded (the clock of scripts/pruebas-en-fecha.sh).
+    const QString otras = env.value(QStringLiteral("LD_PRELOAD"));
+    env.insert("LD_PRELOAD",
+        QStringLiteral(CORTE_LLAMADAS) + (otras.isEmpty() ? QString() : ' ' + otras));
+    env.insert("CORTE_CARPETA", QDir(carpeta).absolutePath() + '/');
+    env.insert("CORTE_EN", QString::number(en));
+    env.insert("CORTE_SENAL", parar ? "STOP" : "KILL");
+    if (!con.isEmpty())
+        env.insert("CORTE_NOMBRE", con);
+    if (!registro.isEmpty())
+        env.insert("CORTE_REGISTRO", registro);
+    // The clock the test set (RelojLocal), for the server's session too.
+    if (qEnvironmentVariableIsSet("TZ"))
+        env.insert("PGTZ", qEnvironmentVariable("TZ"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(AYUDANTE_COPIA),
+        { QStringLiteral("backup"), m_dir.path(), b.parametroTexto(), destino });
+}
+
+QString TstModBackup::pruebaCortada(prueba::BaseDePrueba &b, const QString &copias,
+    const QString &copia, const QString &id)
+{
+    QTemporaryDir dir;
+    const QString marca = dir.filePath(QStringLiteral("hijo"));
+    // pg_restore reads the copy's table of contents as it is, and waits
+    // where it would load it.
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    const QString programas = dir.filePath(QStringLiteral("programas"));
+    QFile restore(programas + QStringLiteral("/pg_restore"));
+    if (real.isEmpty() || !QDir().mkpath(programas) || !restore.open(QIODevice::WriteOnly))
+        return QString();
+    restore.write(QStringLiteral("#!/bin/sh\n"
+                                 "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
+                                 "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
+                      .arg(real, marca)
+                      .toUtf8());
+    restore.close();
+    restore.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcess monitor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("PGPASSWORD"), b.clave);
+    monitor.setProcessEnvironment(env);
+    if (!id.isEmpty())
+        otraMaquina(monitor, id);
+    const auto bases = [&] {
+        QStringList r;
+        for (db::Recordset rs = b.sesion().AbrirRecordset(QStringLiteral(
+                 "SELECT datname FROM pg_database WHERE datname LIKE 'tarvisol\\_verifica\\_%'"));
+             !rs.Eof(); rs.MoveNext())
+            r << rs.Texto(0);
+        return r;
+    };
+    const QStringList antes = bases();
+    monitor.start(QStringLiteral(AYUDANTE_COPIA),
+        { QStringLiteral("verifica"), QDir(copias).absoluteFilePath(copia), b.servidor,
+            QString::number(b.puerto), b.usuario, b.base });
+    if (!monitor.waitForStarted() || !QTest::qWaitFor([&] { return QFile::exists(marca); }, 60000))
+        return QString();
+    QFile f(marca);
+    const qint64 hijo = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+    ::kill(pid_t(monitor.processId()), SIGKILL);
+    monitor.waitForFinished();
+    // Its pg_restore ends with it.
+    const auto ido = [hijo] { return estadoDe(hijo).isEmpty() || estadoDe(hijo) == "Z"; };
+    if (hijo <= 0 || !QTest::qWaitFor(ido, 30000))
+        return QString();
+    QStringList nuevas = bases();
+    for (const QString &n : antes)
+        nuevas.removeAll(n);
+    return nuevas.size() == 1 ? nuevas.first() : QString();
+}
+
 void TstModBackup::configuraRemota(prueba::BaseDePrueba &remota)
 {
     const bool sqlite = remota.motor == QLatin1String("sqlite");
@@ -379,7 +545,7 @@ void TstModBackup::copiaRestauradaYContada()
     const QString nombreP = ModBackup::NombreBase(s);
     const QString nombreE = ModBackup::NombreBase(ModGlobal::BaseEstadistica());
     const auto copias = [&](const QString &dia) {
-        QStringList r;
+        QStringList r { Turno };
         for (const QString &n : { nombreP, nombreE })
             r << n + '_' + dia + ".bak" << n + '_' + dia + ".bak.sha256";
         r.sort();
@@ -398,8 +564,10 @@ void TstModBackup::copiaRestauradaYContada()
     const QString estadistica = destino + '/' + nombreE + '_' + dia + ".bak";
     const QStringList esperados = copias(dia);
     QCOMPARE(QFileInfo(destino).permissions() & 0x0777, QFileDevice::Permissions(0x0700));
+    // The lock file tells any user who copies there, and holds nothing else.
     for (const QString &f : esperados)
-        QCOMPARE(QFileInfo(destino + '/' + f).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+        QCOMPARE(QFileInfo(destino + '/' + f).permissions() & 0x0777,
+            QFileDevice::Permissions(f == Turno ? 0x0644 : 0x0600));
     QString aux = QStringLiteral("x");
     QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("OK"));
     QCOMPARE(aux, QString());
@@ -510,6 +678,7 @@ void TstModBackup::copiaRestauradaYContada()
     QStringList todos = copias(dia);
     if (dia2 != dia)
         todos += copias(dia2);
+    todos.removeDuplicates();
     todos.sort();
     QCOMPARE(hay(), todos);
     QVERIFY(suma.open(QIODevice::ReadOnly));
@@ -885,9 +1054,14 @@ void TstModBackup::restauracionRechazada()
     QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM t_cuenta").Valor(0).toInt(), 1);
 }
 
-// A backup killed half-way left a temporary copy, the check's scratch copy
-// (a scratch database on PostgreSQL) and the cloud copy's archives; the next
-// run removes them all and leaves only its copies and their digests.
+// A backup killed half-way through its cloud copy left its archives there
+// and in the temporary folder; the next run removes them (the cloud
+// folder's as it writes that archive again) and leaves only the copies,
+// their digests and the folder's lock file. What only looks
+// alike stays: an earlier release's temporaries and check folders (nobody
+// can tell whose they are, nor whether their writer is gone), the user's
+// own files, and on PostgreSQL a scratch database named as an earlier
+// release named them, which the user is told of once.
 void TstModBackup::restosDeUnaCorridaInterrumpida()
 {
     QFETCH(QString, motor);
@@ -895,11 +1069,29 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
+    // Both runs on one day: the next run's archive is the one the stopped
+    // run left on its way.
+    RelojLocal reloj;
+    QVERIFY(reloj.fija(s, QTime(12, 0)));
     const QString destino = b.carpeta + QStringLiteral("/copias");
     const QString nube = b.carpeta + QStringLiteral("/nube");
     QVERIFY(QDir().mkpath(destino));
     QVERIFY(QDir().mkpath(nube));
     ModGlobal::GrabaCfgJX(QStringLiteral("DirectorioGDrive"), nube);
+    {
+        // Killed once its archive's copy is in the cloud folder, before it
+        // takes its name.
+        QProcess cortada;
+        corre(cortada, b, destino, nube, 2);
+        QVERIFY(cortada.waitForFinished(120000));
+        QCOMPARE(cortada.exitStatus(), QProcess::CrashExit);
+    }
+    const auto propios = [](const QString &carpeta) {
+        return QDir(carpeta).entryList({ "*.tarvisol-*" }, QDir::Files | QDir::Hidden);
+    };
+    QCOMPARE(propios(nube).size(), 1);
+    QVERIFY(!propios(m_temporal->path()).isEmpty());
+
     const QDateTime antes = ModGlobal::ObtieneFechaServidor();
     const QString nombre =
         ModBackup::NombreBase(s) + '_' + ModBackup::NombreDia(antes.date()) + ".bak";
@@ -908,73 +1100,67 @@ void TstModBackup::restosDeUnaCorridaInterrumpida()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(bytes, 'x'));
     };
-    escribe(destino + "/." + nombre + ".0badc0de.tmp", 1 << 20);
-    // The journal SQLite kept beside a copy killed while it wrote it.
-    escribe(destino + "/." + nombre + ".0badc0de.tmp-journal", 512);
-    escribe(destino + "/." + nombre + ".5eed1e55.tmp-journal", 512);
-    escribe(destino + "/." + nombre + ".sha256.12345678.tmp", 10);
-    QVERIFY(QDir().mkpath(destino + "/.verifica-AbC123"));
-    escribe(destino + "/.verifica-AbC123/restaurada.db", 1 << 20);
-    escribe(nube + "/." + ModBackup::NombreArchivo(nombre) + ".zip.89abcdef.tmp", 1000);
-    const QString restoZip = m_temporal->filePath("tarvisol-nube-XyZ789/");
-    QVERIFY(QDir().mkpath(restoZip));
-    escribe(restoZip + ModBackup::NombreArchivo(nombre) + ".zip", 1000);
-    escribe(restoZip + "SISTEMA.zip", 1000);
-    // Files of the user's own are no left-overs.
-    escribe(destino + "/notas.txt", 5);
-    escribe(destino + "/.oculto.tmp", 5);
+    // An earlier release's names, and the user's own files.
+    const QStringList parecidos = { "." + nombre + ".0badc0de.tmp",
+        "." + nombre + ".0badc0de.tmp-journal", "." + nombre + ".sha256.12345678.tmp",
+        ".verifica-AbC123", "notas.txt", ".oculto.tmp" };
+    for (const QString &n : parecidos)
+        if (n.startsWith(QLatin1String(".verifica-"))) {
+            QVERIFY(QDir().mkpath(destino + '/' + n));
+            escribe(destino + '/' + n + "/restaurada.db", 1 << 16);
+        } else {
+            escribe(destino + '/' + n, 512);
+        }
+    const QString zipViejo = "." + ModBackup::NombreArchivo(nombre) + ".zip.89abcdef.tmp";
+    escribe(nube + '/' + zipViejo, 1000);
+    const QString carpetaVieja = m_temporal->filePath("tarvisol-nube-XyZ789");
+    QVERIFY(QDir().mkpath(carpetaVieja));
+    escribe(carpetaVieja + "/SISTEMA.zip", 1000);
 
-    // A scratch database of a check whose process is gone, its pg_restore
-    // still connected.
-    QString huerfana;
+    // A scratch database as an earlier release named them, its process
+    // gone, a session still in it.
+    QString vieja;
     ClsBaseDatos colgada(QStringLiteral("tst_colgada"));
     if (motor == QLatin1String("postgresql")) {
         QProcess corto;
         corto.start(QStringLiteral("/bin/true"));
+        QVERIFY(corto.waitForStarted());
+        vieja = QStringLiteral("tarvisol_verifica_%1_1").arg(corto.processId());
         QVERIFY(corto.waitForFinished());
-        huerfana = QStringLiteral("tarvisol_verifica_%1_1").arg(corto.processId());
-        QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + vieja));
         b.configura(colgada);
-        colgada.BaseDeDatos = huerfana;
+        colgada.BaseDeDatos = vieja;
         QVERIFY(colgada.Conectar());
-        // One of a check still running is not touched.
-        QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE tarvisol_verifica_%1_2")
-                               .arg(QCoreApplication::applicationPid())));
     }
+    const auto quitaVieja = qScopeGuard([&] {
+        colgada.Desconectar();
+        if (!vieja.isEmpty() && m_limpieza)
+            m_limpieza->Ejecutar(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(vieja));
+    });
 
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
-    // Its copy bears the weekday it read, midnight may have passed since.
-    const QString hecha = copiaHecha(destino, s, antes);
-    QStringList esperados({ hecha, hecha + ".sha256", ".oculto.tmp", "notas.txt" });
+    QVERIFY(copiasConSuSuma(destino));
+    QStringList quedan = sobrantes(destino);
+    quedan.sort();
+    QStringList esperados = parecidos;
     esperados.sort();
-    QCOMPARE(QDir(destino).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                 QDir::Name),
-        esperados);
-    QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden),
-        QStringList(ModBackup::NombreArchivo(hecha) + ".zip"));
-    QCOMPARE(QDir(m_temporal->path()).entryList({ "*.zip", "tarvisol-nube-*" },
-                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-        QStringList());
+    QCOMPARE(quedan, esperados);
+    const QString hecha = copiaHecha(destino, s, antes);
+    QCOMPARE(QDir(nube).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+        QStringList({ zipViejo, ModBackup::NombreArchivo(hecha) + ".zip" }));
+    QCOMPARE(propios(m_temporal->path()), QStringList());
+    QVERIFY(QFileInfo::exists(carpetaVieja + "/SISTEMA.zip"));
     QCOMPARE(QFileInfo(nube + '/' + ModBackup::NombreArchivo(hecha) + ".zip").permissions()
             & 0x0777,
         QFileDevice::Permissions(0x0600));
-    if (!huerfana.isEmpty()) {
-        const auto existe = [&](const QString &base) {
-            return !s.BuscaValor(QStringLiteral("pg_database"), base, QStringLiteral("datname"),
-                         QStringLiteral("datname"))
-                        .isEmpty();
-        };
-        QVERIFY(!existe(huerfana));
-        const QString viva =
-            QStringLiteral("tarvisol_verifica_%1_2").arg(QCoreApplication::applicationPid());
-        QVERIFY(existe(viva));
-        QVERIFY(s.Ejecutar(QStringLiteral("DROP DATABASE ") + viva));
-        // No scratch database of this run stays either.
-        db::Recordset rs = s.AbrirRecordset(
-            QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
-            { QStringLiteral("tarvisol\\_verifica\\_%1\\_%").arg(QCoreApplication::applicationPid()) });
-        QVERIFY(rs.Abierto());
-        QVERIFY(rs.Eof());
+    if (!vieja.isEmpty()) {
+        QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                      { vieja })
+                     .Eof());
+        // Told once, not at every run.
+        QVERIFY(ModBackup::RealizarBackup(destino));
+        QCOMPARE(m_avisos.filter(vieja).size(), 1);
     }
 }
 
@@ -999,13 +1185,12 @@ void TstModBackup::restosConSesiones()
     REQUIERE_BASE(b);
     QVERIFY(abre(b));
     ClsBaseDatos &s = ModGlobal::BaseDatos();
-    QProcess corto;
-    corto.start(QStringLiteral("/bin/true"));
-    QVERIFY(corto.waitForStarted());
-    const qint64 muerto = corto.processId();
-    QVERIFY(corto.waitForFinished());
-    const QString huerfana = QStringLiteral("tarvisol_verifica_%1_7").arg(muerto);
-    QVERIFY(s.Ejecutar(QStringLiteral("CREATE DATABASE ") + huerfana));
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY(QDir().mkpath(destino));
+    QVERIFY(db::CopiaBaseDatos(s, destino + QStringLiteral("/base_lunes.bak")).ok);
+    const QString huerfana = pruebaCortada(b, destino, QStringLiteral("base_lunes.bak"));
+    QVERIFY(!huerfana.isEmpty());
+    QVERIFY(QFile::remove(destino + QStringLiteral("/base_lunes.bak")));
     const std::unique_ptr<ClsBaseDatos> admin = Administrador(b.base);
     const auto quita = qScopeGuard([&] {
         admin->Ejecutar(QStringLiteral("ALTER SYSTEM RESET autovacuum_naptime"));
@@ -1049,7 +1234,6 @@ void TstModBackup::restosConSesiones()
         QVERIFY(otra->Conectado());
     }
 
-    const QString destino = b.carpeta + QStringLiteral("/copias");
     QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
     const bool queda = !s.AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
                             { huerfana })
@@ -1250,8 +1434,9 @@ void TstModBackup::pruebaTerminaConElMonitor_data()
 // scratch database (the helper stands for the monitor; its pg_restore, for
 // the load, waits). What such a check leaves is the next backup's to
 // remove: the scratch database, and the restore list, the copy's whole
-// table of contents, kept meanwhile in a folder beside the copy readable
-// by the monitor's user only, nothing in the temporary folder.
+// table of contents, kept meanwhile in files of the check's own beside the
+// copy, readable by the monitor's user only, nothing in the temporary
+// folder.
 void TstModBackup::pruebaTerminaConElMonitor()
 {
     QFETCH(bool, postgres);
@@ -1317,33 +1502,35 @@ void TstModBackup::pruebaTerminaConElMonitor()
     });
     QVERIFY(vivo());
     const auto listas = [&] {
-        return QDir(copias).entryInfoList(
-            { QStringLiteral(".verifica-*") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(copias).entryInfoList({ QStringLiteral(".verifica.*") },
+            QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     if (postgres) {
         const QFileInfoList hay = listas();
-        QCOMPARE(hay.size(), 1);
-        QCOMPARE(hay.first().permissions() & 0x0777, QFileDevice::Permissions(0x0700));
-        const QFileInfoList archivos = QDir(hay.first().absoluteFilePath())
-            .entryInfoList(QDir::Files | QDir::Hidden);
-        QVERIFY(!archivos.isEmpty());
-        for (const QFileInfo &a : archivos)
+        QCOMPARE(hay.size(), 2);
+        for (const QFileInfo &a : hay) {
+            QVERIFY(a.isFile());
             QCOMPARE(a.permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+        }
     }
-    const qint64 ayudante = monitor.processId();
-    ::kill(pid_t(ayudante), SIGKILL);
+    ::kill(pid_t(monitor.processId()), SIGKILL);
     QVERIFY(monitor.waitForFinished());
     QVERIFY(QTest::qWaitFor([&] { return !vivo(); }, 30000));
     if (!postgres)
         return;
     ClsBaseDatos &s = b->sesion();
+    const auto suya = [&] {
+        return s.AbrirRecordset(
+            QStringLiteral("SELECT datname FROM pg_database WHERE strpos(shobj_description(oid, "
+                           "'pg_database'), ?) = 1"),
+            { QDir(copias).absolutePath() + '/' });
+    };
+    QVERIFY(!suya().Eof());
     QVERIFY(db::LimpiaRestosVerificacion(s, copias));
     QCOMPARE(listas(), QFileInfoList());
     QCOMPARE(QDir(temporal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
-    const db::Recordset rs = s.AbrirRecordset(
-        QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
-        { QStringLiteral("tarvisol\\_verifica\\_%1\\_%").arg(ayudante) });
+    const db::Recordset rs = suya();
     QVERIFY(rs.Abierto());
     QVERIFY(rs.Eof());
 }
@@ -2030,6 +2217,316 @@ void TstModBackup::ejecutarYEsperar()
     QCOMPARE(texto, resultado ? QStringLiteral("sin tocar") : error);
     if (guion.contains(QStringLiteral("marca")))
         QVERIFY(QFile::exists(QFileInfo(comando).absolutePath() + QStringLiteral("/marca")));
+}
+
+// A backup stopped before any of its changes to the backup folder never
+// leaves the weekday without a restorable copy: last week's with its
+// digest, or the new one with its own. At the one point between the two
+// (the new copy in place, its digest written beside it but not yet in
+// place), the next run's start gives the copy its digest before anything
+// else. That start leaves nothing of the stopped run behind, on the disk
+// or, on PostgreSQL, on the server.
+void TstModBackup::copiaDetenida()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    // Last week's pair, as the backup wrote it.
+    std::map<QString, QByteArray> anterior;
+    for (const QFileInfo &f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile a(f.absoluteFilePath());
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        anterior[f.fileName()] = a.readAll();
+    }
+    QCOMPARE(int(anterior.size()), 3);
+    const auto vuelve = [&] {
+        for (const QString &n : sobrantes(destino))
+            QVERIFY(QFile::remove(destino + '/' + n));
+        for (const QFileInfo &f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden))
+            if (!anterior.count(f.fileName()))
+                QVERIFY(QFile::remove(f.absoluteFilePath()));
+        for (const auto &[n, bytes] : anterior) {
+            QFile a(destino + '/' + n);
+            QVERIFY(a.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            a.write(bytes);
+        }
+    };
+    QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE) VALUES ('OT', "
+                                      "'000100000077X')")));
+    // The changes a whole run makes in the folder.
+    const QString registro = m_temporal->filePath(QStringLiteral("registro"));
+    {
+        QProcess entera;
+        corre(entera, b, destino, destino, 0, false, QString(), registro);
+        QVERIFY(entera.waitForFinished(120000));
+        const QByteArray dijo = entera.readAll();
+        QVERIFY2(dijo.contains("hecho"), dijo.constData());
+    }
+    QFile lineas(registro);
+    QVERIFY(lineas.open(QIODevice::ReadOnly));
+    const QList<QByteArray> cambios = lineas.readAll().trimmed().split('\n');
+    QVERIFY2(cambios.size() > 5, cambios.join('\n').constData());
+    QVERIFY(copiasConSuSuma(destino));
+    vuelve();
+
+    int entreLasDos = 0;
+    for (int en = 1; en <= int(cambios.size()); ++en) {
+        const QByteArray donde = cambios.at(en - 1);
+        QProcess detenida;
+        corre(detenida, b, destino, destino, en);
+        QVERIFY(detenida.waitForFinished(120000));
+        QVERIFY2(detenida.exitStatus() == QProcess::CrashExit, donde.constData());
+        QStringList sinPar;
+        if (!copiasConSuSuma(destino, &sinPar)) {
+            // Only the new copy, its digest beside it, waiting for its place.
+            ++entreLasDos;
+            QCOMPARE(sinPar.size(), 1);
+            QFile pendiente(destino + "/." + sinPar.first() + ".sha256.pendiente");
+            QVERIFY2(pendiente.open(QIODevice::ReadOnly), donde.constData());
+            QCOMPARE(pendiente.readAll(),
+                db::Sha256Hex(destino + '/' + sinPar.first()).toLatin1() + "  "
+                    + sinPar.first().toUtf8() + '\n');
+        }
+        // The next run's start.
+        ModBackup::LimpiaRestos(ClsUtilidades::AgregaBarra(destino));
+        QVERIFY2(copiasConSuSuma(destino), donde.constData());
+        for (const QFileInfo &c : QDir(destino).entryInfoList({ "*.bak" }, QDir::Files)) {
+            QString salida;
+            QVERIFY2(restaura(b, { "comprueba", c.absoluteFilePath() }, &salida) == 0,
+                qPrintable(donde + ": " + salida));
+        }
+        QStringList quedan = sobrantes(destino);
+        quedan.removeAll("." + QDir(destino).entryList({ "*.bak" }).value(0) + ".sha256.pendiente");
+        QVERIFY2(quedan.isEmpty(), qPrintable(donde + ": " + quedan.join(", ")));
+        if (motor == QLatin1String("postgresql")) {
+            const db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+                "SELECT datname FROM pg_database WHERE strpos(shobj_description(oid, "
+                "'pg_database'), ?) = 1"), { QDir(destino).absolutePath() + '/' });
+            QVERIFY2(rs.Eof(), qPrintable(donde + ": " + rs.Texto(0)));
+        }
+        vuelve();
+    }
+    // The point between the two was met, once.
+    QCOMPARE(entreLasDos, 1);
+}
+
+// One backup run at a time in a backup folder: a second run there (the
+// same user's second monitor, another user's in a shared folder) finds
+// the first at work, says so, writes no state and removes nothing; the
+// first run's copy, on its way meanwhile, then passes its check.
+void TstModBackup::dosCorridasEnUnaCarpeta()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    RelojLocal reloj;
+    QVERIFY(reloj.fija(ModGlobal::BaseDatos(), QTime(12, 0)));
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY(QDir().mkpath(destino));
+    // The machine's folder, where the monitor's tick asks after the day's copy.
+    ModGlobal::GrabaDfg(ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"),
+        destino);
+    const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    // The first run, stopped while it checks its copy.
+    QProcess primera;
+    corre(primera, b, destino, destino, 1, true, QStringLiteral("verifica."));
+    const auto kill = qScopeGuard([&] {
+        if (primera.state() != QProcess::NotRunning) {
+            ::kill(pid_t(primera.processId()), SIGKILL);
+            primera.waitForFinished();
+        }
+    });
+    QVERIFY(primera.waitForStarted());
+    QVERIFY2(QTest::qWaitFor([&] { return estadoDe(primera.processId()) == "T"; }, 120000),
+        qPrintable(QString::fromUtf8(primera.readAll())));
+    const auto hay = [&] {
+        QStringList r;
+        for (const QFileInfo &f : QDir(destino).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+            r << f.fileName() + ' ' + QString::number(f.size()) + ' '
+                    + f.lastModified().toString(Qt::ISODateWithMs);
+        return r;
+    };
+    const QStringList antes = hay();
+    QVERIFY2(antes.filter(QStringLiteral(".tarvisol-")).size() >= 2, qPrintable(antes.join('\n')));
+    QString estado, aux;
+    estado = leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux);
+
+    QVERIFY(!ModBackup::RealizarBackup(destino));
+    QVERIFY(!ModBackup::CopiaDelDia(hoy));
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY2(m_avisos.first().contains(QStringLiteral("otra se está haciendo en la carpeta "))
+            && m_avisos.first().contains(destino)
+            && m_avisos.first().contains(QStringLiteral("proceso %1").arg(primera.processId())),
+        qPrintable(m_avisos.first()));
+    QCOMPARE(hay(), antes);
+    QString auxDespues;
+    QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &auxDespues), estado);
+    QCOMPARE(auxDespues, aux);
+
+    ::kill(pid_t(primera.processId()), SIGCONT);
+    QVERIFY(primera.waitForFinished(120000));
+    const QByteArray dijo = primera.readAll();
+    QVERIFY2(dijo.trimmed().endsWith("hecho"), dijo.constData());
+    QVERIFY(copiasConSuSuma(destino));
+    const QStringList copias = QDir(destino).entryList({ "*.bak" }, QDir::Files);
+    QCOMPARE(copias.size(), 1);
+    QString salida;
+    QVERIFY2(restaura(b, { "comprueba", destino + '/' + copias.first() }, &salida) == 0,
+        qPrintable(salida));
+    QCOMPARE(sobrantes(destino), QStringList());
+    // The day's copy, made and checked, as the tick asks after it; not with
+    // a digest that names another copy.
+    QVERIFY(ModBackup::CopiaDelDia(hoy));
+    const QString suma = ModBackup::ArchivoSuma(destino + '/' + copias.first());
+    QFile f(suma);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray linea = f.readAll();
+    f.close();
+    QVERIFY(sistema::GrabaArchivoEntero(suma, linea.left(66) + "otra_lunes.bak\n"));
+    QVERIFY(!ModBackup::CopiaDelDia(hoy));
+}
+
+// Another machine's check in a shared backup folder, cut short or still at
+// work: no run here can tell which, so its scratch file and, on
+// PostgreSQL, its scratch database stay as they are; the database (a copy
+// of the company's data) is named once.
+void TstModBackup::pruebaDeOtroEquipo()
+{
+    QFETCH(QString, motor);
+    if (::geteuid() != 0)
+        QSKIP("another machine's processes are had only as root");
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY(QDir().mkpath(destino));
+    const QString id = m_temporal->filePath(QStringLiteral("otra-maquina"));
+    QVERIFY(sistema::GrabaArchivoEntero(id, "0123456789abcdef0123456789abcdef\n"));
+    QString suya;
+    if (motor == QLatin1String("postgresql")) {
+        const QString copia = QStringLiteral("base_lunes.bak");
+        QVERIFY(db::CopiaBaseDatos(ModGlobal::BaseDatos(), destino + '/' + copia).ok);
+        suya = pruebaCortada(b, destino, copia, id);
+        QVERIFY(!suya.isEmpty());
+        QVERIFY(QFile::remove(destino + '/' + copia));
+    } else {
+        // Its run killed while its check wrote its scratch copy.
+        QProcess otra;
+        otraMaquina(otra, id);
+        corre(otra, b, destino, destino, 2, false, QStringLiteral("verifica."));
+        QVERIFY(otra.waitForFinished(120000));
+        QCOMPARE(otra.exitStatus(), QProcess::CrashExit);
+    }
+    const QStringList deLaOtra = sobrantes(destino);
+    QVERIFY2(!deLaOtra.filter(QStringLiteral("verifica.")).isEmpty(),
+        qPrintable(deLaOtra.join(", ")));
+    const auto quitaSuya = qScopeGuard([&] {
+        if (!suya.isEmpty() && m_limpieza)
+            m_limpieza->Ejecutar(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(suya));
+    });
+
+    for (int vez = 0; vez < 2; ++vez)
+        QVERIFY2(ModBackup::RealizarBackup(destino), qPrintable(m_avisos.join('\n')));
+    for (const QString &n : deLaOtra)
+        QVERIFY2(QFileInfo::exists(destino + '/' + n), qPrintable(n));
+    QVERIFY(copiasConSuSuma(destino));
+    QStringList nombran;
+    for (const QString &a : std::as_const(m_avisos))
+        if (!suya.isEmpty() && a.contains(suya))
+            nombran << a;
+    if (!suya.isEmpty()) {
+        QVERIFY(!ModGlobal::BaseDatos()
+                     .AbrirRecordset(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                         { suya })
+                     .Eof());
+        QCOMPARE(nombran.size(), 1);
+        QVERIFY2(nombran.first().contains(QStringLiteral("otro equipo")),
+            qPrintable(nombran.first()));
+    } else {
+        QVERIFY2(m_avisos.isEmpty(), qPrintable(m_avisos.join('\n')));
+    }
+}
+
+void TstModBackup::queHayEnSuNombre_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("donde"); // "copia" or "suma"
+    QTest::addColumn<QString>("que");
+    QTest::addColumn<QString>("dice"); // empty: the backup is made
+    for (const QString &m : prueba::motores()) {
+        for (const char *donde : { "copia", "suma" }) {
+            const bool copia = qstrcmp(donde, "copia") == 0;
+            QTest::addRow("%s: una tubería en el nombre de la %s", qPrintable(m), donde)
+                << m << donde << "tuberia" << "tubería (FIFO)";
+            QTest::addRow("%s: una carpeta en el nombre de la %s", qPrintable(m), donde)
+                << m << donde << "carpeta" << (copia ? "hay una carpeta" : "hay una carpeta");
+            QTest::addRow("%s: un dispositivo en el nombre de la %s", qPrintable(m), donde)
+                << m << donde << "dispositivo" << "dispositivo";
+            QTest::addRow("%s: un archivo vacío en el nombre de la %s", qPrintable(m), donde)
+                << m << donde << "vacio" << QString();
+        }
+    }
+}
+
+// What stands at the names of the weekday's copy and of its digest is
+// looked at before anything is opened or written there: a pipe, a folder
+// or a device stops the backup at once, with its true cause and the file's
+// name, and stays as it was; an empty file is replaced by the checked copy
+// or its digest.
+void TstModBackup::queHayEnSuNombre()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, donde);
+    QFETCH(QString, que);
+    QFETCH(QString, dice);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    RelojLocal reloj;
+    QVERIFY(reloj.fija(s, QTime(12, 0)));
+    const QString destino = b.carpeta + QStringLiteral("/copias");
+    QVERIFY(QDir().mkpath(destino));
+    const QString copia = destino + '/' + ModBackup::NombreBase(s) + '_'
+        + ModBackup::NombreDia(ModGlobal::ObtieneFechaServidor().date()) + ".bak";
+    const QString nombre = donde == QLatin1String("copia") ? copia : ModBackup::ArchivoSuma(copia);
+    const QByteArray ruta = QFile::encodeName(nombre);
+    if (que == QLatin1String("tuberia"))
+        QCOMPARE(::mkfifo(ruta.constData(), 0600), 0);
+    else if (que == QLatin1String("carpeta"))
+        QVERIFY(QDir().mkpath(nombre));
+    else if (que == QLatin1String("dispositivo"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), nombre));
+    else
+        QVERIFY(sistema::GrabaArchivoEntero(nombre, QByteArray()));
+
+    const bool hecha = ModBackup::RealizarBackup(destino);
+    QCOMPARE(hecha, dice.isEmpty());
+    if (hecha) {
+        QVERIFY(copiasConSuSuma(destino));
+    } else {
+        QCOMPARE(m_avisos.size(), 1);
+        QVERIFY2(m_avisos.first().contains(QDir::toNativeSeparators(nombre))
+                && m_avisos.first().contains(dice),
+            qPrintable(m_avisos.first()));
+        QString aux;
+        QCOMPARE(leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux), QStringLiteral("ERROR"));
+        QVERIFY2(aux.contains(dice), qPrintable(aux));
+        struct stat st {};
+        QCOMPARE(::lstat(ruta.constData(), &st), 0);
+        QCOMPARE(S_ISFIFO(st.st_mode) ? "tuberia" : S_ISDIR(st.st_mode) ? "carpeta"
+                     : S_ISLNK(st.st_mode)                              ? "dispositivo"
+                                                                        : "otro",
+            qPrintable(que));
+    }
+    QCOMPARE(sobrantes(destino), QStringList());
 }
 
 TARVISOL_QTEST_MAIN_EN_PARTES(TstModBackup)

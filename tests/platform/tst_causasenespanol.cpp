@@ -272,8 +272,32 @@ void TstCausasEnEspanol::copias_data()
             << (sqlite ? "no es una base de datos de SQLite" : "no es una copia de PostgreSQL")
             << (sqlite ? SQLITE_NOTADB : 0);
     }
-    QTest::newRow("sqlite: la copia en un disco lleno")
-        << "sqlite" << "lleno" << "el disco está lleno" << SQLITE_FULL;
+    for (const QString &m : prueba::motores()) {
+        // What stands at the copy's name is looked at, never opened.
+        const struct
+        {
+            const char *nombre, *caso, *dice;
+        } enSuNombre[] = {
+            { "una tubería", "tuberia", "en su lugar hay una tubería (FIFO)" },
+            { "una carpeta", "carpeta", "en su lugar hay una carpeta" },
+            { "un dispositivo", "dispositivo", "en su lugar hay un dispositivo" },
+            { "un archivo vacío", "vacia", "está vacía" },
+        };
+        for (const auto &e : enSuNombre)
+            QTest::addRow("%s: %s en el nombre de la copia", qPrintable(m), e.nombre)
+                << m << e.caso << e.dice << 0;
+        QTest::addRow("%s: la copia en un disco lleno", qPrintable(m))
+            << m << "lleno" << "el disco está lleno"
+            << (m == QLatin1String("sqlite") ? SQLITE_FULL : 0);
+    }
+    // pg_dump keeps a small copy in its buffers, and tells nothing of the
+    // write that failed when it closes the file.
+    QTest::newRow("postgresql: una copia pequeña en un disco lleno")
+        << "postgresql" << "llenoPequena" << "el disco está lleno" << 0;
+    // The check that stops on a damaged page says so of the copy.
+    QTest::newRow("sqlite: una página de la copia dañada")
+        << "sqlite" << "danada" << "está dañada: la comprobación de integridad de SQLite"
+        << SQLITE_CORRUPT;
     QTest::newRow("postgresql: una tabla que la copia no puede leer")
         << "postgresql" << "sinLeer" << "permiso" << 0;
     QTest::newRow("postgresql: la prueba con un login que no crea bases")
@@ -298,11 +322,52 @@ void TstCausasEnEspanol::copias()
     const QString copia = QDir(b.carpeta).filePath(QStringLiteral("copia_lunes.bak"));
     QString nombrado; // what the motive blames
     db::ResultadoCopia r;
+    std::optional<QString> compruebaSola; // what the check of a copy on its own said
+    const QByteArray ruta = QFile::encodeName(copia);
     if (caso == QLatin1String("noEsBase")) {
         escribe(copia, QByteArray("esto no es una base de datos, es texto\n").repeated(200));
         nombrado = QDir::toNativeSeparators(copia);
         r = db::VerificaCopia(s, copia, db::ResultadoCopia());
-    } else if (caso == QLatin1String("lleno")) {
+    } else if (caso == QLatin1String("tuberia") || caso == QLatin1String("carpeta")
+        || caso == QLatin1String("dispositivo") || caso == QLatin1String("vacia")) {
+        if (caso == QLatin1String("tuberia"))
+            QCOMPARE(::mkfifo(ruta.constData(), 0600), 0);
+        else if (caso == QLatin1String("carpeta"))
+            QVERIFY(QDir().mkpath(copia));
+        else if (caso == QLatin1String("dispositivo"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), copia));
+        else
+            escribe(copia, QByteArray());
+        nombrado = QDir::toNativeSeparators(copia);
+        // A pipe would hold the reader for ever, a device never end: both
+        // come back at once.
+        r = db::VerificaCopia(s, copia, db::ResultadoCopia());
+        if (motor == QLatin1String("sqlite"))
+            compruebaSola = db::CompruebaCopiaSqlite(copia);
+    } else if (caso == QLatin1String("danada")) {
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE t_filas (x TEXT)")));
+        QVERIFY(s.Ejecutar(QStringLiteral("CREATE INDEX i_filas ON t_filas (x)")));
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO t_filas VALUES (?)"),
+                { QString::number(i).repeated(60) }));
+        QVERIFY(db::CopiaBaseDatos(s, copia).ok);
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.size() > 4 * 4096);
+        QVERIFY(f.seek(2 * 4096));
+        f.write(QByteArray(4096, '\xff'));
+        f.close();
+        nombrado = QDir::toNativeSeparators(copia);
+        r = db::VerificaCopia(s, copia, db::ResultadoCopia());
+        compruebaSola = db::CompruebaCopiaSqlite(copia);
+    } else if (caso.startsWith(QLatin1String("lleno"))) {
+        // Rows pg_dump cannot keep in its buffers: it meets the full disk
+        // and says so in its own words.
+        if (motor == QLatin1String("postgresql") && caso == QLatin1String("lleno")) {
+            QVERIFY(s.Ejecutar(QStringLiteral("CREATE TABLE t_relleno (x TEXT)")));
+            QVERIFY(s.Ejecutar(QStringLiteral("INSERT INTO t_relleno SELECT md5(CAST(g AS text)) "
+                                              "FROM generate_series(1, 20000) g")));
+        }
         const QString llena = QDir(b.carpeta).filePath(QStringLiteral("llena"));
         QVERIFY(QDir().mkpath(llena));
         const QString enLlena = QDir(llena).filePath(QStringLiteral("copia_lunes.bak"));
@@ -334,8 +399,21 @@ void TstCausasEnEspanol::copias()
     QVERIFY(!r.ok);
     compruebaCausa(r.motivo, dice);
     QVERIFY2(r.motivo.contains(nombrado), qPrintable(r.motivo));
-    // The check's scratch copy is not what failed.
-    QVERIFY2(!r.motivo.contains(QStringLiteral("restaurada")), qPrintable(r.motivo));
+    if (compruebaSola) {
+        compruebaCausa(*compruebaSola, dice);
+        QVERIFY2(compruebaSola->contains(nombrado), qPrintable(*compruebaSola));
+    }
+    // The check's scratch copy is not what failed; the tools and libraries
+    // are not named, and their words go to the log alone.
+    for (const char *ajeno : { "restaurada", "verifica", ".tarvisol-", "pg_dump:", "pg_restore:",
+             "PQ", "could not", "SQLite no pudo" })
+        QVERIFY2(!r.motivo.contains(QLatin1String(ajeno)), qPrintable(r.motivo));
+    if (caso == QLatin1String("danada"))
+        QVERIFY2(r.motivo.contains(QStringLiteral("halló"))
+                || r.motivo.contains(QStringLiteral("se detuvo")),
+            qPrintable(r.motivo));
+    if (caso == QLatin1String("lleno") && motor == QLatin1String("postgresql"))
+        QVERIFY2(!r.detalle.isEmpty(), "lo que dijo pg_dump, para el registro de errores");
     if (codigoSqlite)
         QVERIFY2(!r.motivo.contains(QString::fromUtf8(sqlite3_errstr(codigoSqlite)),
                      Qt::CaseInsensitive),

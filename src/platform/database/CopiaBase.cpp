@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -23,6 +25,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QHash>
+#include <QSet>
+#include <QSysInfo>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -43,19 +48,121 @@ namespace tarvisol::db {
 
 namespace {
 
-// The SHA-256 of a file; empty when it cannot be read, with the system's
+// Opens a copy to read it, having looked at what stands at its name first
+// and again once it is open: a pipe there would wait for a writer for ever,
+// a device may never end, and a folder is no copy. -1 with the cause's
+// number (an errno, or what sistema::ErrorDeClase gives) in `error`.
+int abreParaLeer(const QString &ruta, int &error)
+{
+    error = sistema::ErrorSiNoEsArchivo(ruta);
+    if (error != 0)
+        return -1;
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    error = ::fstat(fd, &st) != 0 ? errno : sistema::ErrorDeClase(st.st_mode);
+    if (error != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The SHA-256 of a file; empty when it cannot be read, with the cause's
 // number in `error`.
 QByteArray sumaArchivo(const QString &ruta, int *error = nullptr)
 {
-    QFile f(ruta);
+    int causa = 0;
+    const int fd = abreParaLeer(ruta, causa);
     QCryptographicHash h(QCryptographicHash::Sha256);
-    errno = 0;
-    if (!f.open(QIODevice::ReadOnly) || !h.addData(&f)) {
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    while (fd >= 0) {
+        const ssize_t n = ::read(fd, bloque.data(), size_t(bloque.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            causa = errno;
+        if (n <= 0)
+            break;
+        h.addData(QByteArrayView(bloque.constData(), n));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (causa != 0) {
         if (error)
-            *error = errno ? errno : EIO;
+            *error = causa;
         return QByteArray();
     }
     return h.result();
+}
+
+// Why `archivo` is no copy to check, in Spanish after the copy's name:
+// nothing there, what is no file, a file that cannot be read, an empty
+// file. Empty when it is a file with bytes in it.
+QString noEsCopia(const QString &archivo)
+{
+    const QString nombre = QDir::toNativeSeparators(archivo);
+    int error = 0;
+    const int fd = abreParaLeer(archivo, error);
+    if (fd < 0)
+        return QStringLiteral("No se puede leer la copia ") + nombre + QStringLiteral(": ")
+            + sistema::CausaDeLectura(error);
+    struct stat st {};
+    const bool vacia = ::fstat(fd, &st) == 0 && st.st_size == 0;
+    ::close(fd);
+    return vacia ? QStringLiteral("La copia ") + nombre
+            + QStringLiteral(" está vacía (0 bytes): no es una copia de la base de datos")
+                 : QString();
+}
+
+// The file a copy goes into, empty and readable by its owner only before a
+// byte goes in. An empty file of this user's with one name, made for the
+// copy by the whole-file writer (its lock is on that very file, and goes
+// with it), is kept; anything else at the name is made anew.
+bool vacioPrivado(const QString &archivo, QString *motivo)
+{
+    const QByteArray nombre = QFile::encodeName(archivo);
+    struct stat st {};
+    if (::lstat(nombre.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && st.st_nlink == 1 && st.st_size == 0) {
+        const int fd = ::open(nombre.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat abierto {};
+        const bool mismo = fd >= 0 && ::fstat(fd, &abierto) == 0 && abierto.st_dev == st.st_dev
+            && abierto.st_ino == st.st_ino && abierto.st_size == 0 && ::fchmod(fd, 0600) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (mismo)
+            return true;
+    }
+    return sistema::CreaVacioPrivado(archivo, motivo);
+}
+
+// Why a file being written stopped, seen from here: a block written at its
+// end and taken back tells a full disk, a folder gone or made read-only, a
+// failing disk, by the system's number. Empty when the file takes it.
+QString causaAlEscribir(const QString &archivo)
+{
+    const QString carpeta = QFileInfo(archivo).absolutePath();
+    const int fd = ::open(QFile::encodeName(archivo).constData(),
+        O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return sistema::CausaDeEscritura(errno, carpeta);
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : sistema::ErrorDeClase(st.st_mode);
+    if (error == 0) {
+        const QByteArray prueba(1 << 16, '\0');
+        const ssize_t n = ::pwrite(fd, prueba.constData(), size_t(prueba.size()), st.st_size);
+        // A write that takes less than asked found no room for the rest.
+        error = n < 0 ? errno : n < prueba.size() ? ENOSPC : ::fsync(fd) != 0 ? errno : 0;
+        if (::ftruncate(fd, st.st_size) != 0 && error == 0)
+            error = errno;
+    }
+    ::close(fd);
+    return error == 0 ? QString() : sistema::CausaDeEscritura(error, carpeta);
 }
 
 // Why SQLite failed on a file, in Spanish, by its extended result code and
@@ -228,13 +335,6 @@ bool cuentaSqlite(sqlite3 *db, const QString &que, ResultadoCopia &r)
     return true;
 }
 
-// The name of a check's own folder beside the copy, where the next backup
-// removes what a check cut short left.
-QString plantillaDeVerificacion(const QString &archivo)
-{
-    return QFileInfo(archivo).absolutePath() + QStringLiteral("/.verifica-XXXXXX");
-}
-
 // Whether a failure of SQLite's backup step was met reading its source:
 // the destination is a new file of the copy's own, which only a write
 // fails on.
@@ -255,14 +355,17 @@ bool falloAlLeer(int codigo)
 
 // Copies one SQLite database into another file in one backup step, so that
 // the copy is one snapshot; the copy leaves WAL mode, to be a single file.
-// `que` names the source ("la base de datos", "la copia"): a failure is
-// told of the file it was met on.
-bool copiaSqlite(sqlite3 *origen, const QString &que, const QString &archivo, ResultadoCopia &r)
+// `que` names the source ("la base de datos", "la copia"), `comoSeNombra`
+// the destination when not by its path: a failure is told of the file it
+// was met on.
+bool copiaSqlite(sqlite3 *origen, const QString &que, const QString &archivo, ResultadoCopia &r,
+                 const QString &comoSeNombra = QString())
 {
     // Private before a byte goes in: the copy holds all the company's data.
-    if (!sistema::CreaVacioPrivado(archivo, &r.motivo))
+    if (!vacioPrivado(archivo, &r.motivo))
         return false;
-    const QString nombre = QDir::toNativeSeparators(archivo);
+    const QString nombre = comoSeNombra.isEmpty() ? QDir::toNativeSeparators(archivo)
+                                                  : comoSeNombra;
     sqlite3 *destino = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &destino,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
@@ -549,6 +652,41 @@ QString motivoRetenida(QSqlDatabase &db, const ClsBaseDatos &s, bool vencida)
         + QStringLiteral(". ") + RemedioRetenciones(quien);
 }
 
+// Whether the file is a copy in pg_dump's custom format, by its mark: a
+// file that is none is told as such, whatever language pg_restore speaks.
+bool esCopiaPostgres(const QString &archivo)
+{
+    int error = 0;
+    const int fd = abreParaLeer(archivo, error);
+    if (fd < 0)
+        return false;
+    char marca[5] {};
+    const ssize_t n = ::read(fd, marca, sizeof marca);
+    ::close(fd);
+    return n == 5 && std::memcmp(marca, "PGDMP", 5) == 0;
+}
+
+// Why a client program (pg_dump, pg_restore) that wrote `archivo` or read
+// it with the session's server stopped, in the program's own words: what
+// it did not get to start or finish in time (`propio`), the file (a full
+// disk, its folder gone), the server (the connection lost, seen on `db`,
+// an open connection to it). Its own lines, in its language, are for the
+// error log only.
+QString causaDelPrograma(QSqlDatabase &db, const ClsBaseDatos &s, const QString &archivo,
+                         const QString &propio, const QString &programa)
+{
+    if (!propio.isEmpty())
+        return propio;
+    if (const QString enDisco = causaAlEscribir(archivo); !enDisco.isEmpty())
+        return enDisco;
+    QSqlQuery q(db);
+    if (!db.isOpen() || !q.exec(QStringLiteral("SELECT 1")))
+        return QStringLiteral("se perdió la conexión con el servidor ") + s.Destino()
+            + QStringLiteral(". Revise la red y el servidor y vuelva a intentarlo.");
+    return programa
+        + QStringLiteral(" no pudo terminar; lo que dijo quedó en el registro de errores.");
+}
+
 ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limiteSeg)
 {
     ResultadoCopia r;
@@ -576,14 +714,33 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
                     s.Destino())
                 && publicoSinAjenos(db, s.BaseDeDatos.trimmed(), r, s.Destino())
                 && cuentaPostgres(db, r, s.Destino(), &vencida)
-                && sistema::CreaVacioPrivado(archivo, &r.motivo)) {
+                && vacioPrivado(archivo, &r.motivo)) {
                 QString salida;
+                QString propio;
                 r.ok = EjecutaYEspera(programaPostgres(QStringLiteral("pg_dump")),
                     ArgumentosPgDump(s, snapshot, archivo, extensiones), entornoPostgres(s),
-                    limiteSeg, &salida);
+                    limiteSeg, &salida, &propio);
+                // A copy small enough to stay in pg_dump's buffers is written
+                // when it closes the file, and that write's failure goes
+                // untold: what is no copy of pg_dump's is none.
+                if (r.ok && !esCopiaPostgres(archivo)) {
+                    r.ok = false;
+                    propio = causaAlEscribir(archivo);
+                    if (propio.isEmpty())
+                        propio = QStringLiteral("pg_dump la dejó incompleta; lo que dijo quedó en "
+                                                "el registro de errores.");
+                }
                 volcado = !r.ok;
-                if (!r.ok)
-                    r.motivo = QStringLiteral("pg_dump: ") + salida.trimmed();
+                if (!r.ok) {
+                    // pg_dump's lines are in its own language and name its
+                    // libraries: the log keeps them, and the user reads what
+                    // the program sees of the file and the server.
+                    r.detalle = salida.trimmed();
+                    r.motivo = QStringLiteral("No se pudo escribir la copia de la base \"")
+                        + s.BaseDeDatos.trimmed() + QStringLiteral("\" en ")
+                        + QDir::toNativeSeparators(archivo) + QStringLiteral(": ")
+                        + causaDelPrograma(db, s, archivo, propio, QStringLiteral("pg_dump"));
+                }
             }
             QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
             // Who holds a table, read once the snapshot is gone (its view of
@@ -609,30 +766,39 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
 // The entries of a copy's table of contents that pg_restore is to load:
 // all but the schema public itself and its comment, which every new
 // database already has (a copy of one schema names it, and the restore
-// would stop on its "already exists").
-bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, ResultadoCopia &r)
+// would stop on its "already exists"). The whole table of contents goes
+// through `completa`, the list loaded into `lista`, both files of the
+// check's own, made empty beside the copy by the whole-file writer.
+bool listaSinEsquemaPublico(const QString &archivo, sistema::ArchivoEntero &completa,
+                            sistema::ArchivoEntero &lista, ResultadoCopia &r)
 {
-    const QString completa = lista + QStringLiteral(".completa");
-    // The whole table of contents: private before pg_restore writes it.
-    if (!sistema::CreaVacioPrivado(completa, &r.motivo))
-        return false;
-    QString salida;
-    if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
-            { QStringLiteral("--list"), QStringLiteral("--file=") + completa, archivo }, {}, 600,
-            &salida)) {
-        r.motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
+    const QString todo = completa.Temporal();
+    if (todo.isEmpty()) {
+        r.motivo = completa.Motivo();
         return false;
     }
-    QFile entrada(completa);
-    QByteArray todas;
-    errno = 0;
-    if (entrada.open(QIODevice::ReadOnly))
-        todas = entrada.readAll();
-    const int error = errno;
-    if (!entrada.isOpen() || entrada.error() != QFileDevice::NoError) {
+    QString salida;
+    QString propio;
+    if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
+            { QStringLiteral("--list"), QStringLiteral("--file=") + todo, archivo }, {}, 600,
+            &salida, &propio)) {
+        r.detalle = salida.trimmed();
+        // pg_restore reads the copy and writes the list beside it: a full
+        // disk shows on the list, anything else is the copy's.
+        QString causa = propio.isEmpty() ? causaAlEscribir(todo) : propio;
+        if (causa.isEmpty())
+            causa = QStringLiteral("pg_restore no pudo leer su índice (la copia está dañada o "
+                                   "incompleta); lo que dijo quedó en el registro de errores.");
+        r.motivo = QStringLiteral("No se pudo comprobar la copia ")
+            + QDir::toNativeSeparators(archivo) + QStringLiteral(": ") + causa;
+        return false;
+    }
+    int error = 0;
+    const QByteArray todas = sistema::LeeArchivo(todo, &error);
+    if (error != 0) {
         r.motivo = QStringLiteral("No se pudo leer la lista de la restauración ")
-            + QDir::toNativeSeparators(completa) + QStringLiteral(": ")
-            + sistema::CausaDeLectura(error ? error : EIO);
+            + QDir::toNativeSeparators(todo) + QStringLiteral(": ")
+            + sistema::CausaDeLectura(error);
         return false;
     }
     static const QRegularExpression esquema(
@@ -644,16 +810,47 @@ bool listaSinEsquemaPublico(const QString &archivo, const QString &lista, Result
     }
     // A list cut short would restore less than the copy holds, which the
     // counts would then blame on the copy.
-    return sistema::GrabaArchivoEntero(
-        lista, filtrada, &r.motivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (lista.Temporal().isEmpty() || !lista.Escribe(filtrada)) {
+        r.motivo = lista.Motivo();
+        return false;
+    }
+    return true;
 }
 
-// Whether the file is a copy in pg_dump's custom format, by its mark: a
-// file that is none is told as such, whatever language pg_restore speaks.
-bool esCopiaPostgres(const QString &archivo)
+// The check's scratch files, made by the whole-file writer beside the copy:
+// their names carry the machine and the process that made them, and they
+// are locked while it lives, so that a clean-up removes only those of a
+// check that is gone, on this machine (sistema::LimpiaTemporales).
+QString archivoDeVerificacion(const QString &archivo, const QString &que)
 {
-    QFile f(archivo);
-    return f.open(QIODevice::ReadOnly) && f.read(5) == "PGDMP";
+    return QFileInfo(archivo).absolutePath() + QStringLiteral("/verifica.") + que;
+}
+
+// The scratch database of a PostgreSQL check, named after the check's list
+// (its witness, whose path its comment holds): the machine's name, for
+// whoever reads the server's list of databases, and the list's path, which
+// carries its writer, in short. A clean-up drops it only once the list went
+// as a file whose writer is gone (LimpiaRestosVerificacion).
+// The first part of the name of this machine's scratch databases.
+QString prefijoDePrueba()
+{
+    QString maquina;
+    for (const QChar c : QSysInfo::machineHostName().toLower()) {
+        if (maquina.size() == 20)
+            break;
+        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            maquina += c;
+    }
+    return QStringLiteral("tarvisol_verifica_")
+        + (maquina.isEmpty() ? QStringLiteral("x") : maquina) + QLatin1Char('_');
+}
+
+QString baseDePrueba(const QString &testigo)
+{
+    const QByteArray huella = QCryptographicHash::hash(
+        QFile::encodeName(QFileInfo(testigo).absoluteFilePath()), QCryptographicHash::Sha256);
+    return prefijoDePrueba() + QString::fromLatin1(huella.toHex().left(20));
 }
 
 ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
@@ -665,22 +862,16 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             + QStringLiteral(": no es una copia de PostgreSQL hecha con pg_dump");
         return r;
     }
-    // What pg_restore loads, in a folder of this check's own, new and
-    // readable by its owner only, beside the copy: where the next backup
-    // removes what a check cut short left, as it does the SQLite check's.
-    const QString plantilla = plantillaDeVerificacion(archivo);
-    QTemporaryDir listas(plantilla);
-    const QString lista = listas.filePath(QStringLiteral("lista"));
-    if (!listas.isValid() || !listaSinEsquemaPublico(archivo, lista, r)) {
-        if (r.motivo.isEmpty())
-            r.motivo = QStringLiteral("No se pudo crear una carpeta temporal: ")
-                + sistema::CausaDeCarpetaNueva(plantilla);
+    // What pg_restore loads, in files of this check's own beside the copy,
+    // readable by their owner only, which stand for the check while it
+    // runs: where the next backup removes what a check cut short left.
+    const QFileDevice::Permissions privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    sistema::ArchivoEntero completa(archivoDeVerificacion(archivo, QStringLiteral("completa")),
+        privado);
+    sistema::ArchivoEntero lista(archivoDeVerificacion(archivo, QStringLiteral("lista")), privado);
+    if (!listaSinEsquemaPublico(archivo, completa, lista, r))
         return r;
-    }
-    // A scratch database of a name of the program's own making.
-    const QString base = QStringLiteral("tarvisol_verifica_%1_%2")
-                             .arg(QCoreApplication::applicationPid())
-                             .arg(QRandomGenerator::global()->bounded(1000000));
+    const QString base = baseDePrueba(lista.Temporal());
     const QString admin = QStringLiteral("tarvisol_verifica_admin_%1")
                               .arg(QRandomGenerator::global()->generate());
     bool creada = false;
@@ -690,10 +881,16 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
             QSqlQuery q(db);
             creada = q.exec(QStringLiteral("CREATE DATABASE ") + base
                 + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8'"));
-            // It gets the company's data: only its maker connects.
-            if (creada)
-                q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
-                    + QStringLiteral(" FROM PUBLIC"));
+            // It gets the company's data: only its maker connects. It names
+            // its witness, for the clean-up.
+            if (creada) {
+                const bool dicha = q.exec(QStringLiteral("BEGIN"))
+                    && q.exec(QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE ") + base
+                        + QStringLiteral(" FROM PUBLIC"))
+                    && q.exec(QStringLiteral("COMMENT ON DATABASE ") + base + QStringLiteral(" IS ")
+                        + s.ValorSQL(QFileInfo(lista.Temporal()).absoluteFilePath()));
+                q.exec(dicha ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+            }
             if (!creada)
                 fallaDelServidor(r,
                     QStringLiteral("No se pudo crear la base de prueba con el login ")
@@ -707,12 +904,28 @@ ResultadoCopia verificaPostgres(const ClsBaseDatos &s, const QString &archivo,
         return r;
 
     QString salida;
+    QString propio;
+    const QString nombre = admin + QStringLiteral("_b");
     if (!EjecutaYEspera(programaPostgres(QStringLiteral("pg_restore")),
-            ArgumentosPgRestore(s, base, archivo, lista), entornoPostgres(s), limiteSeg,
-            &salida)) {
-        r.motivo = QStringLiteral("pg_restore: ") + salida.trimmed();
+            ArgumentosPgRestore(s, base, archivo, lista.Temporal()), entornoPostgres(s),
+            limiteSeg, &salida, &propio)) {
+        r.detalle = salida.trimmed();
+        QString causa = propio;
+        if (causa.isEmpty()) {
+            QSqlDatabase db = conexionPropia(s, base, nombre);
+            ResultadoCopia sinMotivo;
+            if (!abrePropia(db, s, limiteSeg, sinMotivo))
+                causa = QStringLiteral("se perdió la conexión con el servidor ") + s.Destino()
+                    + QStringLiteral(". Revise la red y el servidor y vuelva a intentarlo.");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        if (causa.isEmpty())
+            causa = QStringLiteral("el servidor no pudo cargarla en la base de prueba ") + base
+                + QStringLiteral("; lo que dijo pg_restore quedó en el registro de errores.");
+        r.motivo = QStringLiteral("No se pudo comprobar la copia ")
+            + QDir::toNativeSeparators(archivo) + QStringLiteral(": ") + causa;
     } else {
-        const QString nombre = admin + QStringLiteral("_b");
         {
             QSqlDatabase db = conexionPropia(s, base, nombre);
             if (abrePropia(db, s, limiteSeg, r) && cuentaPostgres(db, r, s.Destino())) {
@@ -792,7 +1005,8 @@ QStringList ArgumentosPgRestore(const ClsBaseDatos &s, const QString &base,
 }
 
 bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
-                    const QMap<QString, QString> &entorno, int limiteSeg, QString *salida)
+                    const QMap<QString, QString> &entorno, int limiteSeg, QString *salida,
+                    QString *propio)
 {
     QProcess p;
     // Only the secret the caller hands over (the client library's password).
@@ -826,9 +1040,12 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
     });
     p.start(programa, argumentos);
     if (!p.waitForStarted(10000)) {
+        const QString motivo = QStringLiteral("no se pudo iniciar ") + programa
+            + QStringLiteral(": ") + sistema::CausaDeProceso(p.error(), programa);
         if (salida)
-            *salida = QStringLiteral("no se pudo iniciar ") + programa + QStringLiteral(": ")
-                + sistema::CausaDeProceso(p.error(), programa);
+            *salida = motivo;
+        if (propio)
+            *propio = motivo;
         return false;
     }
     limite.start(limiteSeg * 1000);
@@ -839,8 +1056,12 @@ bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
     if (salida)
         *salida = QString::fromLocal8Bit(p.readAllStandardError());
     if (vencido) {
+        const QString motivo
+            = programa + QStringLiteral(" no terminó en %1 segundos").arg(limiteSeg);
         if (salida)
-            *salida = programa + QStringLiteral(" no terminó en %1 segundos").arg(limiteSeg);
+            *salida = motivo;
+        if (propio)
+            *propio = motivo;
         return false;
     }
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -880,19 +1101,21 @@ QStringList tablasDanadas(sqlite3 *db)
 
 // Why a restored copy could not be read as the program reads it: its
 // connection did not take the program's text functions and collations.
+// `copia` is the copy checked (not its scratch restore, which goes).
 QString sinFunciones(const QString &copia)
 {
-    return QStringLiteral("No se pudieron dar a la copia restaurada ")
-        + QDir::toNativeSeparators(copia)
-        + QStringLiteral(" las funciones de texto del programa, con que se leen sus índices");
+    return QStringLiteral("No se pudo comprobar la copia ") + QDir::toNativeSeparators(copia)
+        + QStringLiteral(": su restauración de prueba no tomó las funciones de texto del "
+                         "programa, con que se leen sus índices");
 }
 
-// Rebuilds the CI indexes of a restored copy that has not run the schema step
-// that rebuilt them in the present order; false, with the reason, when the
-// copy cannot be opened or rebuilt.
-bool reordenaIndicesSqlite(const QString &archivo, ResultadoCopia &r)
+// Rebuilds the CI indexes of the scratch restore `archivo` of the copy
+// `original` when it has not run the schema step that rebuilt them in the
+// present order; false, with the reason (told of the copy), when it cannot
+// be opened or rebuilt.
+bool reordenaIndicesSqlite(const QString &archivo, const QString &original, ResultadoCopia &r)
 {
-    const QString copia = QDir::toNativeSeparators(archivo);
+    const QString copia = QDir::toNativeSeparators(original);
     const QString nombre = QStringLiteral("tarvisol_reordena_%1")
                                .arg(QRandomGenerator::global()->generate());
     bool ok = true;
@@ -900,11 +1123,12 @@ bool reordenaIndicesSqlite(const QString &archivo, ResultadoCopia &r)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
         db.setDatabaseName(archivo);
         if (!db.open()) {
-            r.motivo = QStringLiteral("No se puede abrir la copia restaurada ") + copia
-                + QStringLiteral(": ") + causaSqlite(db, db.lastError(), false, &r.detalle);
+            r.motivo = QStringLiteral("No se pudo comprobar la copia ") + copia
+                + QStringLiteral(": su restauración de prueba no se pudo abrir: ")
+                + causaSqlite(db, db.lastError(), false, &r.detalle);
             ok = false;
         } else if (!RegistraFuncionesSQLite(db)) {
-            r.motivo = sinFunciones(archivo);
+            r.motivo = sinFunciones(original);
             ok = false;
         } else {
             QSqlQuery q(db);
@@ -915,9 +1139,8 @@ bool reordenaIndicesSqlite(const QString &archivo, ResultadoCopia &r)
             const bool sinPaso = q.exec() && q.next() && q.value(0).toInt() == 0;
             q.finish();
             if (sinPaso && !q.exec(QStringLiteral("REINDEX CI"))) {
-                r.motivo = QStringLiteral("La copia está dañada: sus índices no se pudieron "
-                                          "rehacer en ")
-                    + copia + QStringLiteral(": ")
+                r.motivo = QStringLiteral("La copia ") + copia
+                    + QStringLiteral(" está dañada: sus índices no se pudieron rehacer: ")
                     + causaSqlite(db, q.lastError(), true, &r.detalle);
                 ok = false;
             }
@@ -930,25 +1153,37 @@ bool reordenaIndicesSqlite(const QString &archivo, ResultadoCopia &r)
 
 // The SQLite check: the copy restored into a scratch file beside it and
 // checked whole; its rows compared with the source's unless `sinOrigen`.
+// Every failure is told of the copy checked, never of its scratch restore,
+// which goes with the check.
 ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &esperada,
                               bool sinOrigen = false)
 {
     ResultadoCopia r;
-    // Restored as a restore would: the copy copied into a scratch file.
-    QTemporaryDir dir(plantillaDeVerificacion(archivo));
-    QTemporaryDir otro;
-    QTemporaryDir &usa = dir.isValid() ? dir : otro;
+    const QString nombreCopia = QDir::toNativeSeparators(archivo);
+    // Restored as a restore would: the copy copied into a scratch file of the
+    // whole-file writer's beside it (a clean-up finds it there, and tells
+    // by its name and its lock whether its check is gone), or, where its
+    // folder takes no file, in a folder of this check's own in the
+    // temporary folder.
+    sistema::ArchivoEntero junto(archivoDeVerificacion(archivo, QStringLiteral("prueba")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString prueba = junto.Temporal();
+    std::unique_ptr<QTemporaryDir> aparte;
+    if (prueba.isEmpty()) {
+        aparte = std::make_unique<QTemporaryDir>();
+        prueba = aparte->filePath(QStringLiteral("prueba.db"));
+    }
     sqlite3 *copia = nullptr;
     if (sqlite3_open_v2(archivo.toUtf8().constData(), &copia, SQLITE_OPEN_READONLY, nullptr)
         != SQLITE_OK) {
-        r.motivo = QStringLiteral("No se puede abrir la copia ")
-            + QDir::toNativeSeparators(archivo) + QStringLiteral(": ")
-            + causaSqlite(copia, false, &r.detalle);
+        r.motivo = QStringLiteral("No se puede abrir la copia ") + nombreCopia
+            + QStringLiteral(": ") + causaSqlite(copia, false, &r.detalle);
         sqlite3_close(copia);
         return r;
     }
-    const QString prueba = usa.filePath(QStringLiteral("restaurada.db"));
-    const bool copiada = copiaSqlite(copia, QStringLiteral("la copia"), prueba, r);
+    const bool copiada = copiaSqlite(copia, QStringLiteral("la copia"), prueba, r,
+        QStringLiteral("su restauración de prueba, en la carpeta ")
+            + QDir::toNativeSeparators(QFileInfo(prueba).absolutePath()));
     sqlite3_close(copia);
     if (!copiada)
         return r;
@@ -957,7 +1192,7 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
     // its present order keeps its indexes in the former one: they are
     // rebuilt first, as the program rebuilds them on its first start with
     // the copy, so that the check reads the copy as the program will.
-    if (!reordenaIndicesSqlite(prueba, r))
+    if (!reordenaIndicesSqlite(prueba, archivo, r))
         return r;
     const QString nombre = QStringLiteral("tarvisol_restaurada_%1")
                                .arg(QRandomGenerator::global()->generate());
@@ -968,14 +1203,14 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
         const bool abierta = db.open();
         sqlite3 *restaurada = abierta && RegistraFuncionesSQLite(db) ? ManejadorSQLite(db) : nullptr;
         if (!abierta) {
-            r.motivo = QStringLiteral("No se puede abrir la copia restaurada ")
-                + QDir::toNativeSeparators(prueba) + QStringLiteral(": ")
+            r.motivo = QStringLiteral("No se pudo comprobar la copia ") + nombreCopia
+                + QStringLiteral(": su restauración de prueba no se pudo abrir: ")
                 + causaSqlite(db, db.lastError(), false, &r.detalle);
         } else if (!restaurada) {
-            r.motivo = sinFunciones(prueba);
+            r.motivo = sinFunciones(archivo);
         } else {
             // SQLite's findings are its own English words: the log gets
-            // them, the user how many there are.
+            // them, the user how many there are and in which tables.
             sqlite3_stmt *chequeo = nullptr;
             QStringList hallazgos;
             int rc = sqlite3_prepare_v2(restaurada, "PRAGMA integrity_check", -1, &chequeo,
@@ -986,26 +1221,43 @@ ResultadoCopia verificaSqlite(const QString &archivo, const ResultadoCopia &espe
                         reinterpret_cast<const char *>(sqlite3_column_text(chequeo, 0)));
             }
             const bool leida = rc == SQLITE_DONE;
-            if (!leida)
-                r.motivo = QStringLiteral("No se pudo comprobar la copia restaurada ")
-                    + QDir::toNativeSeparators(prueba) + QStringLiteral(": ")
-                    + causaSqlite(restaurada, false, &r.detalle);
+            const int codigo = sqlite3_extended_errcode(restaurada);
+            QString detalle;
+            const QString causa = leida ? QString() : causaSqlite(restaurada, false, &detalle);
             sqlite3_finalize(chequeo);
-            const bool sana = hallazgos == QStringList(QStringLiteral("ok"));
-            if (leida && !sana) {
+            // A check that stops on the damage it meets found that much.
+            const bool danada = !leida
+                && ((codigo & 0xff) == SQLITE_CORRUPT || (codigo & 0xff) == SQLITE_NOTADB);
+            hallazgos.removeAll(QStringLiteral("ok"));
+            if (!leida && !danada) {
+                r.motivo = QStringLiteral("No se pudo comprobar la copia ") + nombreCopia
+                    + QStringLiteral(": ") + causa;
+                r.detalle = detalle;
+            } else if (danada || !hallazgos.isEmpty()) {
                 const int n = int(hallazgos.size());
                 const QStringList tablas = tablasDanadas(restaurada);
-                r.motivo = QStringLiteral("La copia está dañada: la comprobación de integridad "
-                                          "de SQLite halló ")
-                    + (n == 1 ? QStringLiteral("una falla") : QStringLiteral("%1 fallas").arg(n))
-                    + (tablas.isEmpty() ? QStringLiteral(" en ella")
-                                        : QStringLiteral(" en las tablas ")
-                               + tablas.join(QStringLiteral(", ")));
-                r.detalle = hallazgos.join(QLatin1Char('\n'));
-            }
-            if (leida && sana && cuentaSqlite(restaurada, QStringLiteral("la copia"), r)) {
+                QString hallo = n == 0 ? QString()
+                    : n == 1           ? QStringLiteral("una falla")
+                                       : QStringLiteral("%1 fallas").arg(n);
+                if (!tablas.isEmpty())
+                    hallo += (hallo.isEmpty() ? QStringLiteral("fallas") : QString())
+                        + (tablas.size() == 1 ? QStringLiteral(" en la tabla ")
+                                              : QStringLiteral(" en las tablas "))
+                        + tablas.join(QStringLiteral(", "));
+                r.motivo = QStringLiteral("La copia ") + nombreCopia
+                    + QStringLiteral(" está dañada: la comprobación de integridad de SQLite ")
+                    + (hallo.isEmpty() ? QString() : QStringLiteral("halló ") + hallo)
+                    + (danada ? (hallo.isEmpty() ? QString() : QStringLiteral(" y "))
+                            + QStringLiteral("se detuvo en una página dañada antes de terminar")
+                              : QString());
+                r.detalle = (hallazgos + QStringList(detalle)).join(QLatin1Char('\n')).trimmed();
+            } else if (cuentaSqlite(restaurada, QStringLiteral("la copia"), r)) {
                 r.motivo = sinOrigen ? QString() : diferencias(esperada, r);
                 r.ok = r.motivo.isEmpty();
+            } else {
+                // Told of the copy checked, not of its scratch restore.
+                r.motivo = QStringLiteral("No se pudieron contar las filas de la copia ")
+                    + nombreCopia + r.motivo.mid(r.motivo.indexOf(QStringLiteral(": ")));
             }
         }
         db.close();
@@ -1052,14 +1304,20 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
                              const ResultadoCopia &origen, int limiteSeg,
                              const ClsBaseDatos *restaura)
 {
+    // What stands at the copy's name is looked at before it is read.
+    if (const QString motivo = noEsCopia(archivo); !motivo.isEmpty()) {
+        ResultadoCopia r;
+        r.motivo = motivo;
+        return r;
+    }
     // The bytes checked are the bytes written, before and after the restore.
     int error = 0;
     const QByteArray antes = sumaArchivo(archivo, &error);
     if (antes.isEmpty() || (!origen.suma.isEmpty() && antes != origen.suma)) {
         ResultadoCopia r;
         r.motivo = antes.isEmpty()
-            ? QStringLiteral("No se puede leer la copia ") + archivo + QStringLiteral(": ")
-                + sistema::CausaDeLectura(error)
+            ? QStringLiteral("No se puede leer la copia ") + QDir::toNativeSeparators(archivo)
+                + QStringLiteral(": ") + sistema::CausaDeLectura(error)
             : QStringLiteral("La copia cambió después de escribirse: ") + archivo;
         return r;
     }
@@ -1077,8 +1335,8 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
 
 QString CompruebaCopiaSqlite(const QString &archivo)
 {
-    if (!QFileInfo(archivo).isFile())
-        return QStringLiteral("No existe ") + archivo;
+    if (const QString motivo = noEsCopia(archivo); !motivo.isEmpty())
+        return motivo;
     const ResultadoCopia r = verificaSqlite(archivo, ResultadoCopia(), true);
     return r.ok ? QString() : r.motivo;
 }
@@ -1090,33 +1348,54 @@ QString Sha256Hex(const QString &archivo)
 
 namespace {
 
-// Whether a process of this machine still runs.
-bool procesoVivo(qint64 pid)
+// The names in a folder, hidden ones too.
+QSet<QString> nombresEn(const QString &carpeta)
 {
-    if (pid <= 0)
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    const QStringList lista = QDir(carpeta).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QSet<QString>(lista.cbegin(), lista.cend());
 }
 
 } // namespace
 
-bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan)
+void LimpiaSobrantes(const QString &carpeta)
 {
-    bool ok = true;
-    // The checks' scratch folders (the SQLite check's restored copy, the
-    // PostgreSQL check's restore list): their process is the monitor, one
-    // per machine and user, which is now starting a new backup.
-    if (!carpeta.isEmpty()) {
-        const QFileInfoList restos = QDir(carpeta).entryInfoList(
-            { QStringLiteral(".verifica-*") }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-        for (const QFileInfo &d : restos)
-            ok = QDir(d.absoluteFilePath()).removeRecursively() && ok;
+    if (carpeta.trimmed().isEmpty())
+        return;
+    // Each sweep takes one file of each writer gone: a copy's scratch file
+    // may have left SQLite's journal beside it, under the same writer.
+    QSet<QString> hay = nombresEn(carpeta);
+    for (int vez = 0; vez < 8; ++vez) {
+        sistema::LimpiaTemporales(carpeta);
+        const QSet<QString> quedan = nombresEn(carpeta);
+        if (quedan == hay)
+            break;
+        hay = quedan;
     }
+}
+
+bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QStringList *quedan,
+                              QStringList *inciertas)
+{
+    // Each folder swept once: what was there before and after. A scratch
+    // database goes only when its check's list was there and the sweep
+    // removed it: the whole-file writer's proof that it was this user's, of
+    // this machine, of a process that is gone, and unlocked.
+    QHash<QString, QPair<QSet<QString>, QSet<QString>>> barridas;
+    const auto barre = [&](const QString &enCarpeta) {
+        const QString c = QDir::cleanPath(QDir(enCarpeta).absolutePath());
+        if (!barridas.contains(c)) {
+            const QSet<QString> antes = nombresEn(c);
+            LimpiaSobrantes(c);
+            barridas.insert(c, { antes, nombresEn(c) });
+        }
+        return barridas.value(c);
+    };
+    if (!carpeta.trimmed().isEmpty())
+        barre(carpeta);
     if (s.motor() != Motor::PostgreSQL || !s.Conectado())
-        return ok;
-    // The scratch databases this login made carry the process number of
-    // their check; one whose process is gone was left by a check that was
-    // cut short. A check still running keeps its own.
+        return true;
+    bool ok = true;
     const QString admin = QStringLiteral("tarvisol_limpieza_%1")
                               .arg(QRandomGenerator::global()->generate());
     {
@@ -1124,19 +1403,33 @@ bool LimpiaRestosVerificacion(const ClsBaseDatos &s, const QString &carpeta, QSt
         // Its failure is told by what is left: the caller names it.
         ResultadoCopia sinMotivo;
         if (abrePropia(db, s, 7200, sinMotivo)) {
-            QStringList restos;
-            ok = primeraColumna(db,
-                     QStringLiteral("SELECT d.datname FROM pg_database d "
-                                    "JOIN pg_roles r ON r.oid = d.datdba "
-                                    "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
-                                    "AND r.rolname = current_user ORDER BY 1"),
-                     {}, restos, sinMotivo, QString(), s.Destino())
-                && ok;
-            static const QRegularExpression patron(QStringLiteral("^tarvisol_verifica_(\\d+)_\\d+$"));
-            for (const QString &base : std::as_const(restos)) {
-                const QRegularExpressionMatch m = patron.match(base);
-                if (!m.hasMatch() || procesoVivo(m.captured(1).toLongLong()))
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral(
+                "SELECT d.datname, pg_catalog.shobj_description(d.oid, 'pg_database') "
+                "FROM pg_catalog.pg_database d JOIN pg_catalog.pg_roles r ON r.oid = d.datdba "
+                "WHERE d.datname LIKE 'tarvisol\\_verifica\\_%' "
+                "AND r.rolname = current_user ORDER BY 1"));
+            QList<QPair<QString, QString>> restos;
+            while (ok && q.next())
+                restos.append({ q.value(0).toString(), q.value(1).toString() });
+            for (const auto &[base, testigo] : std::as_const(restos)) {
+                // Its witness, as the check named it; a comment that names
+                // another file proves nothing.
+                const bool suyo = QDir::isAbsolutePath(testigo) && baseDePrueba(testigo) == base;
+                const QFileInfo info(testigo);
+                const auto visto = suyo ? barre(info.absolutePath())
+                                        : QPair<QSet<QString>, QSet<QString>>();
+                const bool estaba = suyo && visto.first.contains(info.fileName());
+                const bool esta = suyo && visto.second.contains(info.fileName());
+                if (!estaba || esta) {
+                    // Its check lives on this machine (its list is there,
+                    // locked); or it cannot be proven gone: another
+                    // machine's, one whose list is not to be found, one
+                    // named before checks named their list. Left, and named.
+                    if (!(esta && base.startsWith(prefijoDePrueba())) && inciertas)
+                        *inciertas << base;
                     continue;
+                }
                 const QString borra = QStringLiteral("DROP DATABASE IF EXISTS ") + ClsBaseDatos::Identificador(base);
                 bool quitada = false;
                 for (int intento = 0; intento < 3 && !quitada; ++intento) {

@@ -47,10 +47,11 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
 
 // Checks a copy made by CopiaBaseDatos against what the source held: the
 // file must still be the one written (its SHA-256, when `origen` has one);
-// it is restored into a scratch database (a temporary file on SQLite, a new
-// database loaded by pg_restore on PostgreSQL, every entry of the copy but
-// the schema public itself, which the new database has, its list of them
-// kept in a scratch folder beside the copy) and every table's
+// it is restored into a scratch database (a scratch file beside the copy on
+// SQLite, a new database loaded by pg_restore on PostgreSQL, every entry of
+// the copy but the schema public itself, which the new database has, its
+// list of them kept in a scratch file beside the copy, which names the
+// database and stands for the check while it runs) and every table's
 // rows counted and fingerprinted there must equal the source's. The scratch
 // database is removed. On PostgreSQL the scratch database is made and
 // loaded with the login of `restaura` (the session itself when null), which
@@ -60,20 +61,34 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
                              const ResultadoCopia &origen, int limiteSeg = 7200,
                              const ClsBaseDatos *restaura = nullptr);
 
-// Removes what an interrupted check left: the checks' scratch folders in
-// `carpeta` (the SQLite check's restored copy, the PostgreSQL check's
-// restore list), and on PostgreSQL the scratch databases of checks
-// of the session's login whose process no longer runs on this machine
-// (the sessions of that login still in one are ended, an autovacuum worker
-// is waited for, a few times over). False when a left-over could not be
-// removed; `quedan` gets the names of the scratch databases left.
+// Removes from `carpeta` what writers that are gone left there: the
+// whole-file writer's clean-up (this user's files, of this machine, of a
+// process that is gone, unlocked), over again while it finds more, since it
+// takes one file of each writer at a time and a copy's scratch file may
+// have left SQLite's journal beside it.
+void LimpiaSobrantes(const QString &carpeta);
+
+// Removes what an interrupted check left: its scratch files in `carpeta`
+// (LimpiaSobrantes), and on PostgreSQL the scratch databases of the
+// session's login whose check's list, which each one's comment names, was
+// there and went in that sweep (or in the sweep of the list's own folder):
+// the whole-file writer's proof that the check ran on this machine and its
+// process is gone. Those are dropped (the sessions of that login still in
+// one are ended, an autovacuum worker is waited for, a few times over). One
+// whose list is still there, locked by a live check of this machine, is
+// left alone; any other that cannot be proven gone so (another machine's,
+// one whose list is not to be found, one named before checks named theirs
+// after their list) is left, its name in `inciertas`. False when a
+// left-over could not be removed; `quedan` gets the names of the scratch
+// databases left so.
 bool LimpiaRestosVerificacion(const ClsBaseDatos &sesion, const QString &carpeta,
-                              QStringList *quedan = nullptr);
+                              QStringList *quedan = nullptr, QStringList *inciertas = nullptr);
 
 // Checks an SQLite copy on its own, with the program's text functions and
 // collations (which its indexes name): restored into a scratch file beside
 // it, SQLite's integrity check, every row read. Empty when it is whole, else
-// why not.
+// why not: also when no file stands at its name (a folder, a pipe, a
+// device, which are never opened) or the file is empty.
 QString CompruebaCopiaSqlite(const QString &archivo);
 
 // The SHA-256 of a file, in lower-case hexadecimal; empty when it cannot
@@ -97,8 +112,10 @@ QStringList ArgumentosPgRestore(const ClsBaseDatos &sesion, const QString &base,
 // `limiteSeg` seconds (then it is killed). `entorno` adds variables to its
 // environment. The program is killed when this process ends first. True
 // when it ran and ended with code 0; `salida` receives what it wrote on its
-// error output.
+// error output, or why it did not start or end; `propio` only the latter,
+// in Spanish (empty when the program ran and failed on its own).
 bool EjecutaYEspera(const QString &programa, const QStringList &argumentos,
-                    const QMap<QString, QString> &entorno, int limiteSeg, QString *salida);
+                    const QMap<QString, QString> &entorno, int limiteSeg, QString *salida,
+                    QString *propio = nullptr);
 
 } // namespace tarvisol::db
