@@ -1,6 +1,5 @@
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
-#include "platform/sistema/ArchivoEntero.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -129,8 +128,8 @@ void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
     QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
     const QString base = ModGlobal::BaseDatos().RutaArchivo();
     ModGlobal::ReiniciaProceso();
-    QVERIFY(tarvisol::sistema::GrabaArchivoEntero(
-        m_datos.filePath(QStringLiteral("RO286da.INI")), "[PC|ANA]\r\nAlarma=1\r\n"));
+    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+        QStringLiteral("PC|ANA"), QStringLiteral("Alarma"), QStringLiteral("1")));
     const QStringList copias { QFileInfo(base).dir().filePath(
                                    QLatin1Char('.') + QFileInfo(base).completeBaseName()
                                    + QStringLiteral("-20261201.") + QFileInfo(base).suffix()),
