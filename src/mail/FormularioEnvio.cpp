@@ -1,8 +1,8 @@
 #include "mail/FormularioEnvio.h"
 
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -100,10 +100,14 @@ FormularioEnvio::Resultado FormularioEnvio::Envia(const QStringList &imagenes)
 
 QStringList ImagenesDePagina(const QString &archivoHtml)
 {
-    QFile f(archivoHtml);
-    if (archivoHtml.isEmpty() || !f.open(QIODevice::ReadOnly))
+    // A page that cannot be read (or is no file: a pipe is not waited
+    // for) has no pictures to send.
+    int error = 0;
+    if (archivoHtml.isEmpty())
         return {};
-    const QString html = QString::fromUtf8(f.readAll());
+    const QString html = QString::fromUtf8(sistema::LeeArchivo(archivoHtml, &error));
+    if (error != 0)
+        return {};
     static const QRegularExpression img(
         QStringLiteral("<img\\b[^>]*\\bsrc\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
         QRegularExpression::CaseInsensitiveOption);

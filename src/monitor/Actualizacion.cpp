@@ -18,9 +18,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 using namespace tarvisol;
 
 namespace FrmAutoUpdate {
@@ -84,12 +81,15 @@ bool leeManifiesto(const QByteArray &texto, qint64 &lanzamiento, QList<Linea> &l
 }
 
 // The files of a folder by their name without regard to case; a name
-// written exactly so wins over one that differs only in case.
+// written exactly so wins over one that differs only in case. What is no
+// regular file (a pipe, a device) is listed too, for its reader to name it
+// as what it is.
 class Nombres
 {
 public:
     explicit Nombres(const QString &carpeta)
-        : m_nombres(QDir(carpeta).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
+        : m_nombres(
+            QDir(carpeta).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
     {
     }
     QString busca(const QString &nombre) const
@@ -117,16 +117,12 @@ bool reemplaza(const QString &temporal, const QString &final, QString &causa)
     return false;
 }
 
-// Why a file could not be read, by the system's number of its opening,
-// tried once more to learn it (the reader that failed kept it to itself);
-// a failure of the disk when it opens now.
-int alAbrir(const QString &ruta)
+// Why a file of the update could not be read: the file and the cause.
+QString noSeLee(const QString &ruta, int error)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return EIO;
+    return QStringLiteral("No se puede leer el archivo ") + ruta
+        + QStringLiteral(" de la actualización: ") + sistema::CausaDeLectura(error)
+        + QStringLiteral(". No se copia nada.");
 }
 
 } // namespace
@@ -152,11 +148,10 @@ qint64 LanzamientoCompilado()
 
 qint64 LanzamientoInstalado(const QString &carpetaPrograma)
 {
-    QFile f(ClsUtilidades::AgregaBarra(carpetaPrograma) + QLatin1String(RegistroLanzamiento));
-    qint64 registrado = 0;
-    if (f.open(QIODevice::ReadOnly))
-        registrado = f.readAll().trimmed().toLongLong();
-    return qMax(registrado, LanzamientoCompilado());
+    int error = 0;
+    const QByteArray registro = sistema::LeeArchivo(
+        ClsUtilidades::AgregaBarra(carpetaPrograma) + QLatin1String(RegistroLanzamiento), &error);
+    return qMax(registro.trimmed().toLongLong(), LanzamientoCompilado());
 }
 
 Resultado Actualiza(const QString &origen, const QString &destino, const QByteArray &clave)
@@ -175,17 +170,27 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
         return r;
     }
     const Nombres enOrigen(dirOrigen);
-    QFile fm(dirOrigen + enOrigen.busca(QLatin1String(Manifiesto)));
-    QFile ff(dirOrigen + enOrigen.busca(QLatin1String(FirmaManifiesto)));
-    if (enOrigen.busca(QLatin1String(Manifiesto)).isEmpty()
-        || enOrigen.busca(QLatin1String(FirmaManifiesto)).isEmpty()
-        || !fm.open(QIODevice::ReadOnly) || !ff.open(QIODevice::ReadOnly)) {
+    const QString nombreManifiesto = enOrigen.busca(QLatin1String(Manifiesto));
+    const QString nombreFirma = enOrigen.busca(QLatin1String(FirmaManifiesto));
+    if (nombreManifiesto.isEmpty() || nombreFirma.isEmpty()) {
         r.mensaje = QStringLiteral("La carpeta de actualización no tiene su manifiesto firmado: "
                                    "no se copia nada.");
         return r;
     }
-    const QByteArray manifiesto = fm.readAll();
-    if (!Firma::VerificaEd25519(manifiesto, ff.readAll(), clave)) {
+    QByteArray leidos[2];
+    const QString rutas[2] = { dirOrigen + nombreManifiesto, dirOrigen + nombreFirma };
+    for (int i = 0; i < 2; ++i) {
+        int error = 0;
+        leidos[i] = sistema::LeeArchivo(rutas[i], &error);
+        if (error == 0 && !QFileInfo::exists(rutas[i]))
+            error = ENOENT;
+        if (error != 0) {
+            r.mensaje = noSeLee(rutas[i], error);
+            return r;
+        }
+    }
+    const QByteArray &manifiesto = leidos[0];
+    if (!Firma::VerificaEd25519(manifiesto, leidos[1], clave)) {
         r.mensaje = QStringLiteral("La firma del manifiesto de la actualización no es válida: "
                                    "no se copia nada.");
         return r;
@@ -217,12 +222,13 @@ Resultado Actualiza(const QString &origen, const QString &destino, const QByteAr
     for (const Linea &l : lineas) {
         const QString nombreOrigen = enOrigen.busca(l.nombre);
         const QString fuente = dirOrigen + nombreOrigen;
-        const QByteArray suma = nombreOrigen.isEmpty() ? QByteArray() : Firma::Sha256Archivo(fuente);
-        // A file there that cannot be read is no altered file: its cause.
+        int error = 0;
+        const QByteArray suma
+            = nombreOrigen.isEmpty() ? QByteArray() : Firma::Sha256Archivo(fuente, &error);
+        // A file there that cannot be read (or is no file) is no altered
+        // file: its cause.
         if (!nombreOrigen.isEmpty() && suma.isEmpty()) {
-            r.mensaje = QStringLiteral("No se puede leer el archivo ") + fuente
-                + QStringLiteral(" de la actualización: ") + sistema::CausaDeLectura(alAbrir(fuente))
-                + QStringLiteral(". No se copia nada.");
+            r.mensaje = noSeLee(fuente, error != 0 ? error : EIO);
             return r;
         }
         if (nombreOrigen.isEmpty() || suma != l.suma) {

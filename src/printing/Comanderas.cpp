@@ -4,6 +4,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
@@ -14,7 +15,11 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ClsUtilidades = tarvisol::ClsUtilidades;
 namespace vb = tarvisol::vb;
@@ -93,15 +98,13 @@ void BuscaComandera(bool &Encontrada, const QString &Nombre)
     const QString clave = (tarvisol::ClsInfoSistema::NombreMaquina() + QLatin1Char('|')
         + tarvisol::ClsInfoSistema::UsuarioWindows())
                               .trimmed();
-    QFile f(ArchivoComanderas());
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const qint64 registros = f.size() / Comandera::Largo;
-    for (qint64 n = 0; n < registros; ++n) {
-        const QByteArray bytes = f.read(Comandera::Largo);
-        if (bytes.size() < Comandera::Largo)
-            break;
-        RegistroComandera = Comandera::Lee(bytes);
+    // A file that cannot be read finds nothing, and so does what is no
+    // file (a pipe there would hold every ticket waiting for a writer).
+    int error = 0;
+    const QByteArray datos = tarvisol::sistema::LeeArchivo(ArchivoComanderas(), &error);
+    const qsizetype registros = error != 0 ? 0 : datos.size() / Comandera::Largo;
+    for (qsizetype n = 0; n < registros; ++n) {
+        RegistroComandera = Comandera::Lee(datos.mid(n * Comandera::Largo, Comandera::Largo));
         if (Comandera::Texto(RegistroComandera.ClaveEquipo).compare(clave, Qt::CaseInsensitive) != 0)
             continue;
         const QString nombre = Comandera::Texto(RegistroComandera.NombreComandera);
@@ -159,12 +162,23 @@ QString valorTexto(const tarvisol::db::Recordset &rs, const char *campo)
 
 } // namespace
 
-QString CausaDelPuerto(QSerialPort::SerialPortError error)
+QString CausaDelPuerto(QSerialPort::SerialPortError error, const QString &dispositivo)
 {
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("el puerto no existe en este equipo. Revise el puerto configurado.");
     case QSerialPort::PermissionError:
+        // The library says the same of a port this user may not open and
+        // of one another program holds: the device's rights tell them apart.
+        if (!dispositivo.isEmpty()) {
+            const QByteArray ruta = QFile::encodeName(dispositivo);
+            if (::faccessat(AT_FDCWD, ruta.constData(), W_OK, AT_EACCESS) == 0)
+                return QStringLiteral("otro programa está usando el puerto. Ciérrelo y vuelva a "
+                                      "intentarlo.");
+            if (errno == EACCES || errno == EPERM)
+                return QStringLiteral("no tiene permiso para usar el puerto. Pida que le den "
+                                      "acceso al puerto.");
+        }
         return QStringLiteral("no tiene permiso para usar el puerto, u otro programa lo está "
                               "usando. Cierre ese programa o pida que le den acceso al puerto.");
     case QSerialPort::OpenError:
@@ -201,6 +215,7 @@ class Puerto
 public:
     bool abre(const QString &dispositivo)
     {
+        m_dispositivo = dispositivo;
         m_puerto.setPortName(dispositivo);
         if (!m_puerto.open(QIODevice::WriteOnly))
             return false;
@@ -222,10 +237,11 @@ public:
     }
     void cierra() { m_puerto.close(); }
     // Why the port failed, by its code: the library's words are English.
-    QString error() const { return CausaDelPuerto(m_puerto.error()); }
+    QString error() const { return CausaDelPuerto(m_puerto.error(), m_dispositivo); }
 
 private:
     QSerialPort m_puerto;
+    QString m_dispositivo;
 };
 
 } // namespace

@@ -55,7 +55,8 @@ QString ArchivoComanderas();
 // Looks for the first record of this workstation (machine|user, any case)
 // with a printer name, that name being `Nombre` (any case) unless `Nombre`
 // is empty. When found sets `Encontrada` and RegistroComandera; otherwise
-// leaves both. A missing or unreadable file finds nothing.
+// leaves both. A missing or unreadable file finds nothing, and so does what
+// is no file (a pipe, a device), which is not read.
 void BuscaComandera(bool &Encontrada, const QString &Nombre);
 
 } // namespace ModGlobal
@@ -71,8 +72,10 @@ QString FormateaLineaImporte(const QString &Descripcion, double Importe, double 
 QString DispositivoPuerto(int numero);
 
 // Why the order printer's port failed, by its code, in Spanish with what to
-// do: the serial library's words are English.
-QString CausaDelPuerto(QSerialPort::SerialPortError error);
+// do: the serial library's words are English. With the port's `dispositivo`
+// a port this user may not open is told apart from one another program
+// holds (the library gives both one code).
+QString CausaDelPuerto(QSerialPort::SerialPortError error, const QString &dispositivo = QString());
 
 // Prints the voucher's order ticket on the order printer that `Impresora`
 // names (after "Comandera :"): the full ticket, or the kitchen or bar ticket.

@@ -40,14 +40,23 @@ void LimpiaTemporalesPropios()
         = QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
               .absolutePath();
     QStringList hechas;
+    QStringList parecidos;
     for (const QString &carpeta :
         { db::ClsBaseDatos::CarpetaDatos(), ClsArchivoIni::Carpeta(), ajustes }) {
         const QString ruta = QFileInfo(carpeta).absoluteFilePath();
         if (carpeta.trimmed().isEmpty() || hechas.contains(ruta))
             continue;
         hechas << ruta;
-        sistema::LimpiaTemporales(ruta);
+        parecidos << sistema::LimpiaTemporales(ruta);
     }
+    // Named as an earlier release named the files it left, but nothing
+    // proves them the program's: the user's own copies are named so too.
+    if (!parecidos.isEmpty())
+        AnotaLog(QStringLiteral("IniciaSesion"),
+            QStringLiteral("Estos archivos ocultos se parecen a los que dejaba una versión "
+                           "anterior del programa al grabar, pero pueden ser copias suyas: el "
+                           "programa no los borra. Si no los necesita, bórrelos usted: ")
+                + parecidos.join(QStringLiteral(", ")));
 }
 
 } // namespace ModGlobal

@@ -11,7 +11,9 @@ void CierraCarpetasPropias();
 
 // Removes from the program's own folders (data, INI files, the user's
 // settings) the new files of writes killed half-way (ArchivoEntero), that
-// no write under way holds. Called at start.
+// no write under way holds; the hidden files only named like an earlier
+// release's are left, and named in one line of the error log. Called at
+// start.
 void LimpiaTemporalesPropios();
 
 } // namespace ModGlobal

@@ -15,11 +15,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QWidget>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvisol;
 
@@ -53,6 +58,67 @@ QString carpetaTemporal()
 }
 
 QString asteriscos() { return QString(112, QLatin1Char('*')); }
+
+// Opens the result file at `ruta` for appending, in a folder all users may
+// share: a new file made there exclusively, readable by its owner only, or
+// this user's own file of an earlier run started at the same second. What
+// another user put at the name (a pipe, a file of his, a link) is neither
+// opened nor written: the run takes a name of its own beside it, which
+// `ruta` then gives. False with the system's number in `error`.
+bool abreResultado(QFile &resultado, QString &ruta, int *error)
+{
+    const auto abre = [&resultado, error](int fd) {
+        if (resultado.open(fd, QIODevice::WriteOnly | QIODevice::Append,
+                QFileDevice::AutoCloseHandle))
+            return true;
+        ::close(fd);
+        *error = EIO;
+        return false;
+    };
+    const auto nueva = [](const QString &nombre) {
+        return ::open(QFile::encodeName(nombre).constData(),
+            O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    };
+    const QByteArray nombre = QFile::encodeName(ruta);
+    int fd = nueva(ruta);
+    if (fd >= 0)
+        return abre(fd);
+    if (errno != EEXIST) {
+        *error = errno;
+        return false;
+    }
+    // Taken: this user's own regular file of one name is appended to, and
+    // only what was looked at is opened (a device is never opened).
+    struct stat visto {};
+    if (::lstat(nombre.constData(), &visto) == 0 && S_ISREG(visto.st_mode)
+        && visto.st_uid == ::geteuid() && visto.st_nlink == 1) {
+        fd = ::open(nombre.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat abierto {};
+        if (fd >= 0 && ::fstat(fd, &abierto) == 0 && abierto.st_dev == visto.st_dev
+            && abierto.st_ino == visto.st_ino)
+            return abre(fd);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const QFileInfo info(ruta);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    for (int intento = 0; intento < 20; ++intento) {
+        static const char cifras[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        QString letras;
+        for (int i = 0; i < 6; ++i)
+            letras += QLatin1Char(cifras[QRandomGenerator::global()->bounded(36)]);
+        const QString otra = base + QLatin1Char('-') + letras + QLatin1Char('.') + info.suffix();
+        fd = nueva(otra);
+        if (fd >= 0) {
+            ruta = otra;
+            return abre(fd);
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    *error = errno;
+    return false;
+}
 
 void turno() { QCoreApplication::processEvents(); }
 
@@ -183,7 +249,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     db::ClsBaseDatos &base = sesion ? *sesion : ModGlobal::BaseDatos();
 
     const QTime inicio = QTime::currentTime();
-    const QString rutaResultado = carpetaTemporal() + QStringLiteral("Script%1%2%3.TXT")
+    QString rutaResultado = carpetaTemporal() + QStringLiteral("Script%1%2%3.TXT")
                                                           .arg(inicio.hour())
                                                           .arg(inicio.minute())
                                                           .arg(inicio.second());
@@ -199,19 +265,18 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             return QString();
     }
 
-    QFile resultado(rutaResultado);
+    QFile resultado;
     // Written as it goes, so that a line the disk does not take is known
     // (a buffer would lose it unseen at the close).
     QString sinAnotar;
     for (;;) {
-        // The system's number, read right after the call, says why.
-        errno = 0;
-        if (resultado.open(QIODevice::Append | QIODevice::WriteOnly | QIODevice::Unbuffered))
+        int falla = 0;
+        if (abreResultado(resultado, rutaResultado, &falla))
             break;
-        const int falla = errno;
         const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
                                     + rutaResultado + QStringLiteral(": ")
-                                    + sistema::CausaDeEscritura(resultado, falla));
+                                    + sistema::CausaDeEscritura(
+                                        falla, QFileInfo(rutaResultado).absolutePath()));
         if (r == vb::vbAbort)
             return QString();
         if (r != vb::vbRetry)
@@ -224,7 +289,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             // Nothing ran: no empty result file stays behind.
             if (resultado.isOpen() && resultado.size() == 0) {
                 resultado.close();
-                resultado.remove();
+                QFile::remove(rutaResultado);
             }
             return QString();
         }
@@ -381,7 +446,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
                             + Crlf + asteriscos() + Crlf;
                         const QByteArray bytes = texto.toUtf8();
                         errno = 0;
-                        if (sinAnotar.isEmpty() && resultado.write(bytes) != bytes.size())
+                        if (sinAnotar.isEmpty()
+                            && (resultado.write(bytes) != bytes.size() || !resultado.flush()))
                             sinAnotar = sistema::CausaDeEscritura(
                                 errno, QFileInfo(rutaResultado).absolutePath());
                     }
@@ -397,10 +463,13 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             break;
         reintentar = false;
     }
+    // A run that logged nothing leaves no file in the temporary folder (and
+    // a file it did not open is none of its own to remove).
+    const bool propio = resultado.isOpen();
+    const bool vacio = propio && resultado.size() == 0;
     resultado.close();
-    // A run that logged nothing leaves no file in the temporary folder.
-    if (resultado.size() == 0)
-        resultado.remove();
+    if (vacio)
+        QFile::remove(rutaResultado);
     if (completo)
         *completo = !erroresRegistrados;
 
@@ -412,7 +481,8 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         } else {
             MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
         }
-        if (resultado.exists())
+        // Only the run's own file: none is named when it could not be made.
+        if (propio && !vacio)
             ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;

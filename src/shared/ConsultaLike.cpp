@@ -2,14 +2,13 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
 #include "session/Configuracion.h"
 #include "session/ErrorDeBase.h"
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
-
-#include <QFile>
 
 #include <cmath>
 
@@ -51,11 +50,14 @@ std::optional<ModGlobal::RegistroConsulta> primerRegistro(
 {
     if (tablas.size() == 1)
         return ModGlobal::BuscaRegistroConsulta(ruta, tablas.first());
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    // Read as the one table's search reads it: what is no file (a pipe
+    // there would hold the lookup for ever) holds no record.
+    int error = 0;
+    const QByteArray datos = sistema::LeeArchivo(ruta, &error);
+    if (error != 0)
         return std::nullopt;
-    for (;;) {
-        const QByteArray registro = f.read(ModGlobal::LargoRegistroConsulta);
+    for (qsizetype desde = 0;; desde += ModGlobal::LargoRegistroConsulta) {
+        const QByteArray registro = datos.mid(desde, ModGlobal::LargoRegistroConsulta);
         if (registro.size() < 200)
             return std::nullopt;
         QByteArray tabla = registro.mid(100, 100);

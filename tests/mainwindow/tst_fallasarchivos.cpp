@@ -8,7 +8,10 @@
 // alike, with the true cause in Spanish. And what may stand at the file's
 // name: each writer writes a file of another user's keeping its owner,
 // group and mode, follows a chain of links, takes a long name, and refuses
-// what is no file with its cause, never waiting on it.
+// what is no file with its cause, never waiting on it; and each reader
+// that reads a file by itself, meeting a pipe or a device at its name,
+// neither waits nor reads it, and says so or finds nothing, as it does of
+// any file it cannot read.
 
 #include "calendar/storage/FrmEtiquetas.h"
 #include "calendar/storage/OpcionesCalendario.h"
@@ -26,9 +29,15 @@
 #include "session/Ayudantes.h"
 #include "session/ModGlobal.h"
 #include "platform/database/CopiaBase.h"
+#include "platform/firma/Firma.h"
+#include "platform/sistema/ArchivoEntero.h"
+#include "mail/FormularioEnvio.h"
+#include "printing/Comanderas.h"
+#include "shared/ConsultaLike.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
+#include "support/TuberiaVigilada.h"
 #include "support/UsuarioAjeno.h"
 #include "tasks/editor/ExportarCorreo.h"
 #include "workorders/lifecycle/clsVerHistorialEstados.h"
@@ -286,6 +295,8 @@ private slots:
     void causas();
     void destinos_data();
     void destinos();
+    void lectores_data();
+    void lectores();
     void fuenteQueNoSeLee();
     void copiaDeLaBaseEnDiscoLleno();
 };
@@ -482,6 +493,7 @@ enum class Clase {
     CarpetaConCandado,
     Nombre240,
     Nombre255,
+    EnlaceDuro,
 };
 
 struct ClaseDeDestino
@@ -502,6 +514,7 @@ const ClaseDeDestino clasesDeDestino[] = {
         nullptr },
     { Clase::Nombre240, "nombre de 240 bytes", nullptr },
     { Clase::Nombre255, "nombre de 255 bytes", nullptr },
+    { Clase::EnlaceDuro, "archivo con otro nombre (enlace duro)", nullptr },
 };
 
 // A name of `bytes` bytes with the suffix of `archivo`, of letters of two
@@ -523,7 +536,8 @@ void TstFallasArchivos::destinos_data()
 // Every writer keeps who may read and write the file it replaces (its
 // owner, group and mode), as another member of its group, in a shared
 // folder that protects each user's files, and as root; writes the file a
-// chain of links leads to, the links left as they were; takes any name
+// chain of links leads to, the links left as they were; writes a file of
+// two names (a hard link) so that both see the new bytes; takes any name
 // the folder takes; and refuses a pipe, a device or a mount at the name
 // with its cause, never waiting on it nor replacing it. Nothing is left
 // beside the file.
@@ -537,7 +551,7 @@ void TstFallasArchivos::destinos()
     if (largo && e.nombrePropio)
         QSKIP("the writer names its file itself");
     if (!largo && c.clase != Clase::CadenaDeEnlaces && c.clase != Clase::Tuberia
-        && ::geteuid() != 0)
+        && c.clase != Clase::EnlaceDuro && ::geteuid() != 0)
         QSKIP("other users, devices and mounts are had only as root");
     const Destino d(e,
         largo ? nombreLargo(c.clase == Clase::Nombre240 ? 240 : 255, QLatin1String(e.archivo))
@@ -558,6 +572,7 @@ void TstFallasArchivos::destinos()
     QStringList enlaces; // "name>target"
     std::optional<unsigned> comoOtro; // the other user's group, when he writes
     QString montado;
+    QString otroNombre; // the file's other name, beside its folder
     const auto desmonta = qScopeGuard([&] {
         if (!montado.isEmpty())
             ::umount2(rutaC.constData(), MNT_DETACH);
@@ -624,6 +639,10 @@ void TstFallasArchivos::destinos()
     case Clase::Nombre240:
     case Clase::Nombre255:
         break;
+    case Clase::EnlaceDuro:
+        otroNombre = d.dir.filePath(QStringLiteral("otro-nombre"));
+        QCOMPARE(::link(rutaC.constData(), QFile::encodeName(otroNombre).constData()), 0);
+        break;
     }
     struct stat antes {};
     QCOMPARE(::lstat(QFile::encodeName(real).constData(), &antes), 0);
@@ -686,6 +705,13 @@ void TstFallasArchivos::destinos()
     }
     QVERIFY2(segundo.hecho && avisos.mostrados.isEmpty(), qPrintable(todo));
     QVERIFY(prueba::BytesDe(real) != bytesAntes);
+    // Its other name is still the same file, with the new bytes.
+    if (!otroNombre.isEmpty()) {
+        struct stat otro {};
+        QCOMPARE(::stat(QFile::encodeName(otroNombre).constData(), &otro), 0);
+        QCOMPARE(otro.st_ino, despues.st_ino);
+        QCOMPARE(prueba::BytesDe(otroNombre), prueba::BytesDe(real));
+    }
     // A writer that gives its files a mode of its own gives it where it
     // replaces the file; written in place, the file keeps its own.
     const mode_t modo = e.modo != 0 && !comoOtro ? e.modo : antes.st_mode & 07777;
@@ -696,6 +722,113 @@ void TstFallasArchivos::destinos()
         QFile f(real);
         QVERIFY(f.open(QIODevice::ReadOnly));
     }
+}
+
+namespace {
+
+// A reader that opens a file by itself (not through a library that reads
+// it): what it tells (or gives) when the file at `ruta` cannot be read.
+struct Lector
+{
+    const char *nombre;
+    const char *archivo;
+    std::function<QString(const QString &ruta)> lee;
+    // What it tells of any file it cannot read; none: the cause itself.
+    const char *dicho;
+};
+
+QList<Lector> todosLosLectores()
+{
+    return {
+        // The ticket goes on, and says no printer was found.
+        { "archivo de comanderas", "Comanderas.cfg",
+            [](const QString &ruta) {
+                ModGlobal::CarpetaPrograma = QFileInfo(ruta).absolutePath() + QLatin1Char('/');
+                bool hallada = false;
+                ModGlobal::BuscaComandera(hallada, QString());
+                if (hallada)
+                    return QStringLiteral("hallada");
+                prueba::AvisosGuionados avisos;
+                ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"),
+                    QStringLiteral("1"), QStringLiteral("Comandera : Barra"), false, false);
+                return avisos.mostrados.isEmpty() ? QString() : avisos.mostrados.first().texto;
+            },
+            "No se ha configurado una comandera en este equipo" },
+        // The lookup of stock articles, which looks for two tables' records.
+        { "catálogo de consultas", "consultas.jxw",
+            [](const QString &ruta) {
+                mainwindow::ContextoConsultaLike ctx;
+                ctx.rutaCatalogo = ruta;
+                return QStringLiteral("columnas ")
+                    + mainwindow::ObtieneColumnas(QStringLiteral("STK_MA_ARTICULOS"), ctx).columnas;
+            },
+            "columnas *" },
+        { "reporte guardado con sus datos", "reporte.rpt",
+            [](const QString &ruta) {
+                reportes::PaginasReporte p;
+                QString error;
+                return reportes::LeeReporteConDatos(ruta, p, &error) ? QStringLiteral("leído")
+                                                                     : error;
+            },
+            nullptr },
+        { "página del pie del correo", "PiePag.htm",
+            [](const QString &ruta) {
+                return QStringLiteral("%1 imágenes").arg(correo::ImagenesDePagina(ruta).size());
+            },
+            "0 imágenes" },
+        { "suma de un archivo", "copia.zip",
+            [](const QString &ruta) {
+                int error = 0;
+                return Firma::Sha256Archivo(ruta, &error).isEmpty()
+                    ? sistema::CausaDeLectura(error)
+                    : QStringLiteral("sumado");
+            },
+            nullptr },
+    };
+}
+
+} // namespace
+
+void TstFallasArchivos::lectores_data()
+{
+    QTest::addColumn<int>("lector");
+    QTest::addColumn<bool>("tuberia"); // else a device that reads without end
+    const QList<Lector> todos = todosLosLectores();
+    for (int i = 0; i < todos.size(); ++i) {
+        QTest::addRow("%s, tubería", todos.at(i).nombre) << i << true;
+        QTest::addRow("%s, dispositivo", todos.at(i).nombre) << i << false;
+    }
+}
+
+// Each reader meets a pipe or a device at its file's name: it neither waits
+// for a writer nor reads without end, and tells what it tells of a file it
+// cannot read, or the cause itself, in Spanish.
+void TstFallasArchivos::lectores()
+{
+    QFETCH(int, lector);
+    QFETCH(bool, tuberia);
+    const Lector l = todosLosLectores().at(lector);
+    if (!tuberia && ::geteuid() != 0)
+        QSKIP("a device is made only as root");
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QLatin1String(l.archivo));
+    std::optional<prueba::TuberiaVigilada> vigilada;
+    if (tuberia) {
+        vigilada.emplace(ruta);
+        QVERIFY(vigilada->Hecha());
+    } else {
+        // One that reads as /dev/zero: without end.
+        QCOMPARE(::mknod(QFile::encodeName(ruta).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+    }
+    const QString dicho = l.lee(ruta);
+    if (vigilada)
+        QVERIFY2(!vigilada->Espero(), "se quedó esperando a quien escriba en la tubería");
+    const QString esperado = l.dicho ? QString::fromUtf8(l.dicho)
+        : tuberia                    ? QStringLiteral("en su lugar hay una tubería (FIFO)")
+                                     : QStringLiteral("en su lugar hay un dispositivo");
+    QVERIFY2(dicho.contains(esperado), qPrintable(dicho));
+    for (const char *ingles : { "pipe", "device", "such file", "error" })
+        QVERIFY2(!dicho.contains(QLatin1String(ingles), Qt::CaseInsensitive), qPrintable(dicho));
 }
 
 // An archive whose source cannot be read (a folder in its place) is not

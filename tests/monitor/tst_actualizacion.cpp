@@ -8,6 +8,7 @@
 #include "support/BaseDePrueba.h"
 #include "support/DiscoQueFalla.h"
 #include "support/PalabrasInglesas.h"
+#include "support/TuberiaVigilada.h"
 #include "support/UsuarioAjeno.h"
 
 #include <QCryptographicHash>
@@ -237,6 +238,11 @@ void TstActualizacion::sinCopiar_data()
         << "ilegible" << "no tiene permiso para leerlo";
     QTest::newRow("una carpeta donde va un archivo del programa")
         << "carpeta" << "hay una carpeta con ese nombre";
+    // Neither waited for nor taken for a file that does not match.
+    QTest::newRow("una tubería en lugar de un archivo de la actualización")
+        << "tuberia" << "en su lugar hay una tubería \\(FIFO\\), no un archivo";
+    QTest::newRow("una tubería en lugar del manifiesto")
+        << "manifiesto" << "en su lugar hay una tubería \\(FIFO\\), no un archivo";
 }
 
 // An update that cannot be copied or put in place says which file and why,
@@ -249,7 +255,15 @@ void TstActualizacion::sinCopiar()
     const QString carpeta = m_destino->path();
     std::optional<prueba::DiscoQueFalla> disco;
     std::unique_ptr<prueba::UsuarioAjeno> otro;
-    if (caso == "lleno" || caso == "soloLectura") {
+    std::optional<prueba::TuberiaVigilada> tuberia;
+    const QString enTuberia = caso == "manifiesto"
+        ? m_origen->filePath(QLatin1String(FrmAutoUpdate::Manifiesto))
+        : m_origen->filePath("OT.RPT");
+    if (caso == "tuberia" || caso == "manifiesto") {
+        QVERIFY(QFile::remove(enTuberia));
+        tuberia.emplace(enTuberia);
+        QVERIFY(tuberia->Hecha());
+    } else if (caso == "lleno" || caso == "soloLectura") {
         // A program of some size: without the machine's mounts a full disk
         // is a bound on the size of the files written.
         escribe(m_origen->filePath("tarvisol"), QByteArray("programa nuevo\n").repeated(500));
@@ -283,10 +297,13 @@ void TstActualizacion::sinCopiar()
         FrmAutoUpdate::Actualiza(m_origen->path(), carpeta, m_publica);
     if (otro)
         otro->Termina();
+    if (tuberia)
+        QVERIFY2(!tuberia->Espero(), "se quedó esperando a quien escriba en la tubería");
     QVERIFY(!r.ok);
     QVERIFY2(r.mensaje.contains(QRegularExpression(dice)), qPrintable(r.mensaje));
     const QString nombrado = caso == "ilegible" ? m_origen->filePath("OT.RPT")
         : caso == "carpeta"                     ? m_destino->filePath("tarvisol")
+        : tuberia                               ? enTuberia
                                                 : carpeta;
     QVERIFY2(r.mensaje.contains(QDir::toNativeSeparators(nombrado)), qPrintable(r.mensaje));
     QVERIFY2(!prueba::PalabrasInglesas().match(r.mensaje).hasMatch(), qPrintable(r.mensaje));

@@ -7,6 +7,8 @@
 //   may make no file longer than <limite> bytes (the system kills a process
 //   that tries, or, with "sigue", fails its write) and ends the file;
 // - "graba <ruta> <texto>": writes the text as the whole file;
+// - "lee <ruta>": reads the whole file, and says "hecho" and how many bytes
+//   it read;
 // - "limpia <carpeta>": the clean-up the program's start makes.
 // It says "hecho" with what it wrote, or the reason it failed.
 #include "platform/impresion/ImpresionEntera.h"
@@ -84,6 +86,15 @@ int main(int argc, char **argv)
     if (modo == QLatin1String("limpia")) {
         tarvisol::sistema::LimpiaTemporales(ruta);
         hecho = true;
+    } else if (modo == QLatin1String("lee")) {
+        int error = 0;
+        const QByteArray datos = tarvisol::sistema::LeeArchivo(ruta, &error);
+        hecho = error == 0;
+        if (hecho)
+            out << "hecho " << datos.size() << '\n';
+        else
+            out << tarvisol::sistema::CausaDeLectura(error) << '\n';
+        return hecho ? 0 : 1;
     } else if (modo == QLatin1String("graba")) {
         hecho = tarvisol::sistema::GrabaArchivoEntero(ruta, args.value(3).toUtf8(), &motivo);
     } else {

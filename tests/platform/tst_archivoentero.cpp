@@ -18,6 +18,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -332,36 +333,46 @@ void TstArchivoEntero::cadenaDeEnlaces_data()
     // The folder everybody adds to, and the middle link another user's, as
     // a stranger's in /tmp.
     QTest::addColumn<bool>("ajeno");
+    // The name written (the folder "datos/sub" is there too).
+    QTest::addColumn<QString>("escrito");
     QTest::newRow("enlace a un enlace")
         << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/real.txt" }
-        << "datos/real.txt" << false;
+        << "datos/real.txt" << false << "nombre.txt";
     QTest::newRow("tres enlaces, uno a una carpeta enlazada")
         << QStringList { "nombre.txt>atajo/medio.txt", "atajo>datos",
                "datos/medio.txt>../otro.txt", "otro.txt>datos/real.txt" }
-        << "datos/real.txt" << false;
+        << "datos/real.txt" << false << "nombre.txt";
     QTest::newRow("enlaces a un archivo que aún no existe")
         << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/nuevo.txt" }
-        << "datos/nuevo.txt" << false;
+        << "datos/nuevo.txt" << false << "nombre.txt";
     QTest::newRow("enlaces en rueda")
-        << QStringList { "nombre.txt>medio.txt", "medio.txt>nombre.txt" } << QString() << false;
+        << QStringList { "nombre.txt>medio.txt", "medio.txt>nombre.txt" } << QString() << false
+        << "nombre.txt";
     QTest::newRow("enlace de otro usuario en una carpeta compartida")
         << QStringList { "nombre.txt>medio.txt", "medio.txt>datos/real.txt" } << QString()
-        << true;
+        << true << "nombre.txt";
+    // The system reads "enlace/.." as the parent of "datos/sub", not as the
+    // folder the text names before "enlace".
+    QTest::newRow("«..» tras un enlace a una carpeta")
+        << QStringList { "enlace>datos/sub" } << "datos/real.txt" << false
+        << "enlace/../real.txt";
 }
 
-// A name that leads to a file through a chain of links writes that file,
-// and every link stays as it was; a chain that turns on itself, or a link
-// the system would not follow (another user's in a shared folder), is
-// refused with its cause.
+// A name that leads to a file through a chain of links, or through a ".."
+// after a link to a folder, writes the file the system (and the program's
+// reader) reads at that name, and every link stays as it was; a chain that
+// turns on itself, or a link the system would not follow (another user's
+// in a shared folder), is refused with its cause.
 void TstArchivoEntero::cadenaDeEnlaces()
 {
     QFETCH(QStringList, enlaces);
     QFETCH(QString, final);
     QFETCH(bool, ajeno);
+    QFETCH(QString, escrito);
     if (ajeno && ::geteuid() != 0)
         QSKIP("another user's links are had only as root");
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("datos")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("datos/sub")));
     QVERIFY(GrabaArchivoEntero(dir.filePath(QStringLiteral("datos/real.txt")), "anterior"));
     for (const QString &e : std::as_const(enlaces)) {
         const QStringList partes = e.split(QLatin1Char('>'));
@@ -379,11 +390,12 @@ void TstArchivoEntero::cadenaDeEnlaces()
     const QStringList antesEnDatos = nombresEn(dir.filePath(QStringLiteral("datos")));
 
     QString motivo;
-    const bool hecho
-        = GrabaArchivoEntero(dir.filePath(QStringLiteral("nombre.txt")), "nuevo", &motivo);
+    const bool hecho = GrabaArchivoEntero(dir.filePath(escrito), "nuevo", &motivo);
     QCOMPARE(hecho, !final.isEmpty());
     if (hecho) {
         QCOMPARE(contenido(dir.filePath(final)), QByteArray("nuevo"));
+        int error = 0;
+        QCOMPARE(tarvisol::sistema::LeeArchivo(dir.filePath(escrito), &error), QByteArray("nuevo"));
     } else {
         QVERIFY2(motivo.contains(ajeno ? QStringLiteral("un enlace de otro usuario")
                                        : QStringLiteral("demasiados enlaces encadenados")),
@@ -624,7 +636,15 @@ void TstArchivoEntero::temporalBorrado()
 namespace {
 
 // What becomes of a write in place by another member of the file's group.
-enum class EnSuLugar { Entero, Falla, MuereYElInicio, MuereYSuEscritura, MuereYOtroLoGraba };
+enum class EnSuLugar {
+    Entero,
+    Falla,
+    MuereYElInicio,
+    MuereYSuEscritura,
+    MuereYOtroLoGraba,
+    MuereYSuDuenoLoLee,
+    MuereYQuienSoloLeeLoLee,
+};
 
 } // namespace
 
@@ -633,24 +653,52 @@ Q_DECLARE_METATYPE(EnSuLugar)
 void TstArchivoEntero::enSuLugar_data()
 {
     QTest::addColumn<EnSuLugar>("que");
-    QTest::newRow("entero") << EnSuLugar::Entero;
-    QTest::newRow("falla a medias: vuelve lo anterior") << EnSuLugar::Falla;
-    QTest::newRow("muere a medias: el inicio repone lo anterior") << EnSuLugar::MuereYElInicio;
+    QTest::addColumn<int>("modo"); // the file's
+    QTest::newRow("entero") << EnSuLugar::Entero << 0660;
+    QTest::newRow("falla a medias: vuelve lo anterior") << EnSuLugar::Falla << 0660;
+    QTest::newRow("muere a medias: el inicio repone lo anterior")
+        << EnSuLugar::MuereYElInicio << 0660;
     QTest::newRow("muere a medias: su escritura siguiente lo graba entero")
-        << EnSuLugar::MuereYSuEscritura;
-    QTest::newRow("muere a medias y otro lo graba después: queda lo del otro")
-        << EnSuLugar::MuereYOtroLoGraba;
+        << EnSuLugar::MuereYSuEscritura << 0660;
+    QTest::newRow("muere a medias y otro usuario lo graba: repone lo anterior y graba lo suyo")
+        << EnSuLugar::MuereYOtroLoGraba << 0660;
+    // Its owner is not in its group: only the copy's access list lets him.
+    QTest::newRow("muere a medias y su dueño lo lee: repone lo anterior")
+        << EnSuLugar::MuereYSuDuenoLoLee << 0660;
+    QTest::newRow("muere a medias y quien solo puede leerlo lo lee: lee lo anterior")
+        << EnSuLugar::MuereYQuienSoloLeeLoLee << 0664;
 }
+
+namespace {
+
+// A user of the machine's own (bin) who is neither the file's owner nor in
+// its group.
+constexpr uid_t OtroLector = 2;
+
+// Makes `proceso` run as the user `uid`, in his own group only.
+void comoUsuario(QProcess &proceso, uid_t uid)
+{
+    proceso.setChildProcessModifier([uid] {
+        const gid_t grupos[] = { gid_t(uid) };
+        if (::setgroups(1, grupos) != 0 || ::setgid(gid_t(uid)) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    });
+}
+
+} // namespace
 
 // A group's file saved by a member who does not own it keeps its owner,
 // group and mode: it is written in place. A write that fails half-way puts
 // the earlier bytes back; a writer killed half-way leaves the file cut, and
-// the earlier bytes beside it, which its user's next start puts back and
-// his next write replaces with the whole new file; one written by somebody
-// else since is left as he wrote it. No new file stays behind.
+// the earlier bytes beside it (which the file's owner may read), which
+// whoever next reads or writes the file puts back: his start, his next
+// write, another user's write, the owner's read; a user who may only read
+// the file reads the earlier bytes. One written by somebody else since is
+// left as he wrote it. No new file stays behind.
 void TstArchivoEntero::enSuLugar()
 {
     QFETCH(EnSuLugar, que);
+    QFETCH(int, modo);
     if (::geteuid() != 0)
         QSKIP("another user's processes are had only as root");
     using prueba::UsuarioAjeno;
@@ -665,7 +713,7 @@ void TstArchivoEntero::enSuLugar()
     const QByteArray rutaC = QFile::encodeName(ruta);
     QCOMPARE(
         ::chown(rutaC.constData(), UsuarioAjeno::OtroDueno, UsuarioAjeno::GrupoCompartido), 0);
-    QCOMPARE(::chmod(rutaC.constData(), 0664), 0);
+    QCOMPARE(::chmod(rutaC.constData(), mode_t(modo)), 0);
     const prueba::PasoParaTodos paso(carpeta);
     const auto comoMiembro = [&](const QStringList &argumentos, QString *dicho = nullptr) {
         QProcess p;
@@ -702,18 +750,51 @@ void TstArchivoEntero::enSuLugar()
         const QByteArray cortado = contenido(ruta);
         QVERIFY(cortado != antes && cortado.size() < largo.toInt());
         QCOMPARE(temporales(carpeta).size(), 2);
-        if (que == EnSuLugar::MuereYElInicio) {
+        // The owner (not in the group) may read the earlier bytes.
+        const QStringList anteriores
+            = temporales(carpeta).filter(QRegularExpression(QStringLiteral("a\\.xml$")));
+        QCOMPARE(anteriores.size(), 1);
+        const auto comoUno = [&](uid_t uid, const QStringList &argumentos) {
+            QProcess p;
+            comoUsuario(p, uid);
+            return corre(p, argumentos);
+        };
+        QCOMPARE(comoUno(UsuarioAjeno::OtroDueno,
+                     { QStringLiteral("lee"), QDir(carpeta).filePath(anteriores.first()) }),
+            QStringLiteral("hecho %1").arg(antes.size()));
+        switch (que) {
+        case EnSuLugar::MuereYElInicio:
             QVERIFY(comoMiembro({ QStringLiteral("limpia"), carpeta }));
-        } else if (que == EnSuLugar::MuereYSuEscritura) {
+            break;
+        case EnSuLugar::MuereYSuEscritura:
             QVERIFY(comoMiembro({ QStringLiteral("graba"), ruta, QStringLiteral("tercero") },
                 &dicho));
             QCOMPARE(dicho, QStringLiteral("hecho"));
             esperado = "tercero";
-        } else {
+            break;
+        case EnSuLugar::MuereYOtroLoGraba: {
+            // Put back, then replaced: nothing left of the killed write.
             QString motivo;
             QVERIFY2(GrabaArchivoEntero(ruta, "del otro", &motivo), qPrintable(motivo));
+            QCOMPARE(temporales(carpeta), QStringList());
             QVERIFY(comoMiembro({ QStringLiteral("limpia"), carpeta }));
             esperado = "del otro";
+            break;
+        }
+        case EnSuLugar::MuereYSuDuenoLoLee:
+            QCOMPARE(comoUno(UsuarioAjeno::OtroDueno, { QStringLiteral("lee"), ruta }),
+                QStringLiteral("hecho %1").arg(antes.size()));
+            QCOMPARE(contenido(ruta), antes);
+            // The folder is not his: the copies wait for its writer's start.
+            QVERIFY(comoMiembro({ QStringLiteral("limpia"), carpeta }));
+            break;
+        default:
+            // Another user, who may read the file and not write it.
+            QCOMPARE(comoUno(OtroLector, { QStringLiteral("lee"), ruta }),
+                QStringLiteral("hecho %1").arg(antes.size()));
+            QCOMPARE(contenido(ruta), cortado);
+            QVERIFY(comoMiembro({ QStringLiteral("limpia"), carpeta }));
+            break;
         }
         break;
     }
@@ -722,15 +803,24 @@ void TstArchivoEntero::enSuLugar()
     const struct stat st = estado(ruta);
     QCOMPARE(st.st_uid, uid_t(UsuarioAjeno::OtroDueno));
     QCOMPARE(st.st_gid, gid_t(UsuarioAjeno::GrupoCompartido));
-    QCOMPARE(st.st_mode & 07777, mode_t(0664));
+    QCOMPARE(st.st_mode & 07777, mode_t(modo));
     QCOMPARE(prueba::ArchivosEn(carpeta), QStringList { QStringLiteral("agenda.xml") });
 }
 
 namespace {
 
 // What lies beside a file, looking like a new file left behind.
-enum class Parecido { DelUsuario, ViejoDeDosDias, ViejoReciente, ViejoAjeno, ViejoSinArchivo,
-    DeOtraMaquina };
+enum class Parecido {
+    DelUsuario,
+    CopiaFechada,
+    ViejoDeDias,
+    ViejoReciente,
+    ViejoAjeno,
+    ViejoSinArchivo,
+    DeOtraMaquina,
+    DeUnEscritorMuerto,
+    DeUnEscritorVivo,
+};
 
 } // namespace
 
@@ -772,35 +862,48 @@ void TstArchivoEntero::limpieza_data()
 {
     QTest::addColumn<Parecido>("parecido");
     QTest::addColumn<bool>("queda");
+    QTest::addColumn<bool>("nombrado"); // named by the start's clean-up
     QTest::addColumn<bool>("alIniciar");
     const struct
     {
         const char *nombre;
         Parecido parecido;
         bool queda;
+        bool nombrado;
     } filas[] = {
-        { "parecido del usuario", Parecido::DelUsuario, true },
-        { "de la versión anterior, de hace dos días", Parecido::ViejoDeDosDias, false },
-        { "de la versión anterior, de hace un rato", Parecido::ViejoReciente, true },
-        { "de la versión anterior, de otro usuario", Parecido::ViejoAjeno, true },
-        { "de la versión anterior, de un archivo que no está", Parecido::ViejoSinArchivo, true },
-        { "de otro puesto, su cerrojo no se ve", Parecido::DeOtraMaquina, true },
+        { "parecido del usuario", Parecido::DelUsuario, true, true },
+        { "copia fechada del usuario, de hace días", Parecido::CopiaFechada, true, true },
+        { "parecido a los de la versión anterior, de hace tres días", Parecido::ViejoDeDias, true,
+            true },
+        { "parecido a los de la versión anterior, de hace un rato", Parecido::ViejoReciente, true,
+            false },
+        { "parecido a los de la versión anterior, de otro usuario", Parecido::ViejoAjeno, true,
+            false },
+        { "parecido a los de la versión anterior, de un archivo que no está",
+            Parecido::ViejoSinArchivo, true, false },
+        { "de otro puesto, su cerrojo no se ve", Parecido::DeOtraMaquina, true, false },
+        { "de un escritor de este puesto que murió", Parecido::DeUnEscritorMuerto, false, false },
+        { "de un escritor de este puesto que sigue", Parecido::DeUnEscritorVivo, true, false },
     };
     for (const auto &f : filas) {
-        QTest::addRow("%s, al iniciar", f.nombre) << f.parecido << f.queda << true;
-        QTest::addRow("%s, al grabar", f.nombre) << f.parecido << f.queda << false;
+        QTest::addRow("%s, al iniciar", f.nombre) << f.parecido << f.queda << f.nombrado << true;
+        QTest::addRow("%s, al grabar", f.nombre) << f.parecido << f.queda << false << false;
     }
 }
 
 // The clean-up, at the start and at a write of the file, removes only what
-// is provably a dead leftover of the program's: never a file of the user's
-// named alike, nor another workstation's new file (its lock may not reach
-// this one); the release before's, which carried no writer, once a day old
-// by the folder's clock, of this user, beside its file.
+// is provably a dead leftover of the program's: the new file of a writer of
+// this machine whose process is gone, unlocked. Never a file of the user's
+// named alike (a dated copy of his own, or one named as the releases before
+// named their new files), nor another workstation's new file (its lock may
+// not reach this one), nor a live writer's. The start names, for the user
+// to look at, the look-alikes of this user beside the file they name and
+// untouched for a day.
 void TstArchivoEntero::limpieza()
 {
     QFETCH(Parecido, parecido);
     QFETCH(bool, queda);
+    QFETCH(bool, nombrado);
     QFETCH(bool, alIniciar);
     const bool ajeno = parecido == Parecido::ViejoAjeno || parecido == Parecido::DeOtraMaquina;
     if (ajeno && ::geteuid() != 0)
@@ -812,39 +915,58 @@ void TstArchivoEntero::limpieza()
     const time_t ahora = estado(ruta).st_ctime;
 
     QString nombre;
-    if (parecido == Parecido::DeOtraMaquina) {
-        const QString id = dir.filePath(QStringLiteral("otra-maquina"));
-        QVERIFY(GrabaArchivoEntero(id, "0123456789abcdef0123456789abcdef\n"));
-        QProcess p;
-        otraMaquina(p, id);
-        QVERIFY(arrancaAMedias(p, QStringLiteral("bytes"), ruta));
+    QProcess escritor;
+    const auto termina = qScopeGuard([&escritor] {
+        escritor.kill();
+        escritor.waitForFinished(30000);
+    });
+    switch (parecido) {
+    case Parecido::DeOtraMaquina:
+    case Parecido::DeUnEscritorMuerto:
+    case Parecido::DeUnEscritorVivo: {
+        if (parecido == Parecido::DeOtraMaquina) {
+            const QString id = dir.filePath(QStringLiteral("otra-maquina"));
+            QVERIFY(GrabaArchivoEntero(id, "0123456789abcdef0123456789abcdef\n"));
+            otraMaquina(escritor, id);
+        }
+        QVERIFY(arrancaAMedias(escritor, QStringLiteral("bytes"), ruta));
         const QStringList nuevos = temporales(dir.path());
         QCOMPARE(nuevos.size(), 1);
         nombre = nuevos.first();
-        // Its lock, which this machine cannot see across a shared folder.
-        p.kill();
-        QVERIFY(p.waitForFinished(30000));
-    } else {
-        nombre = parecido == Parecido::DelUsuario
-            ? QStringLiteral(".informe.tarvisol-12345678.pdf")
+        // Another machine's lock, which this one cannot see across a shared
+        // folder, is let go as its writer is.
+        if (parecido != Parecido::DeUnEscritorVivo) {
+            escritor.kill();
+            QVERIFY(escritor.waitForFinished(30000));
+        }
+        break;
+    }
+    default:
+        nombre = parecido == Parecido::DelUsuario ? QStringLiteral(".informe.tarvisol-12345678.pdf")
+            : parecido == Parecido::CopiaFechada  ? QStringLiteral(".informe-20261201.pdf")
             : parecido == Parecido::ViejoSinArchivo ? QStringLiteral(".borrador-k3x9q2ab.pdf")
                                                     : QStringLiteral(".informe-k3x9q2ab.pdf");
         QVERIFY(GrabaArchivoEntero(dir.filePath(nombre), "a medio escribir"));
         QVERIFY(ponModificado(dir.filePath(nombre),
-            parecido == Parecido::ViejoReciente ? ahora - 3600 : ahora - 2 * 24 * 3600));
+            parecido == Parecido::ViejoReciente ? ahora - 3600 : ahora - 3 * 24 * 3600));
         if (parecido == Parecido::ViejoAjeno)
             QCOMPARE(::chown(QFile::encodeName(dir.filePath(nombre)).constData(),
                          prueba::UsuarioAjeno::Uid, prueba::UsuarioAjeno::Uid),
                 0);
+        break;
     }
 
+    QStringList nombrados;
     if (alIniciar) {
-        tarvisol::sistema::LimpiaTemporales(dir.path());
+        nombrados = tarvisol::sistema::LimpiaTemporales(dir.path());
     } else {
         QString motivo;
         QVERIFY2(GrabaArchivoEntero(ruta, "nuevo", &motivo), qPrintable(motivo));
     }
     QCOMPARE(prueba::ArchivosEn(dir.path()).contains(nombre), queda);
+    QCOMPARE(nombrados,
+        nombrado ? QStringList { dir.filePath(nombre) } : QStringList());
+    QCOMPARE(contenido(ruta), alIniciar ? QByteArray("anterior") : QByteArray("nuevo"));
 }
 
 QTEST_GUILESS_MAIN(TstArchivoEntero)

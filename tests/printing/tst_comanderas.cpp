@@ -12,12 +12,16 @@
 #include "support/FallaDeSentencia.h"
 #include "support/LogDePrueba.h"
 #include "support/RecorridoDeFallas.h"
+#include "support/UsuarioAjeno.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -449,6 +453,11 @@ void TstComanderas::causaDelPuerto_data()
     QTest::newRow("un puerto que no existe") << "/dev/ttyTarvisolNoHay" << "no existe en este equipo";
     QTest::newRow("un archivo en lugar del puerto") << "archivo" << "el puerto";
     QTest::newRow("una carpeta en lugar del puerto") << "carpeta" << "el puerto";
+    // The library gives these two one code.
+    QTest::newRow("un puerto que otro programa tiene abierto")
+        << "en uso" << "otro programa está usando el puerto";
+    QTest::newRow("un puerto que el usuario no puede usar")
+        << "sin permiso" << "no tiene permiso para usar el puerto";
 }
 
 // A port that cannot be opened tells why by the library's code, in Spanish
@@ -460,16 +469,56 @@ void TstComanderas::causaDelPuerto()
     QFETCH(QString, dispositivo);
     QFETCH(QString, dice);
     QTemporaryDir dir;
+    int maestro = -1;
+    int esclavo = -1;
+    const auto cierra = qScopeGuard([&] {
+        for (const int fd : { maestro, esclavo })
+            if (fd >= 0)
+                ::close(fd);
+    });
+    QSerialPort otroPrograma;
+    std::optional<prueba::PasoParaTodos> alArchivo;
+    std::optional<prueba::UsuarioAjeno> otro;
     if (dispositivo == QLatin1String("archivo")) {
         dispositivo = dir.filePath(QStringLiteral("ttyS9"));
         QFile f(dispositivo);
         QVERIFY(f.open(QIODevice::WriteOnly));
     } else if (dispositivo == QLatin1String("carpeta")) {
         dispositivo = dir.path();
+    } else if (dispositivo == QLatin1String("en uso")
+        || dispositivo == QLatin1String("sin permiso")) {
+        // A port of a pseudo-terminal: held by another holder, or this
+        // user's to use no more.
+        QCOMPARE(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
+        const bool enUso = dispositivo == QLatin1String("en uso");
+        dispositivo = QString::fromLocal8Bit(ttyname(esclavo));
+        if (enUso) {
+            otroPrograma.setPortName(dispositivo);
+            QVERIFY(otroPrograma.open(QIODevice::WriteOnly));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("another user's rights are had only as root");
+            QCOMPARE(::chmod(QFile::encodeName(dispositivo).constData(), 0600), 0);
+        }
+    }
+    // The ticket on this workstation's printer whose port is that device.
+    tarvisol::ClsArchivoIni::setCarpeta(dir.path());
+    ModGlobal::ClaveMaquina = QStringLiteral("PRUEBA|PUERTO");
+    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+        ModGlobal::ClaveMaquina, QStringLiteral("COM4"), dispositivo));
+    escribe(ModGlobal::ArchivoComanderas(), registro(puesto(), "Barra", "COM4 "));
+    if (!otroPrograma.isOpen() && maestro >= 0) {
+        // The settings and the printers' file stay his to read.
+        QVERIFY(QFile::setPermissions(
+            QDir(dir.path()).filePath(QLatin1String(ModGlobal::ArchivoIniPrograma)),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        alArchivo.emplace(ModGlobal::ArchivoComanderas());
+        otro.emplace(dir.path());
+        QVERIFY(otro->Activo());
     }
     QSerialPort puerto(dispositivo);
     QVERIFY(!puerto.open(QIODevice::WriteOnly));
-    const QString texto = ModImprimeEnComandera::CausaDelPuerto(puerto.error());
+    const QString texto = ModImprimeEnComandera::CausaDelPuerto(puerto.error(), dispositivo);
     QVERIFY2(texto.contains(dice), qPrintable(texto));
     static const QRegularExpression ingles(
         QStringLiteral("\\b(no such|denied|not found|failed|unknown|device|error|file)\\b"),
@@ -477,12 +526,6 @@ void TstComanderas::causaDelPuerto()
     QVERIFY2(!ingles.match(texto).hasMatch(), qPrintable(texto));
     QVERIFY2(!texto.contains(puerto.errorString()), qPrintable(texto));
 
-    // The ticket on this workstation's printer whose port is that device.
-    tarvisol::ClsArchivoIni::setCarpeta(dir.path());
-    ModGlobal::ClaveMaquina = QStringLiteral("PRUEBA|PUERTO");
-    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
-        ModGlobal::ClaveMaquina, QStringLiteral("COM4"), dispositivo));
-    escribe(ModGlobal::ArchivoComanderas(), registro(puesto(), "Barra", "COM4 "));
     prueba::AvisosGuionados avisos;
     ModImprimeEnComandera::ImprimeEnComandera(QStringLiteral("PE"),
         QStringLiteral("000100000031X"), QStringLiteral("Comandera : barra"), false, false);

@@ -5,6 +5,7 @@
 #include "session/ModTarvisol.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "support/LogDePrueba.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +16,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using tarvisol::db::ClsBaseDatos;
 
@@ -113,9 +117,42 @@ void TstIniciaSesion::lineaDeComandoVaciaUsaLaBaseEmbebida()
 
 // The start removes from the program's folders (data and INI files, the
 // user's settings) the new files of writes killed half-way, and nothing a
-// user named alike.
+// user named alike: his hidden copies beside the company's database and
+// the INI file, days old and named as the releases before named their new
+// files, stay, and are named once in the error log for him to look at.
 void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
 {
+    // The company's database, made by a first start.
+    ModGlobal::setLineaComando(QString());
+    QString conexion;
+    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    const QString base = ModGlobal::BaseDatos().RutaArchivo();
+    ModGlobal::ReiniciaProceso();
+    QVERIFY(ModGlobal::ArchivoIni().GrabaValor(QLatin1String(ModGlobal::ArchivoIniPrograma),
+        QStringLiteral("PC|ANA"), QStringLiteral("Alarma"), QStringLiteral("1")));
+    const QStringList copias { QFileInfo(base).dir().filePath(
+                                   QLatin1Char('.') + QFileInfo(base).completeBaseName()
+                                   + QStringLiteral("-20261201.") + QFileInfo(base).suffix()),
+        m_datos.filePath(QStringLiteral(".RO286da-anterior.INI")) };
+    for (const QString &r : copias) {
+        QFile f(r);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("copia del usuario");
+        f.close();
+        // Three days old by the folder's clock, as this process reads it.
+        const QByteArray nombre = QFile::encodeName(r);
+        struct stat st {};
+        QCOMPARE(::stat(nombre.constData(), &st), 0);
+        const time_t momento = st.st_ctime - 3 * 24 * 3600;
+        time_t dado = momento;
+        for (int vez = 0; vez < 2; ++vez) {
+            const struct timespec momentos[2] = { { dado, 0 }, { dado, 0 } };
+            QCOMPARE(::utimensat(AT_FDCWD, nombre.constData(), momentos, 0), 0);
+            QCOMPARE(::stat(nombre.constData(), &st), 0);
+            dado -= st.st_mtime - momento;
+        }
+    }
+
     const QString ajustes
         = QFileInfo(QSettings(QStringLiteral("Tarvisol"), QStringLiteral("Tarvisol")).fileName())
               .absolutePath();
@@ -149,13 +186,18 @@ void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
         muertos.removeAll(n);
     QCOMPARE(muertos.size(), 2);
 
+    const prueba::LogDePrueba log;
     ModGlobal::setLineaComando(QString());
-    QString conexion;
     QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
     for (const QString &n : std::as_const(muertos))
         QVERIFY2(!nombres().contains(n), qPrintable(n));
-    for (const QString &r : delUsuario)
+    for (const QString &r : delUsuario + copias)
         QVERIFY2(QFileInfo::exists(r), qPrintable(r));
+    const QString anotado = log.Lee();
+    for (const QString &r : copias)
+        QVERIFY2(anotado.count(r) == 1, qPrintable(anotado));
+    for (const QString &r : delUsuario)
+        QVERIFY2(!anotado.contains(r), qPrintable(anotado));
 }
 
 // The password may come from the environment instead of the command line.

@@ -11,6 +11,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using tarvisol::db::ClsBaseDatos;
 
 class TstStuff3 : public QObject
@@ -39,6 +43,8 @@ private slots:
     void codigoDeAccesoEsUnaClave();
     void scriptInexistente();
     void resultadoQueNoSeCrea();
+    void resultadoConOtroEnSuNombre_data();
+    void resultadoConOtroEnSuNombre();
     void confidencialidadIlegible_data() { prueba::motoresYRespuestas_data(); }
     void confidencialidadIlegible();
     void modoDirecto();
@@ -441,6 +447,83 @@ void TstStuff3::resultadoQueNoSeCrea()
             && texto.contains(QStringLiteral("permiso"))
             && !texto.contains(QStringLiteral("denied"), Qt::CaseInsensitive),
         qPrintable(texto));
+}
+
+void TstStuff3::resultadoConOtroEnSuNombre_data()
+{
+    QTest::addColumn<bool>("tuberia"); // else a file of another user's, open to all
+    QTest::newRow("una tubería") << true;
+    QTest::newRow("un archivo de otro usuario que todos pueden escribir") << false;
+}
+
+// What another user put in the shared temporary folder at the names the
+// result file may take (a pipe, a file of his that anybody may write) is
+// neither waited on nor written: the run writes its errors in a file of
+// its own, readable by its owner only, and tells that file.
+void TstStuff3::resultadoConOtroEnSuNombre()
+{
+    QFETCH(bool, tuberia);
+    if (!tuberia && ::geteuid() != 0)
+        QSKIP("another user's files are had only as root");
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    abre(b);
+    const QString ruta = escribe(QStringLiteral("SELEC nada\n"));
+    // At every name of the next two minutes. A pipe is held open for
+    // reading, so that a run that opened it would write into it rather
+    // than wait.
+    QList<int> lectores;
+    const auto cierra = qScopeGuard([&lectores] {
+        for (const int fd : std::as_const(lectores))
+            ::close(fd);
+    });
+    QStringList puestos;
+    const QTime ahora = QTime::currentTime();
+    for (int s = 0; s < 120; ++s) {
+        const QTime t = ahora.addSecs(s);
+        const QString nombre = QDir(m_temporal->path())
+                                   .filePath(QStringLiteral("Script%1%2%3.TXT")
+                                           .arg(t.hour())
+                                           .arg(t.minute())
+                                           .arg(t.second()));
+        const QByteArray c = QFile::encodeName(nombre);
+        if (tuberia) {
+            QVERIFY2(::mkfifo(c.constData(), 0666) == 0, strerrorname_np(errno));
+            lectores << ::open(c.constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(lectores.last() >= 0);
+        } else {
+            QFile f(nombre);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            QCOMPARE(::chown(c.constData(), prueba::UsuarioAjeno::Uid, prueba::UsuarioAjeno::Uid),
+                0);
+            QCOMPARE(::chmod(c.constData(), 0666), 0);
+        }
+        puestos << nombre;
+    }
+    prueba::AvisosGuionados avisos;
+    bool acceso = false;
+    bool completo = true;
+    const QString resultado
+        = stuff3::Ejecutar(ruta, nullptr, QString(), acceso, false, nullptr, &completo);
+    QVERIFY(!completo);
+    QVERIFY2(!puestos.contains(resultado), qPrintable(resultado));
+    QCOMPARE(QFileInfo(resultado).absolutePath(), QFileInfo(m_temporal->path()).absoluteFilePath());
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(resultado).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QFile f(resultado);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("SELEC nada"));
+    // Nothing went into what was there.
+    for (const int fd : std::as_const(lectores)) {
+        char c;
+        QCOMPARE(::read(fd, &c, 1), ssize_t(0));
+    }
+    for (const QString &p : std::as_const(puestos))
+        QVERIFY(tuberia || QFileInfo(p).size() == 0);
 }
 
 // Direct mode joins a statement's lines without separators, starts a new

@@ -11,8 +11,10 @@ namespace tarvisol::Firma {
 bool VerificaEd25519(const QByteArray &datos, const QByteArray &firma,
                      const QByteArray &clavePublica);
 
-// The SHA-256 of a file's bytes; empty when it cannot be read.
-QByteArray Sha256Archivo(const QString &ruta);
+// The SHA-256 of a file's bytes; empty when it cannot be read (a missing
+// file, or what is no regular file: a pipe is not waited for), with its
+// errno or ErrorDeArchivo in `error` when given (CausaDeLectura says it).
+QByteArray Sha256Archivo(const QString &ruta, int *error = nullptr);
 
 // Signs with a 32-byte private key; for the tools that publish an update,
 // and for the tests. Empty on failure.

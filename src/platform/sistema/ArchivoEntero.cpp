@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,12 +19,16 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace tarvisol::sistema {
@@ -97,6 +102,17 @@ bool esEnlaceAjeno(const QByteArray &enlace, const struct stat &st)
         && st.st_uid != carpeta.st_uid;
 }
 
+// `ruta` from the root, its ".." left for the system to read: after a link
+// to a folder it is that folder's parent, not the folder the text names
+// before the link.
+QByteArray absoluta(const QString &ruta)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    if (nombre.startsWith('/'))
+        return nombre;
+    return QFile::encodeName(QDir::currentPath()) + '/' + nombre;
+}
+
 // The file `ruta` leads to through its links, each read relative to the
 // folder it is in (as the system reads it: "..", after a link to a folder,
 // is that folder's parent); the name itself when it is no link. A chain too
@@ -104,7 +120,7 @@ bool esEnlaceAjeno(const QByteArray &enlace, const struct stat &st)
 // the system would not follow, ErrorEnlaceAjeno.
 QByteArray finalDe(const QString &ruta, int *error)
 {
-    QByteArray actual = QFile::encodeName(QFileInfo(ruta).absoluteFilePath());
+    QByteArray actual = absoluta(ruta);
     for (int i = 0; i <= MaximoDeEnlaces; ++i) {
         struct stat st {};
         if (::lstat(actual.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
@@ -123,6 +139,28 @@ QByteArray finalDe(const QString &ruta, int *error)
     }
     *error = ELOOP;
     return actual;
+}
+
+// Where a file is: its folder, as the system reaches it (its links and its
+// ".." read as the system reads them, so that the new file, the clean-up
+// and the names told all name the folder the file is in), and its name.
+struct Lugar
+{
+    QByteArray carpeta;
+    QByteArray nombre;
+    QByteArray ruta() const { return (carpeta == "/" ? QByteArray() : carpeta) + '/' + nombre; }
+};
+
+// The place of `ruta`, a path from the root; a folder the system cannot
+// reach is kept as named, for the write to fail there with its cause.
+Lugar lugarDe(const QByteArray &ruta)
+{
+    const qsizetype barra = ruta.lastIndexOf('/');
+    Lugar l { ruta.left(qMax<qsizetype>(1, barra)), ruta.mid(barra + 1) };
+    char real[PATH_MAX];
+    if (::realpath(l.carpeta.constData(), real))
+        l.carpeta = real;
+    return l;
 }
 
 long maximoNombre(const QByteArray &carpeta)
@@ -340,21 +378,109 @@ bool esMezcla(int archivo, int anterior, int nuevo)
 
 // ---- Files left behind
 
-// Opens a leftover and takes its lock: -1 when it is no regular file of
-// this user's, or its lock is held (by its writer, or by another sweep).
-// Where the file system keeps no locks the lock proves nothing, and its
-// writer's process, gone, is the proof.
-int tomaSobrante(const QByteArray &ruta)
+// Whether the user `uid` is a member of the group `gid`, by the system's
+// lists of users and groups.
+bool esMiembro(uid_t uid, gid_t gid)
+{
+    struct passwd pw {};
+    struct passwd *hallado = nullptr;
+    std::vector<char> espacio(16384);
+    if (::getpwuid_r(uid, &pw, espacio.data(), espacio.size(), &hallado) != 0 || !hallado)
+        return false;
+    if (pw.pw_gid == gid)
+        return true;
+    int n = 64;
+    std::vector<gid_t> grupos(static_cast<size_t>(n));
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, grupos.data(), &n) < 0) {
+        grupos.resize(size_t(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, grupos.data(), &n) < 0)
+            return false;
+    }
+    return std::find(grupos.begin(), grupos.begin() + n, gid) != grupos.begin() + n;
+}
+
+// Whether the writer who left the copy `copia` (its stat) could have written
+// the file `archivo` (in the folder `carpeta`) himself: only then do its
+// bytes go into the file, whoever puts them there; another user's copy
+// would otherwise write into a file what he may not. A copy takes the
+// file's group only where its writer is in that group (the system sees to
+// it), except in a folder that gives its own group to every new file.
+bool podiaEscribirlo(const struct stat &copia, const struct stat &archivo,
+    const struct stat &carpeta)
+{
+    if (copia.st_uid == 0)
+        return true;
+    if (copia.st_uid == archivo.st_uid)
+        return (archivo.st_mode & S_IWUSR) != 0;
+    if (archivo.st_mode & S_IWOTH)
+        return true;
+    if (!(archivo.st_mode & S_IWGRP))
+        return false;
+    if (copia.st_gid == archivo.st_gid && !(carpeta.st_mode & S_ISGID))
+        return true;
+    return esMiembro(copia.st_uid, archivo.st_gid);
+}
+
+// The entries of a file's access list, as the system keeps them in the
+// attribute "system.posix_acl_access".
+enum EtiquetaAcl : quint16 {
+    AclDueno = 0x01,
+    AclUsuario = 0x02,
+    AclGrupoDueno = 0x04,
+    AclMascara = 0x10,
+    AclOtros = 0x20,
+};
+
+// The bytes written beside a file while it is written in place (its earlier
+// ones, or the new ones) may be read by whoever may read the file, and by
+// its owner above all: whoever next reads or writes the file puts its
+// earlier bytes back, and its owner may take them himself. They hold
+// nothing the file did not, or is not about to. The group and everybody
+// read as the file lets them; the owner, who may be neither in the group
+// nor let in by it, is named in the copy's access list where the file
+// system keeps one.
+void comparteComo(int fd, const struct stat &archivo)
+{
+    const bool grupo = ::fchown(fd, uid_t(-1), archivo.st_gid) == 0;
+    const mode_t lectura = archivo.st_mode & (grupo ? S_IRGRP | S_IROTH : S_IROTH);
+    ::fchmod(fd, S_IRUSR | S_IWUSR | lectura);
+    struct stat propio {};
+    if (::fstat(fd, &propio) != 0 || propio.st_uid == archivo.st_uid)
+        return;
+    // Each entry: its kind, its rights (4 read, 2 write) and whose.
+    const auto entrada = [](QByteArray &lista, quint16 etiqueta, bool lee, quint32 id) {
+        const quint16 e = qToLittleEndian(etiqueta);
+        const quint16 p
+            = qToLittleEndian(quint16((lee ? 4 : 0) | (etiqueta == AclDueno ? 2 : 0)));
+        const quint32 i = qToLittleEndian(id);
+        lista.append(reinterpret_cast<const char *>(&e), 2);
+        lista.append(reinterpret_cast<const char *>(&p), 2);
+        lista.append(reinterpret_cast<const char *>(&i), 4);
+    };
+    constexpr quint32 SinId = 0xffffffffu;
+    const quint32 version = qToLittleEndian(quint32(2));
+    QByteArray lista(reinterpret_cast<const char *>(&version), 4);
+    entrada(lista, AclDueno, true, SinId);
+    entrada(lista, AclUsuario, true, quint32(archivo.st_uid));
+    entrada(lista, AclGrupoDueno, lectura & S_IRGRP, SinId);
+    entrada(lista, AclMascara, true, SinId);
+    entrada(lista, AclOtros, lectura & S_IROTH, SinId);
+    ::fsetxattr(fd, "system.posix_acl_access", lista.constData(), size_t(lista.size()), 0);
+}
+
+// Opens a leftover and takes its lock: -1 when it is no regular file of one
+// name that this user may read, or its lock is held (by its writer, or by
+// another sweep); `st` gets what it is. Where the file system keeps no locks
+// the lock proves nothing, and its writer's process, gone, is the proof.
+int tomaSobrante(const QByteArray &ruta, struct stat *st)
 {
     struct stat visto {};
-    if (::lstat(ruta.constData(), &visto) != 0 || !S_ISREG(visto.st_mode)
-        || visto.st_uid != ::geteuid())
+    if (::lstat(ruta.constData(), &visto) != 0 || !S_ISREG(visto.st_mode) || visto.st_nlink != 1)
         return -1;
     const int fd = ::open(ruta.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat abierto {};
-    if (::fstat(fd, &abierto) != 0 || !mismoArchivo(abierto, visto)
+    if (::fstat(fd, st) != 0 || !mismoArchivo(*st, visto)
         || (::flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR))) {
         ::close(fd);
         return -1;
@@ -362,27 +488,44 @@ int tomaSobrante(const QByteArray &ruta)
     return fd;
 }
 
+// What became of a file a writer killed while writing it in place left
+// beside its earlier bytes.
+enum class Reposicion {
+    Entera,    // it holds no mix of the two: it was written since, or is put back now
+    Mezclada,  // it is still the mix: this user may not write it, or the disk refused
+    Pendiente, // not looked at: another writer has it, or the copy is no writer's of it
+};
+
 // A writer killed while it wrote `archivo` in place left its earlier bytes
-// in `anterior` and the new ones in `nuevo` (-1: gone). The file gets the
-// earlier bytes back while it holds nothing but a mix of the two; one that
-// holds anything else was written since, and is left as it is, as is what
-// is no longer a file there. False when the leftovers are to stay for now:
-// another writer writes the file in place, or the file may not be written
-// (the earlier bytes are then the only whole copy), or they could not be
-// put back.
-bool reponeAnterior(const QByteArray &archivo, int anterior, int nuevo)
+// in `anterior` (`copia` its stat) and the new ones in `nuevo` (-1: gone).
+// The file gets the earlier bytes back while it holds nothing but a mix of
+// the two; one that holds anything else was written since, and is left as
+// it is, as is what is no longer a file there.
+Reposicion reponeAnterior(const QByteArray &archivo, int anterior, const struct stat &copia,
+    int nuevo)
 {
     struct stat st {};
     if (nuevo < 0 || ::lstat(archivo.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return true;
-    const int f = ::open(archivo.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        return Reposicion::Entera;
+    const QByteArray suCarpeta = archivo.left(qMax<qsizetype>(1, archivo.lastIndexOf('/')));
+    int f = ::open(archivo.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const bool escribe = f >= 0;
+    if (!escribe)
+        f = ::open(archivo.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (f < 0)
-        return false;
-    bool hecho = false;
-    if (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
-        hecho = !esMezcla(f, anterior, nuevo) || VuelcaArchivo(anterior, f);
+        return Reposicion::Pendiente;
+    Reposicion r = Reposicion::Pendiente;
+    struct stat abierto {}, carpeta {};
+    if (::fstat(f, &abierto) == 0 && S_ISREG(abierto.st_mode)
+        && ::stat(suCarpeta.constData(), &carpeta) == 0 && podiaEscribirlo(copia, abierto, carpeta)
+        && (::flock(f, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)) {
+        if (!esMezcla(f, anterior, nuevo) || (escribe && VuelcaArchivo(anterior, f)))
+            r = Reposicion::Entera;
+        else
+            r = Reposicion::Mezclada;
+    }
     ::close(f);
-    return hecho;
+    return r;
 }
 
 // The file of `nombres` a new file of `autor` holding `clase` was named
@@ -396,33 +539,35 @@ QString archivoDe(const QString &temporal, const QString &autor, char clase,
     return QString();
 }
 
-// The new files of the release before carried no writer and no lock, and a
-// write took seconds: one untouched for a day is no write going on, on any
-// workstation. The day is counted by the clock that stamps the files (a
-// shared folder's server's), never against this machine's.
-constexpr time_t EdadDeSobranteViejo = 24 * 3600;
+// A hidden file named as earlier releases named their new files (the file's
+// own name, then "-" or ".tarvisol-" and eight letters or digits, then its
+// suffix) is no proof of anything: a user names his own copies so too
+// (".datos-20261201.db", ".Informe-backup01.pdf"). Such a file is never
+// removed, only named, and only when it is this user's, beside the file
+// its name names, and untouched for a day before `ahora` (a moment of the
+// folder's clock), as a leftover of theirs would be.
+constexpr time_t EdadDeParecido = 24 * 3600;
 
-// Whether `nombre` is a new file a writer of the release before left (its
-// name the file's, hidden, a dash and eight letters before the suffix):
-// this user's, beside the file it was for (`archivo`, when given), and
-// untouched for a day before `ahora`, a moment of the folder's clock.
-bool esSobranteViejo(const QByteArray &carpeta, const QString &nombre, const QString &archivo,
+bool esParecidoViejo(const QByteArray &carpeta, const QString &nombre,
     const std::function<time_t()> &ahora)
 {
-    static const QRegularExpression forma(QStringLiteral("^\\.(.*)-[a-z0-9]{8}(\\.[^.]*)?$"));
-    const QRegularExpressionMatch m = forma.match(nombre);
-    if (!m.hasMatch())
-        return false;
-    const QString suyo = m.captured(1) + m.captured(2);
-    struct stat st {};
-    if (archivo.isEmpty()
-            ? ::lstat((carpeta + QFile::encodeName(suyo)).constData(), &st) != 0
-                || !S_ISREG(st.st_mode)
-            : suyo != archivo)
-        return false;
-    return ::lstat((carpeta + QFile::encodeName(nombre)).constData(), &st) == 0
-        && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
-        && st.st_mtime <= ahora() - EdadDeSobranteViejo;
+    static const QRegularExpression formas[] = {
+        QRegularExpression(QStringLiteral("^\\.(.+)\\.tarvisol-[a-z0-9]{8}(\\.[^.]*)?$")),
+        QRegularExpression(QStringLiteral("^\\.(.+)-[a-z0-9]{8}(\\.[^.]*)?$")),
+    };
+    for (const QRegularExpression &forma : formas) {
+        const QRegularExpressionMatch m = forma.match(nombre);
+        if (!m.hasMatch())
+            continue;
+        struct stat st {};
+        const QByteArray suyo = carpeta + QFile::encodeName(m.captured(1) + m.captured(2));
+        if (::lstat(suyo.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        return ::lstat((carpeta + QFile::encodeName(nombre)).constData(), &st) == 0
+            && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && st.st_mtime <= ahora() - EdadDeParecido;
+    }
+    return false;
 }
 
 // The latest moment the folder's clock stamped on what it holds: each
@@ -439,11 +584,27 @@ time_t ultimoCambio(const QByteArray &carpeta, const QStringList &nombres)
     return ultimo;
 }
 
-// Removes from `carpeta` what writers that are gone left behind (see
-// LimpiaTemporales); with `archivo`, only what they left writing that file,
-// `ahora` being a moment of the folder's clock (0: the last it stamped).
-void limpia(const QString &carpeta, const QString &archivo = QString(), time_t ahora = 0)
+// Who looks for what writers that are gone left behind: the program's start
+// in a folder of its own, a write of a file, or a read of it (which only
+// puts back the earlier bytes of a file written in place).
+enum class Alcance { Carpeta, Escritura, Lectura };
+
+struct Sobrantes
 {
+    QStringList parecidos; // look-alikes of earlier releases, left (Alcance::Carpeta)
+    // The earlier bytes of a file still mixed, which this user may read but
+    // not put back (Alcance::Lectura); -1 when there are none.
+    int anterior = -1;
+};
+
+// Removes from `carpeta` what writers of this machine that are gone left
+// behind, of any user where the folder lets this one (see LimpiaTemporales);
+// with `archivo`, only what they left writing that file. A file left mixed
+// by a writer in place gets its earlier bytes back first, and what holds
+// them stays while it could not.
+Sobrantes limpia(const QString &carpeta, Alcance alcance, const QString &archivo = QString())
+{
+    Sobrantes r;
     const QByteArray ruta = QFile::encodeName(carpeta) + '/';
     QStringList nombres;
     if (DIR *d = ::opendir(ruta.constData())) {
@@ -451,10 +612,11 @@ void limpia(const QString &carpeta, const QString &archivo = QString(), time_t a
             nombres << QFile::decodeName(e->d_name);
         ::closedir(d);
     } else {
-        return;
+        return r;
     }
     const long maximo = maximoNombre(ruta);
     const QString maquina = maquinaPropia();
+    time_t ahora = 0;
     const auto momento = [&] { return ahora != 0 ? ahora : ahora = ultimoCambio(ruta, nombres); };
     // A writer's new files: the new bytes, the earlier ones being copied,
     // the earlier ones whole.
@@ -466,7 +628,9 @@ void limpia(const QString &carpeta, const QString &archivo = QString(), time_t a
     const auto indice = [](char clase) { return clase == Nuevo ? 0 : clase == Copia ? 1 : 2; };
     QHash<QString, Grupo> grupos;
     for (const QString &nombre : std::as_const(nombres)) {
-        if (!nombre.startsWith(QLatin1Char('.')))
+        // Every read looks: what is not even hidden is passed over at once.
+        if (!nombre.startsWith(QLatin1Char('.'))
+            || (alcance != Alcance::Carpeta && !nombre.contains(MarcaTemporal)))
             continue;
         if (const std::optional<Sobrante> s = leeNombre(nombre)) {
             if (maquina.isEmpty() || s->maquina != maquina
@@ -476,32 +640,47 @@ void limpia(const QString &carpeta, const QString &archivo = QString(), time_t a
             Grupo &g = grupos[s->autor];
             g.quien = *s;
             g.nombres[indice(s->clase)] = nombre;
-        } else if (esSobranteViejo(ruta, nombre, archivo, momento)) {
-            ::unlink((ruta + QFile::encodeName(nombre)).constData());
+        } else if (alcance == Alcance::Carpeta && esParecidoViejo(ruta, nombre, momento)) {
+            r.parecidos << QFile::decodeName(ruta + QFile::encodeName(nombre));
         }
     }
+    const int a = indice(Anterior);
+    const int n = indice(Nuevo);
     for (const Grupo &g : std::as_const(grupos)) {
-        if (procesoVivo(g.quien.pid, g.quien.inicio))
+        if ((alcance == Alcance::Lectura && g.nombres[a].isEmpty())
+            || procesoVivo(g.quien.pid, g.quien.inicio))
             continue;
         int fds[3] = { -1, -1, -1 };
+        struct stat sts[3] {};
         bool quita = true;
         for (int i = 0; i < 3; ++i) {
             if (!g.nombres[i].isEmpty()
-                && (fds[i] = tomaSobrante(ruta + QFile::encodeName(g.nombres[i]))) < 0)
+                && (fds[i] = tomaSobrante(ruta + QFile::encodeName(g.nombres[i]), &sts[i])) < 0)
                 quita = false;
         }
-        const int a = indice(Anterior);
+        // One writer's files have one owner.
+        for (int i = 0; i < 3; ++i)
+            if (fds[i] >= 0 && fds[a] >= 0 && sts[i].st_uid != sts[a].st_uid)
+                quita = false;
         if (quita && fds[a] >= 0) {
             const QString suyo = archivo.isEmpty()
                 ? archivoDe(g.nombres[a], g.quien.autor, Anterior, nombres, maximo)
                 : archivo;
-            quita = suyo.isEmpty()
-                || reponeAnterior(ruta + QFile::encodeName(suyo), fds[a], fds[indice(Nuevo)]);
+            if (!suyo.isEmpty()) {
+                const Reposicion hecha
+                    = reponeAnterior(ruta + QFile::encodeName(suyo), fds[a], sts[a], fds[n]);
+                quita = hecha == Reposicion::Entera;
+                if (hecha == Reposicion::Mezclada && alcance == Alcance::Lectura
+                    && r.anterior < 0)
+                    r.anterior = ::fcntl(fds[a], F_DUPFD_CLOEXEC, 0);
+            }
         }
         if (quita) {
             // The earlier bytes first: once they are gone the rest is a mere
-            // leftover, whatever stops this sweep.
-            for (const int i : { a, indice(Copia), indice(Nuevo) }) {
+            // leftover, whatever stops this sweep. A folder that keeps each
+            // user's files his own keeps another user's leftovers too, until
+            // his own next write or start.
+            for (const int i : { a, indice(Copia), n }) {
                 if (fds[i] < 0)
                     continue;
                 ::unlink((ruta + QFile::encodeName(g.nombres[i])).constData());
@@ -513,6 +692,7 @@ void limpia(const QString &carpeta, const QString &archivo = QString(), time_t a
             if (fd >= 0)
                 ::close(fd);
     }
+    return r;
 }
 
 // The end of the file: its last `n` bytes at most.
@@ -548,10 +728,11 @@ ArchivoEntero::ArchivoEntero(const QString &ruta, QFileDevice::Permissions permi
     // A link is followed to the file at the end of its chain, as the
     // programs that read the file follow it.
     int error = 0;
-    const QByteArray destino = finalDe(ruta, &error);
+    const Lugar lugar = lugarDe(finalDe(ruta, &error));
+    const QByteArray destino = lugar.ruta();
     m_destino = QFile::decodeName(destino);
-    m_carpeta = QFile::decodeName(destino.left(qMax<qsizetype>(1, destino.lastIndexOf('/'))));
-    m_nombre = QFile::decodeName(destino.mid(destino.lastIndexOf('/') + 1));
+    m_carpeta = QFile::decodeName(lugar.carpeta);
+    m_nombre = QFile::decodeName(lugar.nombre);
     if (error != 0)
         falla(error);
     struct stat st {};
@@ -648,9 +829,9 @@ bool ArchivoEntero::abre()
         m_fd = fd;
         m_temporal = temporal;
         m_autor = autor;
-        // What a writer of this file that is gone left beside it; the new
-        // file just made tells the folder's clock.
-        limpia(m_carpeta, m_nombre, propio.st_ctime);
+        // What a writer of this file that is gone left beside it, the file
+        // put back first where a writer in place left it mixed.
+        limpia(m_carpeta, Alcance::Escritura, m_nombre);
         return true;
     }
     falla(EEXIST);
@@ -705,8 +886,10 @@ bool ArchivoEntero::temporalPerdido()
 // Who may read and write the file does not change: the replaced file's
 // owner, group and mode go to the new file before it takes its place. Where
 // this user may not give them (another user's file, or a group he is not
-// in), the file is to be written in place (m_enSuLugar). False when what
-// stands at the name is no longer a file that may be replaced.
+// in), the file is to be written in place (m_enSuLugar); and so is a file
+// of more than one name (a hard link), whose other names would keep the
+// earlier bytes were this one given a new file. False when what stands at
+// the name is no longer a file that may be replaced.
 bool ArchivoEntero::conservaDueno(int fd)
 {
     const QByteArray destino = QFile::encodeName(m_destino);
@@ -720,6 +903,10 @@ bool ArchivoEntero::conservaDueno(int fd)
     if (const int otro = noReemplazable(destino, previo)) {
         falla(otro);
         return false;
+    }
+    if (previo.st_nlink > 1) {
+        m_enSuLugar = true;
+        return true;
     }
     struct stat nuevo {};
     if (::fstat(fd, &nuevo) != 0) {
@@ -742,9 +929,11 @@ bool ArchivoEntero::conservaDueno(int fd)
 // The new bytes written into the file itself, which keeps its owner, group,
 // mode and links. The earlier bytes go aside first, whole and on the disk,
 // under a name that says so ('a'): while it is there the file may be cut,
-// and a failure puts them back; a writer killed meanwhile leaves them for
-// the clean-up, which puts them back. Another user's writer of the same
-// file in place waits for its turn.
+// and a failure puts them back; a writer killed meanwhile leaves them, for
+// whoever next reads or writes the file (or the start's clean-up) to put
+// back: they, and the new bytes beside them, may be read by whoever may
+// read the file. Another user's writer of the same file in place waits for
+// its turn.
 bool ArchivoEntero::escribeEnSuLugar(int nuevo)
 {
     const QByteArray destino = QFile::encodeName(m_destino);
@@ -780,6 +969,8 @@ bool ArchivoEntero::escribeEnSuLugar(int nuevo)
         return false;
     }
     ::flock(c, LOCK_EX | LOCK_NB);
+    comparteComo(c, st);
+    comparteComo(nuevo, st);
     const auto termina = [&](int error) {
         ::close(c);
         ::close(f);
@@ -805,6 +996,10 @@ bool ArchivoEntero::escribeEnSuLugar(int nuevo)
     }
     ::unlink(anterior.constData());
     sincronizaCarpeta(carpeta);
+    // The user's own file (one of several names) takes the writer's mode,
+    // as a new file would; another user's keeps its own.
+    if (m_permisos && st.st_uid == ::geteuid())
+        ::fchmod(f, modo(m_permisos));
     return termina(0);
 }
 
@@ -1085,35 +1280,64 @@ int ErrorSiNoEsArchivo(const QString &ruta)
     return ErrorDeClase(st.st_mode);
 }
 
-QByteArray LeeArchivo(const QString &ruta, int *error)
+int AbreParaLeer(const QString &ruta, int *error)
 {
     // What it is, known before it is opened: a pipe would wait for a
     // writer, a device may never end, and opening one may do something.
     if (const int otro = ErrorSiNoEsArchivo(ruta)) {
         *error = otro;
-        return QByteArray();
+        return -1;
     }
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // A writer killed while it wrote the file in place left it a mix of its
+    // earlier bytes and the new ones: they go back before it is read; where
+    // this user may not write it, the earlier bytes are what he reads.
+    int fd = -1;
+    int enlaces = 0;
+    const Lugar lugar = lugarDe(finalDe(ruta, &enlaces));
+    if (enlaces == 0) {
+        const QString carpeta = QFile::decodeName(lugar.carpeta);
+        fd = limpia(carpeta, Alcance::Lectura, QFile::decodeName(lugar.nombre)).anterior;
+    }
+    if (fd < 0)
+        fd = ::open(QFile::encodeName(ruta).constData(),
+            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT)
-            *error = errno;
-        return QByteArray();
+        *error = errno;
+        return -1;
     }
     // And again once open: another may have been put at the name meanwhile.
+    struct stat st {};
+    const int otro = ::fstat(fd, &st) != 0 ? errno : ErrorDeClase(st.st_mode);
+    if (otro != 0) {
+        ::close(fd);
+        *error = otro;
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray LeeArchivo(const QString &ruta, int *error)
+{
+    int abierto = 0;
+    const int fd = AbreParaLeer(ruta, &abierto);
+    if (fd < 0) {
+        if (abierto != ENOENT)
+            *error = abierto;
+        return QByteArray();
+    }
     struct stat st {};
     QByteArray datos;
     if (::fstat(fd, &st) != 0) {
         *error = errno;
-    } else if (const int otro = ErrorDeClase(st.st_mode)) {
-        *error = otro;
     } else if (st.st_size > LimiteDeLectura) {
         *error = ErrorDemasiadoGrande;
     } else {
         datos.reserve(qsizetype(st.st_size));
         char bloque[16384];
-        for (;;) {
-            const ssize_t n = ::read(fd, bloque, sizeof bloque);
+        // From the start: the earlier bytes of a file left mixed are read
+        // through a copy of its writer's, which the clean-up has read.
+        for (off_t pos = 0;;) {
+            const ssize_t n = ::pread(fd, bloque, sizeof bloque, pos);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
@@ -1129,6 +1353,7 @@ QByteArray LeeArchivo(const QString &ruta, int *error)
                 break;
             }
             datos.append(bloque, n);
+            pos += n;
         }
     }
     ::close(fd);
@@ -1203,9 +1428,9 @@ QString CausaDeCarpetaNueva(const QString &plantilla)
     return CausaDeEscritura(error, QFileInfo(plantilla).absolutePath());
 }
 
-void LimpiaTemporales(const QString &carpeta)
+QStringList LimpiaTemporales(const QString &carpeta)
 {
-    limpia(carpeta);
+    return limpia(carpeta, Alcance::Carpeta).parecidos;
 }
 
 bool GrabaArchivoEntero(const QString &ruta, const QByteArray &datos, QString *motivo,

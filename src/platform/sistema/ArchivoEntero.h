@@ -18,23 +18,27 @@ namespace tarvisol::sistema {
 // that stops half-way leaves the file that was there as it was, and no cut
 // file is ever read as a whole one. A name that is a link, or a chain of
 // links, writes the file the last link leads to; the links stay as they
-// were. A file the user may not write (or marked read-only), a folder, a
-// pipe, a device or a file system mounted at the name are refused before
-// anything is written.
+// were; a ".." in the name is read as the system reads it (after a link to
+// a folder, that folder's parent). A file the user may not write (or
+// marked read-only), a folder, a pipe, a device or a file system mounted
+// at the name are refused before anything is written.
 //
 // The file replaced keeps its owner, group and mode. Where this user may
 // not give them to the new file (the file is another user's, writable by a
-// group he is in or by everyone), the new bytes are written into the file
-// itself, once a copy of the earlier ones is on the disk beside it: a
-// failure puts the earlier bytes back, and a writer killed half-way leaves
-// the copy, which its user's next write of the file, or the program's next
-// start in its own folders, puts back.
+// group he is in or by everyone), or the file has other names (hard
+// links), the new bytes are written into the file itself, once a copy of
+// the earlier ones is on the disk beside it: a failure puts the earlier
+// bytes back, and a writer killed half-way leaves the copy, which whoever
+// next reads or writes the file with the program (or the program's next
+// start in its own folders) puts back. Whoever may read the file may read
+// the copy, its owner above all.
 //
 // The new file's name carries the machine and the process that write it,
 // and the file is locked while its writer lives: what is removed as left
-// behind is only this user's, of this machine, of a process that is gone,
-// and unlocked (another workstation's, which may be writing, is never
-// taken for one).
+// behind is only what such a name proves a writer's of this machine, of a
+// process that is gone, and unlocked (another workstation's, which may be
+// writing, is never taken for one); a name of any other shape proves
+// nothing and is never removed.
 class ArchivoEntero
 {
 public:
@@ -144,7 +148,10 @@ QString CausaDeEscritura(const QFileDevice &archivo, int error);
 // a path through a file, no permission, a failing disk) gives its errno in
 // `error` and no bytes, and so does what is no regular file (a pipe, a
 // device: never waited for nor read without end) or a file larger than
-// LimiteDeLectura, with its ErrorDeArchivo.
+// LimiteDeLectura, with its ErrorDeArchivo. A file a writer in place (see
+// ArchivoEntero) was killed writing, left a mix of its earlier bytes and
+// the new ones, gets its earlier bytes back before it is read; where this
+// user may not write it, its earlier bytes are read from the writer's copy.
 QByteArray LeeArchivo(const QString &ruta, int *error);
 
 // What a file's mode (of stat) says of what is no regular file, as
@@ -162,6 +169,14 @@ bool VuelcaArchivo(int desde, int hacia, bool *alEscribir = nullptr);
 // LeeArchivo would give in `error`.
 int ErrorSiNoEsArchivo(const QString &ruta);
 
+// Opens the regular file at `ruta` for reading, as LeeArchivo does before
+// it reads (what is no regular file is not opened; a file a writer in place
+// left mixed gets its earlier bytes back first), for a reader that reads it
+// in pieces (a digest of a file of any size): its descriptor, which the
+// caller closes, or -1 with the errno or ErrorDeArchivo in `error`
+// (ENOENT: nothing there).
+int AbreParaLeer(const QString &ruta, int *error);
+
 // Why a file could not be read, by its errno, in Spanish: "no tiene
 // permiso para leerlo".
 QString CausaDeLectura(int error);
@@ -178,13 +193,16 @@ bool CreaVacioPrivado(const QString &ruta, QString *motivo);
 QString CausaDeCarpetaNueva(const QString &plantilla);
 
 // Removes from `carpeta` the new files a writer left behind when it was
-// killed half-way: this user's, made on this machine by a process that is
-// gone, and unlocked. A file such a writer was writing in place gets its
-// earlier bytes back first. Also the new files of the release before
-// (".informe-k3x9q2ab.pdf", which carried no writer): this user's, beside
-// the file they were for, and untouched for a day. For the program's
-// start, in the folders of its own files.
-void LimpiaTemporales(const QString &carpeta);
+// killed half-way: made on this machine by a process that is gone, as
+// their names prove, and unlocked. A file such a writer was writing in
+// place gets its earlier bytes back first. For the program's start, in the
+// folders of its own files. Gives the hidden files it leaves that are named
+// as earlier releases named their new files (".informe-k3x9q2ab.pdf",
+// ".informe.tarvisol-k3x9q2ab.pdf": the file's name, then eight letters or
+// digits), this user's, beside the file their name names and untouched for
+// a day: a name proves nothing (users name their own copies so), so they
+// are only named, for the user to look at.
+QStringList LimpiaTemporales(const QString &carpeta);
 
 // Writes `datos` as the whole file, or leaves the file as it was; false
 // with the reason (ArchivoEntero::Motivo) in `motivo`.

@@ -15,6 +15,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <cerrno>
+
 #include <xlsxwriter.h>
 
 namespace tarvisol::reportes {
@@ -295,10 +297,18 @@ bool EscribePaginas(const PaginasReporte &p, int formato, const QString &archivo
 
 bool LeeReporteConDatos(const QString &archivo, PaginasReporte &p, QString *error)
 {
-    QFile f(archivo);
-    QJsonObject o;
-    if (f.open(QIODevice::ReadOnly))
-        o = QJsonDocument::fromJson(f.readAll()).object();
+    // Read as every file is read: what is no file is not waited for.
+    int falla = 0;
+    const QByteArray datos = sistema::LeeArchivo(archivo, &falla);
+    if (falla == 0 && !QFileInfo::exists(archivo))
+        falla = ENOENT;
+    if (falla != 0) {
+        if (error)
+            *error = QStringLiteral("No se puede leer el archivo ") + archivo
+                + QStringLiteral(": ") + sistema::CausaDeLectura(falla);
+        return false;
+    }
+    const QJsonObject o = QJsonDocument::fromJson(datos).object();
     if (o.value(QStringLiteral("formato")).toString() != QLatin1String(MarcaRpt)) {
         if (error)
             *error = QStringLiteral("El archivo ") + archivo
