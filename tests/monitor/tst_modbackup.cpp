@@ -953,9 +953,11 @@ void TstModBackup::restauracionInterrumpida()
     const QByteArray nueva = leida.readAll();
     leida.close();
 
-    // The commands the restore runs, each through a stand-in that counts
-    // its calls and, at the chosen one, kills the restore's whole process
-    // group: nothing of it runs a moment longer.
+    // The commands the restore changes files with (and, on PostgreSQL, the
+    // one it is stopped at), each through a stand-in that counts its calls
+    // and, at the chosen one, kills the restore's whole process group:
+    // nothing of it runs a moment longer. A stop between two of them leaves
+    // what a stop at the second leaves.
     const QString bin = m_temporal->filePath(QStringLiteral("bin"));
     const QString cuenta = m_temporal->filePath(QStringLiteral("cuenta"));
     QVERIFY(QDir().mkpath(bin));
@@ -967,8 +969,9 @@ void TstModBackup::restauracionInterrumpida()
             "nombre=${0##*/}\n"
             "PATH=$PATH_REAL\n"
             "export PATH\n"
-            "n=$(flock \"$CUENTA\" sh -c 'n=$(( $(cat \"$1\") + 1 )); echo \"$n\" > \"$1\"; "
-            "echo \"$n\"' sh \"$CUENTA\")\n"
+            "read -r n < \"$CUENTA\"\n"
+            "n=$((n + 1))\n"
+            "echo \"$n\" > \"$CUENTA\"\n"
             "[ \"$n\" != \"${MATA_EN:-}\" ] || kill -KILL 0\n"
             "if [ \"$nombre\" = \"${MATA_NOMBRE:-}\" ]; then\n"
             "    case \" $* \" in\n"
@@ -983,12 +986,12 @@ void TstModBackup::restauracionInterrumpida()
         envoltorio.close();
         QVERIFY(envoltorio.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
-    for (const char *orden : { "cat", "cut", "wc", "basename", "dirname", "head", "cp",
-             "sha256sum", "ln", "mv", "rm", "chmod", "date", "sed", "grep", "flock", "hostname",
-             "uname", "readlink", "mkdir", "stat", "tr", "psql", "pg_restore", "createdb",
-             "dropdb", "pg_isready" })
-        QVERIFY(QFile::link(bin + QStringLiteral("/envoltorio"), bin + '/' + QLatin1String(orden)));
-    QHash<QString, QString> entorno { { "PATH", bin + ':' + qEnvironmentVariable("PATH") },
+    const QStringList ordenes = sqlite
+        ? QStringList { "mkdir", "cp", "ln", "mv", "rm", "chmod", "flock" }
+        : QStringList { mata.section(' ', 1, 1) };
+    for (const QString &orden : ordenes)
+        QVERIFY(QFile::link(bin + QStringLiteral("/envoltorio"), bin + '/' + orden));
+    const QHash<QString, QString> entorno { { "PATH", bin + ':' + qEnvironmentVariable("PATH") },
         { "PATH_REAL", qEnvironmentVariable("PATH") }, { "CUENTA", cuenta } };
     const auto cuentaDeCero = [&] {
         QFile f(cuenta);
@@ -1054,8 +1057,7 @@ void TstModBackup::restauracionInterrumpida()
         QVERIFY2(n == -1 || n == 1, qPrintable(QString::number(n)));
         QCOMPARE(corridas(true).size(), 1);
         // The same restore tried again.
-        QVERIFY(cuentaDeCero());
-        const int r = restaura(b, { "restaura", copia, destino }, &salida, entorno);
+        const int r = restaura(b, { "restaura", copia, destino }, &salida);
         QVERIFY2(r == 0, qPrintable(salida));
         QVERIFY2(salida.contains(QStringLiteral("se interrumpió")) && salida.contains(dice),
             qPrintable(salida));
@@ -1099,8 +1101,7 @@ void TstModBackup::restauracionInterrumpida()
         const bool empezada = !corridas(true).isEmpty();
         // The next run, whatever it is asked.
         QString dicho;
-        QVERIFY(cuentaDeCero());
-        QVERIFY2(restaura(b, { "comprueba", copia }, &dicho, entorno) == 0, qPrintable(donde + dicho));
+        QVERIFY2(restaura(b, { "comprueba", copia }, &dicho) == 0, qPrintable(donde + dicho));
         QVERIFY2(dicho.contains(QStringLiteral("se interrumpió")) == empezada,
             qPrintable(donde + dicho));
         QVERIFY2(corridas(false).isEmpty(), qPrintable(donde + corridas(false).join(", ")));
@@ -1117,7 +1118,7 @@ void TstModBackup::restauracionInterrumpida()
         }
     }
     // Each of the restore's steps was a point it could be stopped at.
-    QVERIFY2(punto > 20, qPrintable(QString::number(punto)));
+    QVERIFY2(punto > 10, qPrintable(QString::number(punto)));
     QCOMPARE(lee(destino), nueva);
     QVERIFY(corridas(false).isEmpty());
 }
@@ -1319,6 +1320,8 @@ void TstModBackup::copiaConTablaRetenida_data()
     QTest::newRow("la configuración, en una sesión")
         << "postgresql" << "sesion" << "ta_configuracion";
     // Readers do not wait for rows another session holds; their writer does.
+    // A login of the group can no longer take them (its writes never reach
+    // them): the owner's own other session, a psql left open, still can.
     QTest::newRow("las filas de su estado, en una transacción preparada")
         << "postgresql" << "preparada" << "filas";
     QTest::newRow("las filas de su estado, en una sesión")
@@ -1335,7 +1338,8 @@ void TstModBackup::copiaConTablaRetenida_data()
 // the copy from nothing. Where he holds the configuration table, neither
 // the machine's folder nor the state can be read or written: the one
 // notice names him, and nothing waits for it in vain at each key. Where
-// he holds the rows of the backup's state, the copy is made and checked
+// another session of the owner's login holds the rows of the backup's
+// state (the group's can take none of them), the copy is made and checked
 // and the notice says that its end was not recorded and why; the monitor
 // does not make it again that day, also once restarted.
 void TstModBackup::copiaConTablaRetenida()
@@ -1385,7 +1389,7 @@ void TstModBackup::copiaConTablaRetenida()
     }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
     b.configura(retiene);
-    QVERIFY(servidor ? grupo->conecta(retiene) : retiene.Conectar(false));
+    QVERIFY(servidor && !filas ? grupo->conecta(retiene) : retiene.Conectar(false));
     QString dice;
     if (!servidor) {
         // BEGIN IMMEDIATE: the write lock, held until the rollback.
