@@ -1,5 +1,6 @@
 #include "monitor/Desatendido.h"
 #include "monitor/ModBackup.h"
+#include "monitor/ProgramaCopias.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTest>
 
 using namespace tarvisol;
@@ -660,6 +662,82 @@ private slots:
                 && hechos.last() == hechos.first() + QStringLiteral(".sha256"),
             qPrintable(hechos.join(", ") + notas.join("\n")));
         QCOMPARE(ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO")).trimmed(), QStringLiteral("OK"));
+    }
+
+    // The copies' schedule from the command line, on either engine, through
+    // the program's session and its configuration writer: a weekday's hour
+    // written with or without its accent and leading zero is stored
+    // "hh:mm", and then shown; an hour that is none, a word that is no day
+    // or a missing value change nothing and end with status 2; a database
+    // file that does not exist is neither made nor written, status 1.
+    void programaCopias_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QStringList>("argumentos"); // after "--copias"; "%P" the parameter text
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("clave");  // written; "" none
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("dice");   // in the output, or in the errors when it fails
+        for (const QString &m : prueba::motores()) {
+            const QByteArray n = m.toUtf8() + ": ";
+            QTest::newRow(n + "la hora de un día")
+                << m << QStringList { "MIÉRCOLES", "7:05", "%P" } << 0 << "_HORAMIERCOLES"
+                << "07:05" << "miércoles (%M_HORAMIERCOLES): 07:05";
+            QTest::newRow(n + "la carpeta")
+                << m << QStringList { "carpeta", "/srv/copias/../copias", "%P" } << 0
+                << "_DESTINO_BCK" << "/srv/copias" << "carpeta (%M_DESTINO_BCK): /srv/copias";
+        }
+        QTest::newRow("sabado sin acento, día sin copia")
+            << "sqlite" << QStringList { "sabado", "00:00", "%P" } << 0 << "_HORASABADO"
+            << "00:00" << "sábado (%M_HORASABADO): 00:00 (sin copia ese día)";
+        QTest::newRow("sólo muestra") << "sqlite" << QStringList { "%P" } << 0 << "" << ""
+                                      << "domingo (%M_HORADOMINGO): sin hora";
+        QTest::newRow("una hora que no es") << "sqlite" << QStringList { "jueves", "24:00", "%P" }
+                                            << 2 << "" << "" << "La hora 24:00 no es válida";
+        QTest::newRow("una palabra que no es un día")
+            << "sqlite" << QStringList { "juernes", "22:30", "%P" } << 2 << "" << "" << "Uso:";
+        QTest::newRow("sin la hora") << "sqlite" << QStringList { "lunes", "%P" } << 2 << "" << ""
+                                     << "Uso:";
+        QTest::newRow("la base no existe")
+            << "sqlite" << QStringList { "lunes", "22:30", "@Server=sqlite;@DbName=%F" } << 1 << ""
+            << "" << "Inicie primero el programa";
+    }
+    void programaCopias()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, estado);
+        QFETCH(QString, clave);
+        QFETCH(QString, valor);
+        QFETCH(QString, dice);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(b.sesion().Conectado());
+        b.sesion().Desconectar();
+        ModGlobal::ReiniciaProceso();
+        const auto cierra = qScopeGuard([] { ModGlobal::ReiniciaProceso(); });
+        const QString falta = b.carpeta + QStringLiteral("/falta.db");
+        for (QString &a : argumentos)
+            a.replace(QStringLiteral("%P"), b.parametroTexto()).replace(QStringLiteral("%F"), falta);
+        const QString maquina = ClsInfoSistema::NombreMaquina().toUpper();
+        QString texto, errores;
+        QTextStream salida(&texto), error(&errores);
+        prueba::AvisosGuionados avisos;
+        QCOMPARE(ProgramaCopias::Ejecuta(argumentos, salida, error), estado);
+        salida.flush();
+        error.flush();
+        QVERIFY(avisos.mostrados.isEmpty());
+        const QString esperado = QString(dice).replace(QStringLiteral("%M"), maquina);
+        QVERIFY2((estado == 0 ? texto : errores).contains(esperado), qPrintable(texto + errores));
+        QVERIFY(!QFileInfo::exists(falta));
+        if (estado != 0)
+            return;
+        QVERIFY2(texto.contains(QStringLiteral("Copias de seguridad del equipo ") + maquina),
+            qPrintable(texto));
+        if (clave.isEmpty())
+            return;
+        // As the monitor's check reads it.
+        QCOMPARE(ModGlobal::Cfg(maquina + clave).trimmed(), valor);
     }
 
     // A counter of the owner's tables that has given a quarter of its
