@@ -56,7 +56,9 @@ QString horaLeida(const QString &texto)
     const int min = m.captured(2).toInt();
     if (h > 23 || min > 59)
         return QString();
-    return QStringLiteral("%1:%2").arg(h, 2, 10, QLatin1Char('0')).arg(min, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(h, 2, 10, QLatin1Char('0'))
+        .arg(min, 2, 10, QLatin1Char('0'));
 }
 
 // The schedule as it stands.
@@ -87,7 +89,8 @@ void muestra(QTextStream &salida, const QString &maquina, const QString &base)
     }
     const QString ultimo = valor(QStringLiteral("ULTIMO_BCK"));
     const QString estado = valor(QStringLiteral("ULTIMO_BCK_ESTADO"));
-    salida << QStringLiteral("  última copia (ULTIMO_BCK): ") << (ultimo.isEmpty() ? QStringLiteral("ninguna") : ultimo)
+    salida << QStringLiteral("  última copia (ULTIMO_BCK): ")
+           << (ultimo.isEmpty() ? QStringLiteral("ninguna") : ultimo)
            << ", estado (ULTIMO_BCK_ESTADO): " << (estado.isEmpty() ? QStringLiteral("-") : estado)
            << '\n';
 }
@@ -130,7 +133,8 @@ int Ejecuta(const QStringList &argumentos, QTextStream &salida, QTextStream &err
     // does not exist is not made. What would ask in a box is told here.
     const TmrLqdcn::Desatendido desatendido(
         [&errores](const QString &titulo, const QString &texto, bool) {
-            errores << (titulo.trimmed().isEmpty() ? QString() : titulo.trimmed() + QStringLiteral(": "))
+            errores << (titulo.trimmed().isEmpty() ? QString()
+                                                   : titulo.trimmed() + QStringLiteral(": "))
                     << texto << '\n';
         });
     ModGlobal::setLineaComando(parametros.join(QLatin1Char(' ')));

@@ -70,8 +70,8 @@ QString SufijoDia(const QDate &dia)
 
 QString NombreDiaSemana(int diaSemana)
 {
-    static const char *const nombres[] = { "lunes", "martes", "miércoles", "jueves", "viernes",
-        "sábado", "domingo" };
+    static const char *const nombres[]
+        = { "lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo" };
     return QString::fromUtf8(nombres[qBound(1, diaSemana, 7) - 1]);
 }
 
@@ -85,7 +85,8 @@ QTime HoraBackup(const QString &texto)
     return QTime(horas, minutos);
 }
 
-bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia)
+bool BackupPendiente(
+    const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia)
 {
     const QTime hora = HoraBackup(horaBackup);
     if (!hora.isValid() || ahora.time() < hora)
@@ -192,8 +193,7 @@ Monitor::Monitor(QObject *parent) : QObject(parent)
     Reloj = [] { return QDateTime::currentDateTime(); };
     NombreMaquina = [] { return ClsInfoSistema::NombreMaquina(); };
     CarpetaBackup = [this] {
-        return ModGlobal::Cfg(NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"))
-            .trimmed();
+        return ModGlobal::Cfg(NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK")).trimmed();
     };
     ObtenerServidorSQL = [this] {
         db::ClsBaseDatos &base = ModGlobal::BaseDatos();
@@ -530,10 +530,9 @@ void Monitor::avisaCopiaAtrasada(const QDate &hoy)
         + ModGlobal::TextoFechaGeneral(QDateTime(dia, QTime(0, 0))) + QStringLiteral(" a las ")
         + hora.toString(QStringLiteral("HH:mm"));
     anota(QStringLiteral("PasoBackup"),
-        (ultima.isValid()
-                ? QStringLiteral("La última copia de seguridad de este equipo es del ")
+        (ultima.isValid() ? QStringLiteral("La última copia de seguridad de este equipo es del ")
                     + ModGlobal::TextoFechaGeneral(ultima)
-                : QStringLiteral("No hay ninguna copia de seguridad de este equipo"))
+                          : QStringLiteral("No hay ninguna copia de seguridad de este equipo"))
             + QStringLiteral(" (carpeta ") + carpeta
             + QStringLiteral("): no se hizo la copia programada para el ") + programada
             + QStringLiteral(". Compruebe que el monitor esté en marcha en este equipo a la hora "

@@ -71,7 +71,8 @@ QTime HoraBackup(const QString &texto);
 // Whether today's backup is due: a backup time is set for today, it has
 // passed, and the day's copy (`copiaDelDia`, when its digest was written;
 // invalid when there is none) was not made today.
-bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia);
+bool BackupPendiente(
+    const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia);
 // The copy of database `base` (ModBackup::NombreBase) for the weekday of
 // `dia` in the backup folder `carpeta`, made and checked on that day: when
 // its digest was written beside it, the copy there too. Invalid when there

@@ -964,25 +964,24 @@ void TstModBackup::restauracionInterrumpida()
     {
         QFile envoltorio(bin + QStringLiteral("/envoltorio"));
         QVERIFY(envoltorio.open(QIODevice::WriteOnly));
-        envoltorio.write(
-            "#!/bin/sh\n"
-            "nombre=${0##*/}\n"
-            "PATH=$PATH_REAL\n"
-            "export PATH\n"
-            "read -r n < \"$CUENTA\"\n"
-            "n=$((n + 1))\n"
-            "echo \"$n\" > \"$CUENTA\"\n"
-            "[ \"$n\" != \"${MATA_EN:-}\" ] || kill -KILL 0\n"
-            "if [ \"$nombre\" = \"${MATA_NOMBRE:-}\" ]; then\n"
-            "    case \" $* \" in\n"
-            "    *\"$MATA_ARG\"*)\n"
-            "        [ \"$MATA_CUANDO\" = tras ] || kill -KILL 0\n"
-            "        \"$nombre\" \"$@\"\n"
-            "        kill -KILL 0\n"
-            "        ;;\n"
-            "    esac\n"
-            "fi\n"
-            "exec \"$nombre\" \"$@\"\n");
+        envoltorio.write("#!/bin/sh\n"
+                         "nombre=${0##*/}\n"
+                         "PATH=$PATH_REAL\n"
+                         "export PATH\n"
+                         "read -r n < \"$CUENTA\"\n"
+                         "n=$((n + 1))\n"
+                         "echo \"$n\" > \"$CUENTA\"\n"
+                         "[ \"$n\" != \"${MATA_EN:-}\" ] || kill -KILL 0\n"
+                         "if [ \"$nombre\" = \"${MATA_NOMBRE:-}\" ]; then\n"
+                         "    case \" $* \" in\n"
+                         "    *\"$MATA_ARG\"*)\n"
+                         "        [ \"$MATA_CUANDO\" = tras ] || kill -KILL 0\n"
+                         "        \"$nombre\" \"$@\"\n"
+                         "        kill -KILL 0\n"
+                         "        ;;\n"
+                         "    esac\n"
+                         "fi\n"
+                         "exec \"$nombre\" \"$@\"\n");
         envoltorio.close();
         QVERIFY(envoltorio.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     }
@@ -1000,8 +999,9 @@ void TstModBackup::restauracionInterrumpida()
     // The records of runs the restore keeps; those that had begun their work.
     const auto corridas = [&](bool conPaso) {
         QStringList r;
-        for (const QFileInfo &c : QDir(lugarRestaura()).entryInfoList(
-                 { QStringLiteral("corrida-*") }, QDir::Dirs | QDir::Hidden)) {
+        for (const QFileInfo &c :
+            QDir(lugarRestaura())
+                .entryInfoList({ QStringLiteral("corrida-*") }, QDir::Dirs | QDir::Hidden)) {
             if (!conPaso || QFileInfo::exists(c.filePath() + QStringLiteral("/paso")))
                 r << c.fileName();
         }
@@ -1009,8 +1009,9 @@ void TstModBackup::restauracionInterrumpida()
     };
     const QString datos = m_temporal->filePath(QStringLiteral("datos"));
     QVERIFY(QDir().mkpath(datos));
-    const QString destino = sqlite ? datos + QStringLiteral("/tarvisol.db")
-                                   : QStringLiteral("tst_interrumpida_%1").arg(QCoreApplication::applicationPid());
+    const QString destino = sqlite
+        ? datos + QStringLiteral("/tarvisol.db")
+        : QStringLiteral("tst_interrumpida_%1").arg(QCoreApplication::applicationPid());
     const auto quita = qScopeGuard([&] {
         if (!sqlite) {
             s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + destino + " WITH (FORCE)");
@@ -1018,7 +1019,7 @@ void TstModBackup::restauracionInterrumpida()
             for (db::Recordset rs = s.AbrirRecordset(QStringLiteral(
                      "SELECT datname FROM pg_database WHERE datname LIKE 'tarvisol\\_restaura\\_%' "
                      "AND pg_get_userbyid(datdba) = current_user"));
-                !rs.Eof(); rs.MoveNext())
+                 !rs.Eof(); rs.MoveNext())
                 trabajo << rs.Texto(0);
             for (const QString &t : std::as_const(trabajo))
                 s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + t + " WITH (FORCE)");
@@ -1036,7 +1037,8 @@ void TstModBackup::restauracionInterrumpida()
         r.CreaArchivo = false;
         if (!r.Conectar(false))
             return -1;
-        const int n = r.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM t_cuenta")).Valor(0).toInt();
+        const int n
+            = r.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM t_cuenta")).Valor(0).toInt();
         r.Desconectar();
         return n;
     };
@@ -1097,7 +1099,8 @@ void TstModBackup::restauracionInterrumpida()
             break;
         }
         const QByteArray ahora = lee(destino);
-        QVERIFY2(ahora == antes || ahora == nueva, qPrintable(donde + QString::fromUtf8(ahora.left(40))));
+        QVERIFY2(ahora == antes || ahora == nueva,
+            qPrintable(donde + QString::fromUtf8(ahora.left(40))));
         const bool empezada = !corridas(true).isEmpty();
         // The next run, whatever it is asked.
         QString dicho;
@@ -1106,8 +1109,8 @@ void TstModBackup::restauracionInterrumpida()
             qPrintable(donde + dicho));
         QVERIFY2(corridas(false).isEmpty(), qPrintable(donde + corridas(false).join(", ")));
         QCOMPARE(lee(destino), ahora);
-        QStringList quedan = QDir(datos).entryList(QDir::Files | QDir::Dirs | QDir::Hidden
-            | QDir::NoDotAndDotDot);
+        QStringList quedan
+            = QDir(datos).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
         quedan.removeOne(QStringLiteral("tarvisol.db"));
         if (ahora == nueva) {
             QVERIFY2(quedan.size() == 1 && quedan.first().startsWith("tarvisol.db.anterior-")

@@ -30,8 +30,8 @@
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -763,7 +763,7 @@ void TstMonitorVentanas::menuDuranteChequeo()
 
 void TstMonitorVentanas::apagarSinBandeja_data()
 {
-    QTest::addColumn<bool>("cierre");  // the window's close, or the menu's entry
+    QTest::addColumn<bool>("cierre"); // the window's close, or the menu's entry
     QTest::addColumn<int>("respuesta");
     QTest::addColumn<bool>("termina");
     QTest::newRow("Apagar el Monitor, Sí") << false << int(vb::vbYes) << true;

@@ -420,7 +420,8 @@ private slots:
             << "sqlite" << "OK" << "05/03/2026 22:31:10" << "hoy" << 0 << false;
         QTest::newRow("la copia de la semana pasada")
             << "sqlite" << "OK" << hoy << "semana" << 1 << false;
-        QTest::newRow("la copia sin su suma") << "sqlite" << "OK" << hoy << "sin suma" << 1 << false;
+        QTest::newRow("la copia sin su suma")
+            << "sqlite" << "OK" << hoy << "sin suma" << 1 << false;
     }
     void copiaDelDiaEnLaCarpeta()
     {
@@ -460,7 +461,8 @@ private slots:
         QCOMPARE(hechas, copias);
         QVERIFY(avisos.isEmpty());
         QString aux = QStringLiteral("x");
-        const QString estadoLuego = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux).trimmed();
+        const QString estadoLuego
+            = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux).trimmed();
         const QString ultimoLuego = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK")).trimmed();
         if (anota) {
             QCOMPARE(estadoLuego, QStringLiteral("OK"));
@@ -525,7 +527,8 @@ private slots:
         if (!carpeta)
             QVERIFY(QDir(copias).removeRecursively());
         else if (!hecha.isValid())
-            QVERIFY(QFile::remove(copias + QLatin1Char('/') + ModBackup::NombreBase(ModGlobal::BaseDatos())
+            QVERIFY(QFile::remove(copias + QLatin1Char('/')
+                + ModBackup::NombreBase(ModGlobal::BaseDatos())
                 + QStringLiteral("_viernes.bak.sha256")));
         TmrLqdcn::Monitor m;
         m.Reloj = [&] { return ahora; };
@@ -661,7 +664,8 @@ private slots:
         QVERIFY2(hechos.first().startsWith(QStringLiteral("tarvisol_"))
                 && hechos.last() == hechos.first() + QStringLiteral(".sha256"),
             qPrintable(hechos.join(", ") + notas.join("\n")));
-        QCOMPARE(ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO")).trimmed(), QStringLiteral("OK"));
+        QCOMPARE(ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO")).trimmed(),
+            QStringLiteral("OK"));
     }
 
     // The copies' schedule from the command line, on either engine, through
@@ -718,7 +722,8 @@ private slots:
         const auto cierra = qScopeGuard([] { ModGlobal::ReiniciaProceso(); });
         const QString falta = b.carpeta + QStringLiteral("/falta.db");
         for (QString &a : argumentos)
-            a.replace(QStringLiteral("%P"), b.parametroTexto()).replace(QStringLiteral("%F"), falta);
+            a.replace(QStringLiteral("%P"), b.parametroTexto())
+                .replace(QStringLiteral("%F"), falta);
         const QString maquina = ClsInfoSistema::NombreMaquina().toUpper();
         QString texto, errores;
         QTextStream salida(&texto), error(&errores);

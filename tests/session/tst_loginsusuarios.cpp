@@ -3275,18 +3275,20 @@ void TstLoginsUsuarios::horasDeLaCopia()
     for (tarvisol::db::Recordset rs = duena->AbrirRecordset(QStringLiteral(
              "SELECT clave, valor FROM ta_configuracion WHERE upper(btrim(clave)) IN "
              "('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')"));
-        !rs.Eof(); rs.MoveNext())
+         !rs.Eof(); rs.MoveNext())
         estadoAntes << QVariantList { rs.Valor(0), rs.Valor(1) };
     const auto deja = qScopeGuard([&duena, &estadoAntes] {
-        duena->Ejecutar(QStringLiteral("DELETE FROM ta_configuracion WHERE clave ILIKE 'tst\\_%' "
-                                       "OR btrim(clave) ILIKE 'tst\\_%' "
-                                       "OR upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')"));
+        duena->Ejecutar(
+            QStringLiteral("DELETE FROM ta_configuracion WHERE clave ILIKE 'tst\\_%' "
+                           "OR btrim(clave) ILIKE 'tst\\_%' "
+                           "OR upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')"));
         for (const QVariantList &fila : std::as_const(estadoAntes))
             duena->Ejecutar(
                 QStringLiteral("INSERT INTO ta_configuracion (clave, valor) VALUES (?, ?)"), fila);
     });
-    QVERIFY(duena->Ejecutar(QStringLiteral("DELETE FROM ta_configuracion WHERE "
-                                           "upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')")));
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("DELETE FROM ta_configuracion WHERE "
+                       "upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')")));
     for (const QString &clave : claves + estado)
         QVERIFY(duena->Ejecutar(
             QStringLiteral("INSERT INTO ta_configuracion (clave, valor) VALUES (?, 'a')"),
