@@ -1,7 +1,8 @@
 #include "monitor/FrmLiqMn.h"
-#include "platform/database/CopiaBase.h"
+#include "monitor/ProgramaCopias.h"
 #include "platform/core/LocaleDelHilo.h"
 #include "platform/core/ZonaHoraria.h"
+#include "platform/database/CopiaBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
 #include "session/ModTarvisol.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStringList>
+#include <QTextStream>
 
 #include <cstdio>
 
@@ -32,6 +34,11 @@ int main(int argc, char *argv[])
         puts("ok");
         return 0;
     }
+    // "--copias ...": the administrator's schedule of this machine's copies,
+    // with no window, also where there is no display.
+    const bool copias = argc >= 2 && qstrcmp(argv[1], "--copias") == 0;
+    if (copias && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // Qt has just set every category of the C library's locale from the
     // desktop: the libraries that write files for other programs take their
@@ -48,6 +55,15 @@ int main(int argc, char *argv[])
     }
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
+    if (copias) {
+        argumentos.removeFirst();
+        QTextStream salida(stdout), errores(stderr);
+        const int r = ProgramaCopias::Ejecuta(argumentos, salida, errores);
+        salida.flush();
+        errores.flush();
+        ModGlobal::CierraSesiones();
+        return r;
+    }
     ModGlobal::setLineaComando(argumentos.join(QLatin1Char(' ')));
     // Without its session the monitor ends, as the planner does, with a
     // status that tells a script it did not start.

@@ -304,8 +304,14 @@ void FrmLiqMn::reproducirAviso()
 
 void FrmLiqMn::closeEvent(QCloseEvent *e)
 {
-    // Closing the window is shutting the monitor down, asked as from the menu.
-    e->ignore();
+    // Closing the window is shutting the monitor down, asked as from the
+    // menu. Once it is asked for, the window lets itself be closed: the end
+    // of the program asks every window it shows first, and one that stayed
+    // would keep the monitor running.
     if (!TmrLqdcn::Estado().ApagarMonitor)
         Accion(QStringLiteral("Apagar"));
+    if (TmrLqdcn::Estado().ApagarMonitor)
+        e->accept();
+    else
+        e->ignore();
 }

@@ -6,6 +6,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Contadores.h"
 #include "platform/database/EscriturasSueltas.h"
+#include "platform/database/Retenciones.h"
 #include "platform/sonido/ClsSonido.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -13,6 +14,7 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 
 #include <cmath>
@@ -66,6 +68,13 @@ QString SufijoDia(const QDate &dia)
     return QLatin1String(sufijos[dia.dayOfWeek() - 1]);
 }
 
+QString NombreDiaSemana(int diaSemana)
+{
+    static const char *const nombres[]
+        = { "lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo" };
+    return QString::fromUtf8(nombres[qBound(1, diaSemana, 7) - 1]);
+}
+
 QTime HoraBackup(const QString &texto)
 {
     const QString t = texto.trimmed();
@@ -76,15 +85,51 @@ QTime HoraBackup(const QString &texto)
     return QTime(horas, minutos);
 }
 
-bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QString &ultimoBck)
+bool BackupPendiente(
+    const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia)
 {
     const QTime hora = HoraBackup(horaBackup);
     if (!hora.isValid() || ahora.time() < hora)
         return false;
-    const QDateTime ultimo = ModGlobal::LeeFechaGuardada(ultimoBck.trimmed());
-    // A last copy dated after today was made on no day: written by hand (any
-    // login may write the key), it would hold every copy back until then.
-    return !ultimo.isValid() || ultimo.date() != ahora.date();
+    return !copiaDelDia.isValid() || copiaDelDia.date() != ahora.date();
+}
+
+namespace {
+
+// The weekday copy of `base` in `carpeta` and when its digest was written
+// (the backup writes it once the copy passed its check); invalid when
+// either is missing.
+QDateTime copiaComprobada(const QString &carpeta, const QString &base, const QDate &dia)
+{
+    if (carpeta.trimmed().isEmpty() || base.isEmpty() || !dia.isValid())
+        return QDateTime();
+    const QString copia = ClsUtilidades::AgregaBarra(carpeta.trimmed()) + base + QLatin1Char('_')
+        + ModBackup::NombreDia(dia) + QStringLiteral(".bak");
+    const QFileInfo suma(ModBackup::ArchivoSuma(copia));
+    if (!QFileInfo(copia).isFile() || !suma.isFile())
+        return QDateTime();
+    return suma.lastModified();
+}
+
+} // namespace
+
+QDateTime CopiaDelDia(const QString &carpeta, const QString &base, const QDate &dia)
+{
+    const QDateTime hecha = copiaComprobada(carpeta, base, dia);
+    return hecha.isValid() && hecha.date() == dia ? hecha : QDateTime();
+}
+
+QDateTime UltimaCopia(const QString &carpeta, const QString &base)
+{
+    // The seven names of the week, by any seven days in a row.
+    QDateTime ultima;
+    const QDate lunes(2024, 1, 1);
+    for (int d = 0; d < 7; ++d) {
+        const QDateTime hecha = copiaComprobada(carpeta, base, lunes.addDays(d));
+        if (hecha.isValid() && (!ultima.isValid() || hecha > ultima))
+            ultima = hecha;
+    }
+    return ultima;
 }
 
 QDateTime CorteAprobacion(const QDateTime &ahora, const QString &intervaloLiquidacion)
@@ -147,7 +192,9 @@ Monitor::Monitor(QObject *parent) : QObject(parent)
 {
     Reloj = [] { return QDateTime::currentDateTime(); };
     NombreMaquina = [] { return ClsInfoSistema::NombreMaquina(); };
-    CopiaDelDia = [](const QDate &dia) { return ModBackup::CopiaDelDia(dia); };
+    CarpetaBackup = [this] {
+        return ModGlobal::Cfg(NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK")).trimmed();
+    };
     ObtenerServidorSQL = [this] {
         db::ClsBaseDatos &base = ModGlobal::BaseDatos();
         return MaquinaDelServidor(base.Servidor, base.motor() == db::Motor::SQLite,
@@ -311,13 +358,21 @@ int Monitor::AprobarOrdenes(const QDateTime &ahora)
 
 bool Monitor::PasoBackup(const QDateTime &ahora)
 {
-    const QString clave = NombreMaquina().toUpper() + QLatin1Char('_') + SufijoDia(ahora.date());
+    const bool hecho = pasoDelDia(ahora);
+    avisaCopiaAtrasada(ahora.date());
+    return hecho;
+}
+
+bool Monitor::pasoDelDia(const QDateTime &ahora)
+{
+    const QDate hoy = ahora.date();
+    const QString clave = NombreMaquina().toUpper() + QLatin1Char('_') + SufijoDia(hoy);
     const QString hora = ModGlobal::Cfg(clave);
     // The last backup is read, and shown, only on a day with a backup time.
     QString ultimo;
     if (HoraBackup(hora).isValid() && ModGlobal::BaseDatos().Conectado()) {
-        // An unreadable last backup makes today's due when its error is
-        // ignored; aborted, no backup runs on a value that was not read.
+        // An unreadable last backup is shown as missing when its error is
+        // ignored; aborted, no backup runs in a check whose reads fail.
         bool leida = true;
         ultimo = ModGlobal::LeeConfiguracion(ModGlobal::BaseDatos(), QStringLiteral("ULTIMO_BCK"),
             nullptr, QStringLiteral("Cfg"), &leida);
@@ -330,24 +385,96 @@ bool Monitor::PasoBackup(const QDateTime &ahora)
     // blank), but a time that is gone, which one statement of any login
     // may take.
     if (hora == QLatin1String(" ")) {
-        avisaSinHora(ahora.date(), clave);
+        avisaSinHora(hoy, clave);
         return false;
     }
-    if (!BackupPendiente(ahora, hora, ultimo) || !RealizarBackup
-        || Estado().BackupHecho == ahora.date())
+    const QTime horaCopia = HoraBackup(hora);
+    if (!horaCopia.isValid() || ahora.time() < horaCopia || !RealizarBackup)
         return false;
-    // Made already, before a restart of the monitor, where its end could
-    // not be recorded.
-    if (CopiaDelDia && CopiaDelDia(ahora.date())) {
-        Estado().BackupHecho = ahora.date();
-        return false;
+    EstadoMonitor &e = Estado();
+    if (e.BackupHecho != hoy) {
+        // Whether the day's copy was made is the copy's own record in the
+        // backup folder, never the key "ULTIMO_BCK": a key a stop left
+        // unwritten, or that one statement set to today, would skip the
+        // copy with no word.
+        const QDateTime hecha = copiaDelDia(hoy);
+        if (BackupPendiente(ahora, hora, hecha)) {
+            MostrarActividad(QStringLiteral("Ejecutando Backup"), false);
+            emit sonido();
+            if (RealizarBackup())
+                e.BackupHecho = hoy;
+            MostrarActividad(QStringLiteral("Finalizado Backup"), false);
+            return true;
+        }
+        // Made already, before a restart of the monitor.
+        e.BackupHecho = hoy;
     }
-    MostrarActividad(QStringLiteral("Ejecutando Backup"), false);
-    emit sonido();
-    if (RealizarBackup())
-        Estado().BackupHecho = ahora.date();
-    MostrarActividad(QStringLiteral("Finalizado Backup"), false);
-    return true;
+    if (e.EstadoAnotado != hoy)
+        anotaCopiaHecha(hoy, copiaDelDia(hoy));
+    return false;
+}
+
+QDateTime Monitor::copiaDelDia(const QDate &dia)
+{
+    if (!CarpetaBackup || !ModGlobal::BaseDatos().Conectado())
+        return QDateTime();
+    return CopiaDelDia(CarpetaBackup(), ModBackup::NombreBase(ModGlobal::BaseDatos()), dia);
+}
+
+void Monitor::anotaCopiaHecha(const QDate &hoy, const QDateTime &hecha)
+{
+    EstadoMonitor &e = Estado();
+    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
+    if (!hecha.isValid() || !base.Conectado()) {
+        e.EstadoAnotado = hoy;
+        return;
+    }
+    const QString claveEstado = QStringLiteral("ULTIMO_BCK_ESTADO");
+    const QString claveUltimo = QStringLiteral("ULTIMO_BCK");
+    bool leidas = true;
+    const QString estado = ModGlobal::Cfg(claveEstado, nullptr, &leidas).trimmed();
+    bool leida = true;
+    const QDateTime ultimo
+        = ModGlobal::LeeFechaGuardada(ModGlobal::Cfg(claveUltimo, nullptr, &leida).trimmed());
+    if (!leidas || !leida)
+        return;
+    const bool estadoCierto = estado.compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
+    const bool ultimoCierto = ultimo.isValid() && ultimo.date() == hecha.date();
+    if (estadoCierto && ultimoCierto) {
+        e.EstadoAnotado = hoy;
+        return;
+    }
+    // Rows another session holds are not waited for: the next check tries
+    // again.
+    if (base.motor() == db::Motor::PostgreSQL) {
+        const QString tabla = ModGlobal::TablaConfiguracion.trimmed().isEmpty()
+            ? QStringLiteral("ta_configuracion")
+            : ModGlobal::TablaConfiguracion.trimmed().toLower();
+        QSqlDatabase db = base.baseQt();
+        QList<db::Retencion> quien = db::QuienRetiene(db, tabla);
+        if (quien.isEmpty())
+            quien = db::QuienRetieneFilas(
+                db, tabla, QStringLiteral("clave"), { claveEstado, claveUltimo });
+        if (!quien.isEmpty())
+            return;
+    }
+    const QString vacio;
+    const bool ok = (ultimoCierto
+                        || ModGlobal::GrabaConfiguracion(base, claveUltimo,
+                            hecha.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)), vacio,
+                            false, QStringLiteral("DATOS"), true, true))
+        && (estadoCierto
+            || ModGlobal::GrabaConfiguracion(base, claveEstado, QStringLiteral("OK"), vacio, false,
+                QStringLiteral("DATOS"), true, true));
+    // A write that failed is in the error log once (the writer put it
+    // there): not again at every check of the day.
+    e.EstadoAnotado = hoy;
+    if (!ok)
+        return;
+    ModGlobal::AnotaLog(QStringLiteral("PasoBackup"),
+        QStringLiteral("La copia de seguridad de hoy está hecha y comprobada (")
+            + ModGlobal::TextoFechaGeneral(hecha)
+            + QStringLiteral("), pero ULTIMO_BCK y ULTIMO_BCK_ESTADO no lo decían: se anotó."));
 }
 
 void Monitor::avisaSinHora(const QDate &hoy, const QString &clave)
@@ -357,14 +484,11 @@ void Monitor::avisaSinHora(const QDate &hoy, const QString &clave)
         return;
     // A machine that never had a folder nor a copy has no copy to miss.
     const QString ultimo = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK")).trimmed();
-    if (ultimo.isEmpty()
-        && ModGlobal::Cfg(NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"))
-               .trimmed()
-               .isEmpty())
+    const QString carpeta = CarpetaBackup ? CarpetaBackup() : QString();
+    if (ultimo.isEmpty() && carpeta.isEmpty())
         return;
     // Nor does a day whose copy was made before the time went.
-    const QDateTime hecho = ModGlobal::LeeFechaGuardada(ultimo);
-    if ((hecho.isValid() && hecho.date() >= hoy) || (CopiaDelDia && CopiaDelDia(hoy)))
+    if (copiaDelDia(hoy).isValid())
         return;
     e.SinHoraAvisada = hoy;
     // Whoever took the key away may have meant to stop the copies: it is
@@ -375,6 +499,45 @@ void Monitor::avisaSinHora(const QDate &hoy, const QString &clave)
         + QStringLiteral(" de la configuración). Pida a quien administra el programa que "
                          "vuelva a poner esa clave con la hora de la copia de ese día "
                          "(docs/monitor.md)."));
+}
+
+void Monitor::avisaCopiaAtrasada(const QDate &hoy)
+{
+    EstadoMonitor &e = Estado();
+    if (e.AtrasoRevisado == hoy || !ModGlobal::BaseDatos().Conectado() || !CarpetaBackup)
+        return;
+    e.AtrasoRevisado = hoy;
+    const QString carpeta = CarpetaBackup();
+    if (carpeta.isEmpty())
+        return;
+    // The last day before today whose schedule asked for a copy, within
+    // the week the copies' names turn in.
+    QDate dia;
+    QTime hora;
+    const QString maquina = NombreMaquina().toUpper();
+    for (int atras = 1; atras < 7 && !dia.isValid(); ++atras) {
+        const QDate d = hoy.addDays(-atras);
+        hora = HoraBackup(ModGlobal::Cfg(maquina + QLatin1Char('_') + SufijoDia(d)));
+        if (hora.isValid())
+            dia = d;
+    }
+    if (!dia.isValid())
+        return;
+    const QDateTime ultima = UltimaCopia(carpeta, ModBackup::NombreBase(ModGlobal::BaseDatos()));
+    if (ultima.isValid() && ultima.date() >= dia)
+        return;
+    const QString programada = NombreDiaSemana(dia.dayOfWeek()) + QLatin1Char(' ')
+        + ModGlobal::TextoFechaGeneral(QDateTime(dia, QTime(0, 0))) + QStringLiteral(" a las ")
+        + hora.toString(QStringLiteral("HH:mm"));
+    anota(QStringLiteral("PasoBackup"),
+        (ultima.isValid() ? QStringLiteral("La última copia de seguridad de este equipo es del ")
+                    + ModGlobal::TextoFechaGeneral(ultima)
+                          : QStringLiteral("No hay ninguna copia de seguridad de este equipo"))
+            + QStringLiteral(" (carpeta ") + carpeta
+            + QStringLiteral("): no se hizo la copia programada para el ") + programada
+            + QStringLiteral(". Compruebe que el monitor esté en marcha en este equipo a la hora "
+                             "de la copia, y los avisos de la copia de ese día."),
+        true);
 }
 
 bool Monitor::PasoContadores(const QDate &hoy)

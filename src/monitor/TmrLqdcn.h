@@ -31,10 +31,15 @@ struct EstadoMonitor
     bool ApagarMonitor = false;
     // The day of the last backup that succeeded: not run again that day,
     // also when its end could not be recorded in "ULTIMO_BCK" (after a
-    // restart the copy's own record tells it: ModBackup::CopiaDelDia).
+    // restart the copy's own record tells it: CopiaDelDia).
     QDate BackupHecho;
+    // The day whose copy's state keys were found true, or made true.
+    QDate EstadoAnotado;
     // The day whose missing backup time was told: once a day.
     QDate SinHoraAvisada;
+    // The day on which the last copy was compared with the schedule of the
+    // days before: once a day.
+    QDate AtrasoRevisado;
     // The counters told to be running out, each with the quarters of its
     // numbers given, and the day they were told: told again when one goes
     // further, or the next day.
@@ -59,11 +64,25 @@ void ReproducirAviso();
 QString TextoBandeja(const QString &baseDeDatos);
 // The suffix of the weekday's backup-time key ("HORALUNES" ... "HORADOMINGO").
 QString SufijoDia(const QDate &dia);
+// The weekday's name as the user reads it: 1 "lunes" ... 7 "domingo".
+QString NombreDiaSemana(int diaSemana);
 // The backup time of a "hh:mm" text; invalid when it is 00:00, blank or no time.
 QTime HoraBackup(const QString &texto);
 // Whether today's backup is due: a backup time is set for today, it has
-// passed, and the last successful backup ("ULTIMO_BCK") is not of today.
-bool BackupPendiente(const QDateTime &ahora, const QString &horaBackup, const QString &ultimoBck);
+// passed, and the day's copy (`copiaDelDia`, when its digest was written;
+// invalid when there is none) was not made today.
+bool BackupPendiente(
+    const QDateTime &ahora, const QString &horaBackup, const QDateTime &copiaDelDia);
+// The copy of database `base` (ModBackup::NombreBase) for the weekday of
+// `dia` in the backup folder `carpeta`, made and checked on that day: when
+// its digest was written beside it, the copy there too. Invalid when there
+// is none, or it is of another day (the week before). The copy's own
+// record, which a restart of the monitor keeps and no login of the
+// company reaches, unlike a configuration key.
+QDateTime CopiaDelDia(const QString &carpeta, const QString &base, const QDate &dia);
+// The newest of the seven weekday copies of `base` in `carpeta`: when its
+// digest was written. Invalid when there is none.
+QDateTime UltimaCopia(const QString &carpeta, const QString &base);
 // Finished work orders are approved once the hour boundaries counted from
 // their finishing to now reach the interval: that is, when they finished
 // before this cutoff.
@@ -95,8 +114,9 @@ public:
     std::function<QString()> ObtenerServidorSQL;
     // Runs today's backup; true when it succeeded.
     std::function<bool()> RealizarBackup;
-    // Whether the day's copy was made (ModBackup::CopiaDelDia).
-    std::function<bool(const QDate &)> CopiaDelDia;
+    // The machine's backup folder ("<MACHINE>_DESTINO_BCK"); empty when
+    // it is not set.
+    std::function<QString()> CarpetaBackup;
     std::function<void()> ControlOfertas;
     // The automatic conciliation of signed cheques (Conciliacion.h); the
     // monitor window installs it.
@@ -108,10 +128,14 @@ public:
     void ChequeoMonitor();
     // The approval of finished work orders; the number approved, -1 on error.
     int AprobarOrdenes(const QDateTime &ahora);
-    // The backup step of a full check; true when a backup ran. A day whose
+    // The backup step of a full check; true when a backup ran. The day's
+    // copy is due once its hour has passed until the backup folder holds
+    // it; found there (made before a restart, or by a run whose end could
+    // not be recorded), the state keys are made to say so. A day whose
     // backup time key is missing (not 00:00 or blank, the days without
     // copy) on a machine that has a backup folder or made a copy before is
-    // told once, as a copy that did not run.
+    // told once, as a copy that did not run; and once a day, a last copy
+    // older than the last day the schedule asked for one.
     bool PasoBackup(const QDateTime &ahora);
     // Moves "FECHAOPERHASTA" to today while the accounts are current.
     void PasoFechaOperativa(const QDate &hoy);
@@ -138,9 +162,21 @@ private:
     QString HoraActual() const;
     bool esServidor() const;
     void anota(const QString &rutina, const QString &mensaje, bool error);
+    // The day's part of the backup step.
+    bool pasoDelDia(const QDateTime &ahora);
+    // When the day's copy of the main database was made; invalid when it
+    // was not.
+    QDateTime copiaDelDia(const QDate &dia);
+    // Makes the state keys say that the copy made at `hecha` is the last
+    // one and went well, where they say otherwise (a stop between the copy
+    // and its keys, or keys another session held then); once a day.
+    void anotaCopiaHecha(const QDate &hoy, const QDateTime &hecha);
     // Tells, once that day, that the day's copy does not run because its
     // time key `clave` is missing.
     void avisaSinHora(const QDate &hoy, const QString &clave);
+    // Tells, once a day, a last copy older than the last day before today
+    // whose schedule asked for one.
+    void avisaCopiaAtrasada(const QDate &hoy);
     // Where the boxes of an unattended run go: the monitor's notice.
     std::function<void(const QString &, const QString &, bool)> avisoDesatendido();
 };

@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QStringList>
 
+#include <tuple>
+
 using namespace tarvisol;
 
 namespace ModGlobal {
@@ -68,6 +70,15 @@ const QString kPoliticaHorasCambio = QStringLiteral("usuarios_cambian_sin_horas_
 const QString kPoliticaHorasBaja = QStringLiteral("usuarios_borran_sin_horas_de_copia");
 const QString kCondicionHoras = QStringLiteral(
     "(lower(btrim(clave::text)) !~ '_hora(lunes|martes|miercoles|jueves|viernes|sabado|domingo)$')");
+// What keeps the backup's state ("ULTIMO_BCK", "ULTIMO_BCK_ESTADO") out of
+// the group's writes: the monitor's backup writes them with the owner's
+// login, and a value a login wrote there would tell every reader of a copy
+// (or of an error) that never was. Restrictive, as those of the hours.
+const QString kPoliticaEstadoAlta = QStringLiteral("usuarios_agregan_sin_estado_de_copia");
+const QString kPoliticaEstadoCambio = QStringLiteral("usuarios_cambian_sin_estado_de_copia");
+const QString kPoliticaEstadoBaja = QStringLiteral("usuarios_borran_sin_estado_de_copia");
+const QString kCondicionEstado = QStringLiteral(
+    "(lower(btrim(clave::text)) NOT IN ('ultimo_bck', 'ultimo_bck_estado'))");
 // The users' table: everyone who may read it reads every row; a login of
 // the group changes only its own (the row that bears its name).
 const QString kPoliticaLeen = QStringLiteral("usuarios_leen");
@@ -416,10 +427,11 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
             "CASE WHEN (SELECT count(*) FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
             "WHERE t.relnamespace = n.oid "
             "AND ((t.relname = 'ta_configuracion' AND ((p.polname = ? AND p.polcmd = 'r') "
-            "OR p.polname IN (?, ?, ?) OR (NOT p.polpermissive AND p.polname IN (?, ?, ?)))) "
+            "OR p.polname IN (?, ?, ?) "
+            "OR (NOT p.polpermissive AND p.polname IN (?, ?, ?, ?, ?, ?)))) "
             "OR (t.relname = 'ta_usuarios' AND p.polname = ?)) "
             "AND (SELECT r.oid FROM pg_roles r WHERE r.rolname = CAST(? AS name)) "
-            "= ANY (p.polroles)) = 8 "
+            "= ANY (p.polroles)) = 11 "
             "AND EXISTS (SELECT 1 FROM pg_policy p JOIN pg_class t ON t.oid = p.polrelid "
             "WHERE t.relnamespace = n.oid AND t.relname = 'ta_usuarios' AND p.polname = ?) "
             "THEN 1 ELSE 0 END, "
@@ -457,7 +469,8 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
                 "WHERE n.nspname = 'public' AND c.relname = 'ta_configuracion' "
                 "AND pg_get_userbyid(c.relowner) = current_user"),
         { grupo, grupo, kPolitica, kPoliticaAlta, kPoliticaCambio, kPoliticaBaja,
-            kPoliticaHorasAlta, kPoliticaHorasCambio, kPoliticaHorasBaja, kPoliticaSuFila,
+            kPoliticaHorasAlta, kPoliticaHorasCambio, kPoliticaHorasBaja, kPoliticaEstadoAlta,
+            kPoliticaEstadoCambio, kPoliticaEstadoBaja, kPoliticaSuFila,
             grupo, kPoliticaLeen, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo, grupo,
             grupo, grupo });
     if (falloAnotado(s, "ConcedeObjetosAlGrupo"))
@@ -598,9 +611,13 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
                         ? QString()
                         : QStringLiteral(" WITH CHECK ") + kCondicionCuenta);
     }
-    for (const auto &[politica, orden] : { std::pair { &kPoliticaHorasAlta, "INSERT" },
-             std::pair { &kPoliticaHorasCambio, "UPDATE" },
-             std::pair { &kPoliticaHorasBaja, "DELETE" } }) {
+    for (const auto &[politica, orden, condicion] :
+        { std::tuple { &kPoliticaHorasAlta, "INSERT", &kCondicionHoras },
+            std::tuple { &kPoliticaHorasCambio, "UPDATE", &kCondicionHoras },
+            std::tuple { &kPoliticaHorasBaja, "DELETE", &kCondicionHoras },
+            std::tuple { &kPoliticaEstadoAlta, "INSERT", &kCondicionEstado },
+            std::tuple { &kPoliticaEstadoCambio, "UPDATE", &kCondicionEstado },
+            std::tuple { &kPoliticaEstadoBaja, "DELETE", &kCondicionEstado } }) {
         const QString o = QLatin1String(orden);
         sentencias << QStringLiteral("DROP POLICY IF EXISTS ") + *politica
                 + QStringLiteral(" ON public.ta_configuracion")
@@ -608,10 +625,10 @@ bool pasaDerechos(db::ClsBaseDatos &s, const QString &grupo)
                 + QStringLiteral(" ON public.ta_configuracion AS RESTRICTIVE FOR ") + o
                 + QStringLiteral(" TO %1 ")
                 + (o == QLatin1String("INSERT") ? QString()
-                                                : QStringLiteral("USING ") + kCondicionHoras)
+                                                : QStringLiteral("USING ") + *condicion)
                 + (o == QLatin1String("DELETE")
                         ? QString()
-                        : QStringLiteral(" WITH CHECK ") + kCondicionHoras);
+                        : QStringLiteral(" WITH CHECK ") + *condicion);
     }
     if (compartidoEntra) {
         sentencias << QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA public "

@@ -54,8 +54,8 @@ bool preparaTick(ClsBaseDatos &s)
     ModGlobal::GrabaDfg(QStringLiteral("EQU_CYB_CreditoCaja"), QStringLiteral("CBC"));
     ModGlobal::GrabaDfg(QStringLiteral("ConciliacionAutomatica"), QStringLiteral("SI"));
     ModGlobal::GrabaDfg(QStringLiteral("IntervaloLiquidacion"), QStringLiteral("2"));
-    // Today's backup hour has passed and today's backup is made: the step
-    // only reads.
+    // Today's backup hour has passed, and the last backup's key says today
+    // (which decides nothing): the step reads, and runs the stand-in copy.
     ModGlobal::GrabaDfg(QStringLiteral("YO_") + TmrLqdcn::SufijoDia(hoy), QStringLiteral("00:01"));
     ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
         ModGlobal::ObtieneFechaServidor().toString(

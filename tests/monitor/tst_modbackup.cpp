@@ -221,6 +221,8 @@ private slots:
     void copiaCortadaConSuSuma();
     void restauracionRechazada_data();
     void restauracionRechazada();
+    void restauracionInterrumpida_data();
+    void restauracionInterrumpida();
     void restosDeUnaCorridaInterrumpida_data() { prueba::motores_data(); }
     void restosDeUnaCorridaInterrumpida();
     void restosConSesiones_data();
@@ -271,8 +273,17 @@ private:
     };
     Preparada *prepara(const QString &motor);
     std::map<QString, std::unique_ptr<Preparada>> m_preparadas;
-    // Runs scripts/restaura-copia.sh; its exit code, its output in `salida`.
-    int restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida);
+    // Runs scripts/restaura-copia.sh, in a process group of its own, with
+    // `entorno` added to its environment; its exit code (-1 when it did not
+    // end by itself, `matada` then true when a signal ended it), its output
+    // in `salida`.
+    int restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida,
+        const QHash<QString, QString> &entorno = {}, bool *matada = nullptr);
+    // Where the restore keeps its scratch data and its runs' records.
+    QString lugarRestaura() const
+    {
+        return m_temporal->filePath(QStringLiteral("estado/tarvisol/restaura-copia"));
+    }
     // Points the remote statistics settings at `remota`.
     void configuraRemota(prueba::BaseDePrueba &remota);
     // The control rows written: type and message, in order.
@@ -345,9 +356,11 @@ bool TstModBackup::abre(prueba::BaseDePrueba &b)
     return ModGlobal::IniciaSesion(false, b.parametroTexto(), conexion, 3);
 }
 
-int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida)
+int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumentos, QString *salida,
+    const QHash<QString, QString> &entorno, bool *matada)
 {
     QProcess p;
+    p.setChildProcessModifier([] { ::setsid(); });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (b.motor == QLatin1String("postgresql")) {
         env.insert("PGHOST", b.servidor);
@@ -357,7 +370,10 @@ int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumento
         env.insert("PGDATABASE", b.base);
     }
     env.insert("TMPDIR", m_temporal->path());
+    env.insert("XDG_STATE_HOME", m_temporal->filePath(QStringLiteral("estado")));
     env.insert("TARVISOL_MONITOR", QStringLiteral(TARVISOL_MONITOR_PROGRAMA));
+    for (auto i = entorno.cbegin(); i != entorno.cend(); ++i)
+        env.insert(i.key(), i.value());
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("/bin/sh"),
@@ -366,6 +382,8 @@ int TstModBackup::restaura(prueba::BaseDePrueba &b, const QStringList &argumento
         return -1;
     if (salida)
         *salida = QString::fromUtf8(p.readAll());
+    if (matada)
+        *matada = p.exitStatus() == QProcess::CrashExit;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
@@ -1054,6 +1072,229 @@ void TstModBackup::restauracionRechazada()
     QCOMPARE(s.AbrirRecordset("SELECT COUNT(*) FROM t_cuenta").Valor(0).toInt(), 1);
 }
 
+void TstModBackup::restauracionInterrumpida_data()
+{
+    QTest::addColumn<QString>("motor");
+    // Where the restore is killed, with every process it started: "cada",
+    // before each command it runs, in turn; else before ("antes") or after
+    // ("tras") the first run of a command whose arguments hold a text.
+    QTest::addColumn<QString>("mata");
+    QTest::addColumn<QString>("dice"); // what the next try says it did
+    QTest::newRow("sqlite, antes de cada orden") << "sqlite" << "cada" << QString();
+    QTest::newRow("postgresql, al empezar a cargar")
+        << "postgresql" << "antes pg_restore --dbname=" << "se deshizo";
+    QTest::newRow("postgresql, con la copia cargada")
+        << "postgresql" << "tras pg_restore --dbname=" << "se deshizo";
+    QTest::newRow("postgresql, antes de darle su nombre")
+        << "postgresql" << "antes psql nuevo=" << "se terminó";
+    QTest::newRow("postgresql, con su nombre")
+        << "postgresql" << "tras psql nuevo=" << "tiene la copia entera";
+}
+
+// A restore killed outright (the machine turned off), with every program
+// it started: at no moment is the database's name without a whole
+// database (SQLite: the old file or the restored one; PostgreSQL: no
+// database of that name, or the restored one whole), and the next run
+// settles what it left, says so, and leaves no scratch copy of the
+// company's data anywhere: on PostgreSQL the same restore tried again
+// then ends restored. On SQLite it is killed before each command it runs,
+// one after another, until it runs to its end.
+void TstModBackup::restauracionInterrumpida()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, mata);
+    QFETCH(QString, dice);
+    const bool sqlite = motor == QLatin1String("sqlite");
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    ClsBaseDatos &s = b.sesion();
+    QVERIFY(s.Ejecutar("CREATE TABLE t_cuenta (n INTEGER)"));
+    QVERIFY(s.Ejecutar("INSERT INTO t_cuenta VALUES (7)"));
+    const QString copia = m_temporal->filePath(QStringLiteral("copia_lunes.bak"));
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
+    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
+    QFile suma(ModBackup::ArchivoSuma(copia));
+    QVERIFY(suma.open(QIODevice::WriteOnly));
+    suma.write(hecha.suma.toHex() + "  copia_lunes.bak\n");
+    suma.close();
+    QFile leida(copia);
+    QVERIFY(leida.open(QIODevice::ReadOnly));
+    const QByteArray nueva = leida.readAll();
+    leida.close();
+
+    // The commands the restore changes files with (and, on PostgreSQL, the
+    // one it is stopped at), each through a stand-in that counts its calls
+    // and, at the chosen one, kills the restore's whole process group:
+    // nothing of it runs a moment longer. A stop between two of them leaves
+    // what a stop at the second leaves.
+    const QString bin = m_temporal->filePath(QStringLiteral("bin"));
+    const QString cuenta = m_temporal->filePath(QStringLiteral("cuenta"));
+    QVERIFY(QDir().mkpath(bin));
+    {
+        QFile envoltorio(bin + QStringLiteral("/envoltorio"));
+        QVERIFY(envoltorio.open(QIODevice::WriteOnly));
+        envoltorio.write("#!/bin/sh\n"
+                         "nombre=${0##*/}\n"
+                         "PATH=$PATH_REAL\n"
+                         "export PATH\n"
+                         "read -r n < \"$CUENTA\"\n"
+                         "n=$((n + 1))\n"
+                         "echo \"$n\" > \"$CUENTA\"\n"
+                         "[ \"$n\" != \"${MATA_EN:-}\" ] || kill -KILL 0\n"
+                         "if [ \"$nombre\" = \"${MATA_NOMBRE:-}\" ]; then\n"
+                         "    case \" $* \" in\n"
+                         "    *\"$MATA_ARG\"*)\n"
+                         "        [ \"$MATA_CUANDO\" = tras ] || kill -KILL 0\n"
+                         "        \"$nombre\" \"$@\"\n"
+                         "        kill -KILL 0\n"
+                         "        ;;\n"
+                         "    esac\n"
+                         "fi\n"
+                         "exec \"$nombre\" \"$@\"\n");
+        envoltorio.close();
+        QVERIFY(envoltorio.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QStringList ordenes = sqlite
+        ? QStringList { "mkdir", "cp", "ln", "mv", "rm", "chmod", "flock" }
+        : QStringList { mata.section(' ', 1, 1) };
+    for (const QString &orden : ordenes)
+        QVERIFY(QFile::link(bin + QStringLiteral("/envoltorio"), bin + '/' + orden));
+    const QHash<QString, QString> entorno { { "PATH", bin + ':' + qEnvironmentVariable("PATH") },
+        { "PATH_REAL", qEnvironmentVariable("PATH") }, { "CUENTA", cuenta } };
+    const auto cuentaDeCero = [&] {
+        QFile f(cuenta);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("0\n") == 2;
+    };
+    // The records of runs the restore keeps; those that had begun their work.
+    const auto corridas = [&](bool conPaso) {
+        QStringList r;
+        for (const QFileInfo &c :
+            QDir(lugarRestaura())
+                .entryInfoList({ QStringLiteral("corrida-*") }, QDir::Dirs | QDir::Hidden)) {
+            if (!conPaso || QFileInfo::exists(c.filePath() + QStringLiteral("/paso")))
+                r << c.fileName();
+        }
+        return r;
+    };
+    const QString datos = m_temporal->filePath(QStringLiteral("datos"));
+    QVERIFY(QDir().mkpath(datos));
+    const QString destino = sqlite
+        ? datos + QStringLiteral("/tarvisol.db")
+        : QStringLiteral("tst_interrumpida_%1").arg(QCoreApplication::applicationPid());
+    const auto quita = qScopeGuard([&] {
+        if (!sqlite) {
+            s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + destino + " WITH (FORCE)");
+            QStringList trabajo;
+            for (db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+                     "SELECT datname FROM pg_database WHERE datname LIKE 'tarvisol\\_restaura\\_%' "
+                     "AND pg_get_userbyid(datdba) = current_user"));
+                 !rs.Eof(); rs.MoveNext())
+                trabajo << rs.Texto(0);
+            for (const QString &t : std::as_const(trabajo))
+                s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + t + " WITH (FORCE)");
+        }
+    });
+    const auto lee = [](const QString &ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no está)");
+    };
+    // The rows the restored database holds; -1 when there is none of that name.
+    const auto filas = [&]() -> int {
+        ClsBaseDatos r(QStringLiteral("tst_interrumpida"));
+        b.configura(r);
+        r.BaseDeDatos = destino;
+        r.CreaArchivo = false;
+        if (!r.Conectar(false))
+            return -1;
+        const int n
+            = r.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM t_cuenta")).Valor(0).toInt();
+        r.Desconectar();
+        return n;
+    };
+    const QByteArray antes = "la base de antes";
+
+    if (!sqlite) {
+        QVERIFY(cuentaDeCero());
+        QHash<QString, QString> mataAqui = entorno;
+        mataAqui.insert("MATA_CUANDO", mata.section(' ', 0, 0));
+        mataAqui.insert("MATA_NOMBRE", mata.section(' ', 1, 1));
+        mataAqui.insert("MATA_ARG", mata.section(' ', 2, 2));
+        QString salida;
+        bool matada = false;
+        restaura(b, { "restaura", copia, destino }, &salida, mataAqui, &matada);
+        QVERIFY2(matada, qPrintable(salida));
+        // The name holds nothing, or the whole copy.
+        const int n = filas();
+        QVERIFY2(n == -1 || n == 1, qPrintable(QString::number(n)));
+        QCOMPARE(corridas(true).size(), 1);
+        // The same restore tried again.
+        const int r = restaura(b, { "restaura", copia, destino }, &salida);
+        QVERIFY2(r == 0, qPrintable(salida));
+        QVERIFY2(salida.contains(QStringLiteral("se interrumpió")) && salida.contains(dice),
+            qPrintable(salida));
+        QVERIFY2(!salida.contains(QStringLiteral("ya existe")), qPrintable(salida));
+        QCOMPARE(filas(), 1);
+        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE "
+                                                 "datname LIKE 'tarvisol\\_restaura\\_%' "
+                                                 "AND pg_get_userbyid(datdba) = current_user"))
+                     .Valor(0)
+                     .toInt(),
+            0);
+        QVERIFY2(corridas(false).isEmpty(), qPrintable(corridas(false).join(", ")));
+        return;
+    }
+
+    int punto = 1;
+    for (;; ++punto) {
+        QVERIFY2(punto < 500, "la restauración no llega a su fin");
+        // The database there before, and nothing else.
+        for (const QString &f : QDir(datos).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(datos + '/' + f));
+        {
+            QFile f(destino);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antes);
+        }
+        QVERIFY(cuentaDeCero());
+        QHash<QString, QString> mataAqui = entorno;
+        mataAqui.insert("MATA_EN", QString::number(punto));
+        QString salida;
+        bool matada = false;
+        const int r = restaura(b, { "restaura", copia, destino }, &salida, mataAqui, &matada);
+        const QString donde = QStringLiteral("punto %1: ").arg(punto);
+        if (!matada) {
+            QVERIFY2(r == 0 && salida.contains(QStringLiteral("Restaurada la copia")),
+                qPrintable(donde + salida));
+            break;
+        }
+        const QByteArray ahora = lee(destino);
+        QVERIFY2(ahora == antes || ahora == nueva,
+            qPrintable(donde + QString::fromUtf8(ahora.left(40))));
+        const bool empezada = !corridas(true).isEmpty();
+        // The next run, whatever it is asked.
+        QString dicho;
+        QVERIFY2(restaura(b, { "comprueba", copia }, &dicho) == 0, qPrintable(donde + dicho));
+        QVERIFY2(dicho.contains(QStringLiteral("se interrumpió")) == empezada,
+            qPrintable(donde + dicho));
+        QVERIFY2(corridas(false).isEmpty(), qPrintable(donde + corridas(false).join(", ")));
+        QCOMPARE(lee(destino), ahora);
+        QStringList quedan
+            = QDir(datos).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        quedan.removeOne(QStringLiteral("tarvisol.db"));
+        if (ahora == nueva) {
+            QVERIFY2(quedan.size() == 1 && quedan.first().startsWith("tarvisol.db.anterior-")
+                    && lee(datos + '/' + quedan.first()) == antes,
+                qPrintable(donde + quedan.join(", ")));
+        } else {
+            QVERIFY2(quedan.isEmpty(), qPrintable(donde + quedan.join(", ")));
+        }
+    }
+    // Each of the restore's steps was a point it could be stopped at.
+    QVERIFY2(punto > 10, qPrintable(QString::number(punto)));
+    QCOMPARE(lee(destino), nueva);
+    QVERIFY(corridas(false).isEmpty());
+}
+
 // A backup killed half-way through its cloud copy left its archives there
 // and in the temporary folder; the next run removes them (the cloud
 // folder's as it writes that archive again) and leaves only the copies,
@@ -1266,6 +1507,8 @@ void TstModBackup::copiaConTablaRetenida_data()
     QTest::newRow("la configuración, en una sesión")
         << "postgresql" << "sesion" << "ta_configuracion";
     // Readers do not wait for rows another session holds; their writer does.
+    // A login of the group can no longer take them (its writes never reach
+    // them): the owner's own other session, a psql left open, still can.
     QTest::newRow("las filas de su estado, en una transacción preparada")
         << "postgresql" << "preparada" << "filas";
     QTest::newRow("las filas de su estado, en una sesión")
@@ -1282,7 +1525,8 @@ void TstModBackup::copiaConTablaRetenida_data()
 // the copy from nothing. Where he holds the configuration table, neither
 // the machine's folder nor the state can be read or written: the one
 // notice names him, and nothing waits for it in vain at each key. Where
-// he holds the rows of the backup's state, the copy is made and checked
+// another session of the owner's login holds the rows of the backup's
+// state (the group's can take none of them), the copy is made and checked
 // and the notice says that its end was not recorded and why; the monitor
 // does not make it again that day, also once restarted.
 void TstModBackup::copiaConTablaRetenida()
@@ -1332,7 +1576,7 @@ void TstModBackup::copiaConTablaRetenida()
     }
     ClsBaseDatos retiene(QStringLiteral("tst_retiene"));
     b.configura(retiene);
-    QVERIFY(servidor ? grupo->conecta(retiene) : retiene.Conectar(false));
+    QVERIFY(servidor && !filas ? grupo->conecta(retiene) : retiene.Conectar(false));
     QString dice;
     if (!servidor) {
         // BEGIN IMMEDIATE: the write lock, held until the rollback.

@@ -28,8 +28,10 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -73,6 +75,8 @@ private slots:
     void desatendido();
     void menuDuranteChequeo_data() { prueba::motores_data(); }
     void menuDuranteChequeo();
+    void apagarSinBandeja_data();
+    void apagarSinBandeja();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -755,6 +759,65 @@ void TstMonitorVentanas::menuDuranteChequeo()
                  QStringLiteral("¿Realmente desea finalizar el Monitor?")),
         qPrintable(avisos.mostrados.first().texto));
     QVERIFY(TmrLqdcn::Estado().ApagarMonitor);
+}
+
+void TstMonitorVentanas::apagarSinBandeja_data()
+{
+    QTest::addColumn<bool>("cierre"); // the window's close, or the menu's entry
+    QTest::addColumn<int>("respuesta");
+    QTest::addColumn<bool>("termina");
+    QTest::newRow("Apagar el Monitor, Sí") << false << int(vb::vbYes) << true;
+    QTest::newRow("cerrar la ventana, Sí") << true << int(vb::vbYes) << true;
+    QTest::newRow("Apagar el Monitor, No") << false << int(vb::vbNo) << false;
+    QTest::newRow("cerrar la ventana, No") << true << int(vb::vbNo) << false;
+}
+
+// On a desktop without a notification area the monitor shows its window;
+// shutting it down, from its menu or by closing the window, asks once, and
+// "Sí" ends the program's event loop with its window closed (the program's
+// end closes every window it shows first, and the window refused it); "No"
+// leaves both running.
+void TstMonitorVentanas::apagarSinBandeja()
+{
+    QFETCH(bool, cierre);
+    QFETCH(int, respuesta);
+    QFETCH(bool, termina);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("Este escritorio tiene bandeja del sistema: el monitor no muestra su ventana");
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas << respuesta;
+    FrmLiqMn monitor;
+    QVERIFY(monitor.Carga());
+    QVERIFY(monitor.isVisible());
+    QVERIFY(!monitor.Bandeja());
+    // A monitor still running once the answer is given is ended here: its
+    // loop returns 99 instead of the program's 0. Told to end, it has half
+    // a minute to.
+    QObject guardia;
+    QTimer espera;
+    espera.setSingleShot(true);
+    connect(&espera, &QTimer::timeout, &guardia, [] { QCoreApplication::exit(99); });
+    QMetaObject::invokeMethod(
+        &guardia,
+        [&] {
+            if (cierre)
+                monitor.close();
+            else
+                monitor.Accion(QStringLiteral("Apagar"));
+            espera.start(termina ? 30000 : 0);
+        },
+        Qt::QueuedConnection);
+    const int fin = QApplication::exec();
+    QCOMPARE(fin, termina ? 0 : 99);
+    QCOMPARE(monitor.isVisible(), !termina);
+    QCOMPARE(TmrLqdcn::Estado().ApagarMonitor, termina);
+    QCOMPARE(avisos.mostrados.size(), 1);
+    QVERIFY2(avisos.mostrados.first().texto.contains(
+                 QStringLiteral("¿Realmente desea finalizar el Monitor?")),
+        qPrintable(avisos.mostrados.first().texto));
 }
 
 QTEST_MAIN(TstMonitorVentanas)

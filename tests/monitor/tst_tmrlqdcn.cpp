@@ -1,6 +1,8 @@
 #include "monitor/Desatendido.h"
 #include "monitor/ModBackup.h"
+#include "monitor/ProgramaCopias.h"
 #include "monitor/TmrLqdcn.h"
+#include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/Contadores.h"
 #include "session/Ayudantes.h"
@@ -16,12 +18,46 @@
 #include "support/LogDePrueba.h"
 #include "support/FechasDePrueba.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QTest>
 
 using namespace tarvisol;
 using prueba::dt;
+
+namespace {
+
+// The weekday copy of the main database in `carpeta` as the backup leaves
+// it: the copy, and beside it its digest in sha256sum's form, written at
+// `hecha`; without `conSuma` the copy alone, as a run stopped before its
+// check left it.
+bool dejaCopia(const QString &carpeta, const QDateTime &hecha, bool conSuma = true)
+{
+    const QString nombre = ModBackup::NombreBase(ModGlobal::BaseDatos()) + QLatin1Char('_')
+        + ModBackup::NombreDia(hecha.date()) + QStringLiteral(".bak");
+    const QByteArray bytes = "SQLite format 3 (copia de prueba)";
+    QFile copia(carpeta + QLatin1Char('/') + nombre);
+    if (!QDir().mkpath(carpeta) || !copia.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || copia.write(bytes) != bytes.size())
+        return false;
+    copia.close();
+    if (!conSuma)
+        return true;
+    QFile suma(ModBackup::ArchivoSuma(copia.fileName()));
+    return suma.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && suma.write(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "  "
+               + nombre.toUtf8() + '\n')
+        > 0
+        && suma.flush() && suma.setFileTime(hecha, QFileDevice::FileModificationTime);
+}
+
+} // namespace
 
 // The monitor's tick: its settings, its schedule and its approval, on a fake clock.
 class TstTmrLqdcn : public QObject
@@ -143,43 +179,39 @@ private slots:
         QVERIFY2(tip.endsWith(fin), qPrintable(tip));
     }
 
-    // A backup is due each day once its hour and minute pass, until one succeeds.
+    // A backup is due each day once its hour and minute pass, until the
+    // day's copy is made: the copy's own time, whatever a key says.
     void backupPendiente_data()
     {
         QTest::addColumn<QDateTime>("ahora");
         QTest::addColumn<QString>("hora");
-        QTest::addColumn<QString>("ultimo");
+        QTest::addColumn<QDateTime>("copia"); // the weekday's copy; invalid: none
         QTest::addColumn<bool>("pendiente");
-        QTest::newRow("antes de la hora") << dt("2026-03-05 22:29") << "22:30" << "" << false;
-        QTest::newRow("la hora, sin ninguna") << dt("2026-03-05 22:30") << "22:30" << " " << true;
-        QTest::newRow("hora pasada, la de ayer") << dt("2026-03-05 23:10") << "22:30"
-                                                 << "04/03/2026 22:31:00" << true;
+        const QDateTime ninguna;
+        QTest::newRow("antes de la hora") << dt("2026-03-05 22:29") << "22:30" << ninguna << false;
+        QTest::newRow("la hora, sin ninguna") << dt("2026-03-05 22:30") << "22:30" << ninguna
+                                              << true;
+        QTest::newRow("hora pasada, la de la semana pasada")
+            << dt("2026-03-05 23:10") << "22:30" << dt("2026-02-26 22:31") << true;
         QTest::newRow("ya hecha hoy") << dt("2026-03-05 23:10") << "22:30"
-                                      << "05/03/2026 22:31:00" << false;
+                                      << dt("2026-03-05 22:31") << false;
+        QTest::newRow("hecha hoy antes de su hora")
+            << dt("2026-03-05 23:10") << "22:30" << dt("2026-03-05 09:00") << false;
         QTest::newRow("el día siguiente otra vez") << dt("2026-03-06 22:45") << "22:30"
-                                                   << "05/03/2026 22:31:00" << true;
-        QTest::newRow("del mes pasado") << dt("2026-03-03 23:00") << "22:30"
-                                        << "28/02/2026 22:31:00" << true;
-        QTest::newRow("00:00 no hay") << dt("2026-03-05 23:00") << "00:00" << "" << false;
-        QTest::newRow("en blanco no hay") << dt("2026-03-05 23:00") << " " << "" << false;
-        QTest::newRow("fecha ilegible") << dt("2026-03-05 08:00") << "07:00" << "ayer" << true;
-        // Written by hand (any login may write the key): it would hold
-        // every copy back until then.
-        QTest::newRow("fecha de un día por venir") << dt("2026-03-05 23:00") << "22:30"
-                                                   << "31/12/2099 22:31:00" << true;
+                                                   << dt("2026-03-05 22:31") << true;
+        QTest::newRow("00:00 no hay") << dt("2026-03-05 23:00") << "00:00" << ninguna << false;
+        QTest::newRow("en blanco no hay") << dt("2026-03-05 23:00") << " " << ninguna << false;
+        // The clock set back after a copy: that copy is of no day yet.
+        QTest::newRow("copia de un día por venir") << dt("2026-03-05 23:00") << "22:30"
+                                                   << dt("2099-12-31 22:31") << true;
     }
     void backupPendiente()
     {
         QFETCH(QDateTime, ahora);
         QFETCH(QString, hora);
-        QFETCH(QString, ultimo);
+        QFETCH(QDateTime, copia);
         QFETCH(bool, pendiente);
-        QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, ultimo), pendiente);
-        // The stored time of the last backup is day first on any workstation.
-        const ModGlobal::ConfiguracionRegional antes = ModGlobal::Regional();
-        const auto restaura = qScopeGuard([&] { ModGlobal::Regional() = antes; });
-        ModGlobal::Regional().FechaCorta = QStringLiteral("M/d/yyyy");
-        QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, ultimo), pendiente);
+        QCOMPARE(TmrLqdcn::BackupPendiente(ahora, hora, copia), pendiente);
     }
 
     void sufijoDia()
@@ -297,6 +329,9 @@ private slots:
             << "sqlite" << "-" << false << "ayer" << true;
         QTest::newRow("hora borrada después de la copia de hoy")
             << "sqlite" << "-" << true << "hoy" << false;
+        // The key decides nothing: the copy in the folder does.
+        QTest::newRow("hora borrada, ULTIMO_BCK de hoy sin copia")
+            << "sqlite" << "-" << true << "hoy sin copia" << true;
         QTest::newRow("equipo que nunca tuvo copias") << "sqlite" << "-" << false << "" << false;
     }
     void sinHoraDeCopia()
@@ -313,10 +348,13 @@ private slots:
         ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), QStringLiteral("OK"));
         if (!ultimo.isEmpty())
             ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"),
-                (ultimo == QLatin1String("hoy") ? dt("2026-03-05 08:00") : dt("2026-03-04 09:30"))
+                (ultimo.startsWith(QLatin1String("hoy")) ? dt("2026-03-05 08:00")
+                                                         : dt("2026-03-04 09:30"))
                     .toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
         if (carpeta)
             ModGlobal::GrabaDfg(QStringLiteral("YO_DESTINO_BCK"), b.carpeta);
+        if (ultimo == QLatin1String("hoy"))
+            QVERIFY(dejaCopia(b.carpeta, dt("2026-03-05 08:00")));
         if (hora != QLatin1String("-"))
             ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), hora);
         TmrLqdcn::Monitor m;
@@ -349,6 +387,362 @@ private slots:
         } else {
             QVERIFY2(!log.Lee().contains(QStringLiteral("YO_HORAJUEVES")), qPrintable(log.Lee()));
         }
+    }
+
+    // Whether the day's copy is made is the copy's own record in the backup
+    // folder (the weekday's file with its digest written that day), never
+    // "ULTIMO_BCK": set to today with no copy, the copy is made all the
+    // same; a copy of last week's, or one without its digest, is no copy of
+    // today. The day's copy found made, its state keys are made to say so
+    // where a stop between the copy and its keys left them saying
+    // otherwise ("INICIADO", the day before); right already, they are left
+    // alone.
+    void copiaDelDiaEnLaCarpeta_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("estado");  // ULTIMO_BCK_ESTADO before
+        QTest::addColumn<QString>("ultimo");  // ULTIMO_BCK before
+        QTest::addColumn<QString>("copia");   // in the folder: "hoy", "semana", "sin suma", ""
+        QTest::addColumn<int>("copias");      // copies the step makes
+        QTest::addColumn<bool>("anota");      // the keys are written as the copy left them
+        const QString ayer = QStringLiteral("04/03/2026 22:31:00");
+        const QString hoy = QStringLiteral("05/03/2026 08:00:00");
+        for (const QString &m : prueba::motores()) {
+            const QByteArray n = m.toUtf8() + ": ";
+            QTest::newRow(n + "copia hecha, estado INICIADO")
+                << m << "INICIADO" << ayer << "hoy" << 0 << true;
+            QTest::newRow(n + "copia hecha, ULTIMO_BCK de ayer")
+                << m << "OK" << ayer << "hoy" << 0 << true;
+            QTest::newRow(n + "ULTIMO_BCK puesto en hoy, sin copia")
+                << m << "OK" << hoy << "" << 1 << false;
+        }
+        QTest::newRow("copia hecha y claves al día")
+            << "sqlite" << "OK" << "05/03/2026 22:31:10" << "hoy" << 0 << false;
+        QTest::newRow("la copia de la semana pasada")
+            << "sqlite" << "OK" << hoy << "semana" << 1 << false;
+        QTest::newRow("la copia sin su suma")
+            << "sqlite" << "OK" << hoy << "sin suma" << 1 << false;
+    }
+    void copiaDelDiaEnLaCarpeta()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, estado);
+        QFETCH(QString, ultimo);
+        QFETCH(QString, copia);
+        QFETCH(int, copias);
+        QFETCH(bool, anota);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        // 2026-03-05 is a Thursday.
+        const QDateTime ahora = dt("2026-03-05 23:00");
+        const QDateTime hecha = QDateTime(QDate(2026, 3, 5), QTime(22, 31, 10));
+        const QString carpeta = b.carpeta + QStringLiteral("/copias");
+        ModGlobal::GrabaDfg(QStringLiteral("YO_DESTINO_BCK"), carpeta);
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), QStringLiteral("22:30"));
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK_ESTADO"), estado);
+        ModGlobal::GrabaDfg(QStringLiteral("ULTIMO_BCK"), ultimo);
+        if (copia == QLatin1String("hoy"))
+            QVERIFY(dejaCopia(carpeta, hecha));
+        else if (copia == QLatin1String("semana"))
+            QVERIFY(dejaCopia(carpeta, hecha.addDays(-7)));
+        else if (copia == QLatin1String("sin suma"))
+            QVERIFY(dejaCopia(carpeta, hecha, false));
+        TmrLqdcn::Monitor m;
+        m.Reloj = [&] { return ahora; };
+        m.NombreMaquina = [] { return QStringLiteral("YO"); };
+        int hechas = 0;
+        m.RealizarBackup = [&] { return ++hechas > 0; };
+        QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
+        prueba::LogDePrueba log;
+        QCOMPARE(m.PasoBackup(ahora), copias > 0);
+        // The next checks of the day neither copy nor write again.
+        QVERIFY(!m.PasoBackup(ahora.addSecs(5 * 60)));
+        QVERIFY(!m.PasoBackup(ahora.addSecs(10 * 60)));
+        QCOMPARE(hechas, copias);
+        QVERIFY(avisos.isEmpty());
+        QString aux = QStringLiteral("x");
+        const QString estadoLuego
+            = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux).trimmed();
+        const QString ultimoLuego = ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK")).trimmed();
+        if (anota) {
+            QCOMPARE(estadoLuego, QStringLiteral("OK"));
+            QCOMPARE(aux, QString());
+            QCOMPARE(ultimoLuego, hecha.toString(QLatin1String(ModGlobal::FormatoFechaHoraLarga)));
+        } else {
+            QCOMPARE(estadoLuego, estado);
+            QCOMPARE(ultimoLuego, ultimo);
+        }
+        QCOMPARE(log.Lee().contains(QStringLiteral("se anotó")), anota);
+    }
+
+    // Once a day the last copy in the folder is compared with the schedule
+    // of the days before today: one older than the last day whose hour
+    // asked for a copy (the monitor was not running then) is told in a
+    // notice and the error log, in Spanish, with that day and the last
+    // copy's; a folder with no copy at all is told too. Up to date, a day
+    // before without copy (00:00) or a machine without a folder say nothing.
+    void copiaAtrasada_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QString>("miercoles"); // the hour the day before
+        QTest::addColumn<QString>("ultima");     // the last copy's day; "" none
+        QTest::addColumn<bool>("carpeta");
+        QTest::addColumn<QString>("dice");       // "" when nothing is told
+        for (const QString &m : prueba::motores())
+            QTest::newRow(qPrintable(m + ", la última de antes de la programada"))
+                << m << "22:30" << "2026-03-03 22:31" << true
+                << "La última copia de seguridad de este equipo es del %1 (carpeta %2): no se "
+                   "hizo la copia programada para el miércoles %3 a las 22:30.";
+        QTest::newRow("ninguna copia en la carpeta")
+            << "sqlite" << "22:30" << "" << true
+            << "No hay ninguna copia de seguridad de este equipo (carpeta %2): no se hizo la "
+               "copia programada para el miércoles %3 a las 22:30.";
+        QTest::newRow("al día") << "sqlite" << "22:30" << "2026-03-04 22:31" << true << "";
+        QTest::newRow("el día de antes sin copia")
+            << "sqlite" << "00:00" << "2026-03-03 22:31" << true << "";
+        QTest::newRow("sin carpeta") << "sqlite" << "22:30" << "" << false << "";
+    }
+    void copiaAtrasada()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QString, miercoles);
+        QFETCH(QString, ultima);
+        QFETCH(bool, carpeta);
+        QFETCH(QString, dice);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_SESION_GLOBAL(b);
+        // 2026-03-05 is a Thursday; its copy is due later.
+        const QDateTime ahora = dt("2026-03-05 10:00");
+        const QString copias = b.carpeta + QStringLiteral("/copias");
+        if (carpeta)
+            ModGlobal::GrabaDfg(QStringLiteral("YO_DESTINO_BCK"), copias);
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAMARTES"), QStringLiteral("22:30"));
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAMIERCOLES"), miercoles);
+        ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), QStringLiteral("22:30"));
+        const QDateTime hecha = ultima.isEmpty() ? QDateTime() : dt(qPrintable(ultima));
+        // Last week's copy of a day, older still, stays in the folder.
+        QVERIFY(dejaCopia(copias, dt("2026-02-27 22:31")));
+        if (hecha.isValid())
+            QVERIFY(dejaCopia(copias, hecha));
+        if (!carpeta)
+            QVERIFY(QDir(copias).removeRecursively());
+        else if (!hecha.isValid())
+            QVERIFY(QFile::remove(copias + QLatin1Char('/')
+                + ModBackup::NombreBase(ModGlobal::BaseDatos())
+                + QStringLiteral("_viernes.bak.sha256")));
+        TmrLqdcn::Monitor m;
+        m.Reloj = [&] { return ahora; };
+        m.NombreMaquina = [] { return QStringLiteral("YO"); };
+        int hechas = 0;
+        m.RealizarBackup = [&] { return ++hechas > 0; };
+        QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
+        prueba::LogDePrueba log;
+        QVERIFY(!m.PasoBackup(ahora));
+        QVERIFY(!m.PasoBackup(ahora.addSecs(5 * 60)));
+        QCOMPARE(hechas, 0);
+        if (dice.isEmpty()) {
+            QVERIFY(avisos.isEmpty());
+            return;
+        }
+        const QString texto = QString(dice)
+                                  .replace(QStringLiteral("%1"),
+                                      hecha.isValid() ? ModGlobal::TextoFechaGeneral(hecha)
+                                                      : QString())
+                                  .replace(QStringLiteral("%2"), copias)
+                                  .replace(QStringLiteral("%3"),
+                                      ModGlobal::TextoFechaGeneral(dt("2026-03-04 00:00")));
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().at(1).toString().startsWith(texto),
+            qPrintable(avisos.first().at(1).toString() + "\n" + texto));
+        QVERIFY(avisos.first().at(2).toBool());
+        QVERIFY2(log.Lee().contains(texto), qPrintable(log.Lee()));
+        // The next day, again.
+        QVERIFY(!m.PasoBackup(ahora.addDays(1)));
+        QCOMPARE(avisos.size(), 2);
+    }
+
+    // The schedule of the copies set as docs/monitor.md says, on a machine
+    // where the program has just made its embedded database: each command
+    // of the document run as written, by a shell in the user's home, with
+    // no display. The folder and the hour it wrote are the monitor's: at
+    // the hour, its next check makes the copy there.
+    void copiasComoSeDocumentan()
+    {
+        QFile documento(QStringLiteral(TARVISOL_FUENTES "/docs/monitor.md"));
+        QVERIFY(documento.open(QIODevice::ReadOnly));
+        QStringList ordenes;
+        for (const QByteArray &linea : documento.readAll().split('\n')) {
+            if (linea.startsWith("    build/src/app/tarvisol-monitor --copias"))
+                ordenes << QString::fromUtf8(linea.trimmed());
+        }
+        QCOMPARE(ordenes.size(), 3);
+        QTemporaryDir casa;
+        QVERIFY(casa.isValid());
+        // The program's first start in that home, as the planner makes it
+        // (its default database, named here: this process's session has
+        // served other tests).
+        const QByteArray homeAntes = qgetenv("HOME"), datosAntes = qgetenv("XDG_DATA_HOME");
+        const bool habiaDatos = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QString programa = QCoreApplication::applicationName();
+        const auto restaura = qScopeGuard([&] {
+            ModGlobal::ReiniciaProceso();
+            qputenv("HOME", homeAntes);
+            if (habiaDatos)
+                qputenv("XDG_DATA_HOME", datosAntes);
+            QCoreApplication::setApplicationName(programa);
+        });
+        ModGlobal::ReiniciaProceso();
+        qputenv("HOME", casa.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        db::ClsBaseDatos::setCarpetaDatos(QString());
+        QCoreApplication::setApplicationName(QStringLiteral("tarvisol"));
+        const QString base = casa.filePath(QStringLiteral(".local/share/tarvisol/tarvisol.db"));
+        {
+            prueba::AvisosGuionados avisos;
+            QString conexion;
+            QVERIFY(ModGlobal::IniciaSesion(
+                false, QStringLiteral("@Server=sqlite;@DbName=tarvisol.db"), conexion, 3));
+            QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), base);
+            ModGlobal::ReiniciaProceso();
+        }
+        // build/src/app/tarvisol-monitor, as a checkout's build leaves it.
+        QVERIFY(QDir(casa.path()).mkpath(QStringLiteral("arbol/build/src/app")));
+        QVERIFY(QFile::link(QStringLiteral(TARVISOL_MONITOR_PROGRAMA),
+            casa.filePath(QStringLiteral("arbol/build/src/app/tarvisol-monitor"))));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("HOME"), casa.path());
+        for (const char *fuera : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
+                 "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+            entorno.remove(QLatin1String(fuera));
+        QString ultima;
+        for (const QString &orden : std::as_const(ordenes)) {
+            QProcess shell;
+            shell.setProcessEnvironment(entorno);
+            shell.setWorkingDirectory(casa.filePath(QStringLiteral("arbol")));
+            shell.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), orden });
+            QVERIFY(shell.waitForFinished(120000));
+            ultima = QString::fromUtf8(shell.readAllStandardOutput());
+            const QString errores = QString::fromUtf8(shell.readAllStandardError());
+            QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
+                qPrintable(orden + QLatin1Char('\n') + ultima + errores));
+        }
+        const QString maquina = ClsInfoSistema::NombreMaquina().toUpper();
+        const QString carpeta = casa.filePath(QStringLiteral("copias"));
+        for (const QString &dicho : { QStringLiteral("(base ") + base + QStringLiteral("):"),
+                 maquina + QStringLiteral("_DESTINO_BCK): ") + carpeta,
+                 QStringLiteral("lunes (") + maquina + QStringLiteral("_HORALUNES): 22:30"),
+                 QStringLiteral("martes (") + maquina
+                     + QStringLiteral("_HORAMARTES): sin hora") })
+            QVERIFY2(ultima.contains(dicho), qPrintable(ultima));
+
+        // The monitor on that database, on a Monday after 22:30: its check
+        // makes the copy in that folder.
+        prueba::AvisosGuionados avisos;
+        QString conexion;
+        QVERIFY(ModGlobal::IniciaSesion(
+            false, QStringLiteral("@Server=sqlite;@DbName=tarvisol.db"), conexion, 3));
+        QCOMPARE(ModGlobal::BaseDatos().RutaArchivo(), base);
+        QDate lunes = QDate::currentDate();
+        while (lunes.dayOfWeek() != 1)
+            lunes = lunes.addDays(1);
+        TmrLqdcn::Monitor m;
+        m.Reloj = [&] { return QDateTime(lunes, QTime(22, 31)); };
+        QStringList notas;
+        ModBackup::InformeBackup().aviso = [&](const QString &texto, bool) { notas << texto; };
+        const auto sinInforme = qScopeGuard([] { ModBackup::InformeBackup() = {}; });
+        int hechas = 0;
+        m.RealizarBackup = [&] {
+            ++hechas;
+            return ModBackup::RealizarBackup();
+        };
+        QVERIFY(m.PasoBackup(QDateTime(lunes, QTime(22, 31))));
+        QCOMPARE(hechas, 1);
+        // Named by the day the copy ran, the clock's.
+        const QStringList hechos
+            = QDir(carpeta).entryList({ QStringLiteral("tarvisol_*") }, QDir::Files, QDir::Name);
+        QCOMPARE(hechos.size(), 2);
+        QVERIFY2(hechos.first().startsWith(QStringLiteral("tarvisol_"))
+                && hechos.last() == hechos.first() + QStringLiteral(".sha256"),
+            qPrintable(hechos.join(", ") + notas.join("\n")));
+        QCOMPARE(ModGlobal::Cfg(QStringLiteral("ULTIMO_BCK_ESTADO")).trimmed(),
+            QStringLiteral("OK"));
+    }
+
+    // The copies' schedule from the command line, on either engine, through
+    // the program's session and its configuration writer: a weekday's hour
+    // written with or without its accent and leading zero is stored
+    // "hh:mm", and then shown; an hour that is none, a word that is no day
+    // or a missing value change nothing and end with status 2; a database
+    // file that does not exist is neither made nor written, status 1.
+    void programaCopias_data()
+    {
+        QTest::addColumn<QString>("motor");
+        QTest::addColumn<QStringList>("argumentos"); // after "--copias"; "%P" the parameter text
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("clave");  // written; "" none
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("dice");   // in the output, or in the errors when it fails
+        for (const QString &m : prueba::motores()) {
+            const QByteArray n = m.toUtf8() + ": ";
+            QTest::newRow(n + "la hora de un día")
+                << m << QStringList { "MIÉRCOLES", "7:05", "%P" } << 0 << "_HORAMIERCOLES"
+                << "07:05" << "miércoles (%M_HORAMIERCOLES): 07:05";
+            QTest::newRow(n + "la carpeta")
+                << m << QStringList { "carpeta", "/srv/copias/../copias", "%P" } << 0
+                << "_DESTINO_BCK" << "/srv/copias" << "carpeta (%M_DESTINO_BCK): /srv/copias";
+        }
+        QTest::newRow("sabado sin acento, día sin copia")
+            << "sqlite" << QStringList { "sabado", "00:00", "%P" } << 0 << "_HORASABADO"
+            << "00:00" << "sábado (%M_HORASABADO): 00:00 (sin copia ese día)";
+        QTest::newRow("sólo muestra") << "sqlite" << QStringList { "%P" } << 0 << "" << ""
+                                      << "domingo (%M_HORADOMINGO): sin hora";
+        QTest::newRow("una hora que no es") << "sqlite" << QStringList { "jueves", "24:00", "%P" }
+                                            << 2 << "" << "" << "La hora 24:00 no es válida";
+        QTest::newRow("una palabra que no es un día")
+            << "sqlite" << QStringList { "juernes", "22:30", "%P" } << 2 << "" << "" << "Uso:";
+        QTest::newRow("sin la hora") << "sqlite" << QStringList { "lunes", "%P" } << 2 << "" << ""
+                                     << "Uso:";
+        QTest::newRow("la base no existe")
+            << "sqlite" << QStringList { "lunes", "22:30", "@Server=sqlite;@DbName=%F" } << 1 << ""
+            << "" << "Inicie primero el programa";
+    }
+    void programaCopias()
+    {
+        QFETCH(QString, motor);
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, estado);
+        QFETCH(QString, clave);
+        QFETCH(QString, valor);
+        QFETCH(QString, dice);
+        prueba::BaseDePrueba b(motor);
+        REQUIERE_BASE(b);
+        QVERIFY(b.sesion().Conectado());
+        b.sesion().Desconectar();
+        ModGlobal::ReiniciaProceso();
+        const auto cierra = qScopeGuard([] { ModGlobal::ReiniciaProceso(); });
+        const QString falta = b.carpeta + QStringLiteral("/falta.db");
+        for (QString &a : argumentos)
+            a.replace(QStringLiteral("%P"), b.parametroTexto())
+                .replace(QStringLiteral("%F"), falta);
+        const QString maquina = ClsInfoSistema::NombreMaquina().toUpper();
+        QString texto, errores;
+        QTextStream salida(&texto), error(&errores);
+        prueba::AvisosGuionados avisos;
+        QCOMPARE(ProgramaCopias::Ejecuta(argumentos, salida, error), estado);
+        salida.flush();
+        error.flush();
+        QVERIFY(avisos.mostrados.isEmpty());
+        const QString esperado = QString(dice).replace(QStringLiteral("%M"), maquina);
+        QVERIFY2((estado == 0 ? texto : errores).contains(esperado), qPrintable(texto + errores));
+        QVERIFY(!QFileInfo::exists(falta));
+        if (estado != 0)
+            return;
+        QVERIFY2(texto.contains(QStringLiteral("Copias de seguridad del equipo ") + maquina),
+            qPrintable(texto));
+        if (clave.isEmpty())
+            return;
+        // As the monitor's check reads it.
+        QCOMPARE(ModGlobal::Cfg(maquina + clave).trimmed(), valor);
     }
 
     // A counter of the owner's tables that has given a quarter of its
@@ -635,8 +1029,9 @@ private slots:
     }
 
     // The last backup's read failing takes the error dialog: Retry reads it
-    // again (today's is made), Ignore takes it as missing and makes today's
-    // backup due, Abort runs none on a value that was not read.
+    // again and Ignore takes it as missing, and today's copy is made either
+    // way (the key, of today, decides nothing); Abort runs none in a check
+    // whose reads fail.
     void ultimoBackupIlegible_data()
     {
         QTest::addColumn<QString>("motor");
@@ -644,7 +1039,7 @@ private slots:
         QTest::addColumn<int>("backups");
         for (const QString &m : prueba::motores()) {
             QTest::newRow(qPrintable(m + ", Abortar")) << m << int(vb::vbAbort) << 0;
-            QTest::newRow(qPrintable(m + ", Reintentar")) << m << int(vb::vbRetry) << 0;
+            QTest::newRow(qPrintable(m + ", Reintentar")) << m << int(vb::vbRetry) << 1;
             QTest::newRow(qPrintable(m + ", Ignorar")) << m << int(vb::vbIgnore) << 1;
         }
     }

@@ -3284,14 +3284,31 @@ void TstLoginsUsuarios::horasDeLaCopia_data()
     QTest::newRow("una clave que sólo se le parece")
         << "UPDATE ta_configuracion SET valor = 'b' WHERE clave = 'TST_HORALUNES_VIEJA'" << true
         << false;
+    // The backup's state: a date of today would stand for a copy never made.
+    QTest::newRow("ULTIMO_BCK puesto en hoy")
+        << "UPDATE ta_configuracion SET valor = to_char(now(), 'DD/MM/YYYY HH24:MI:SS') "
+           "WHERE clave = 'ULTIMO_BCK'"
+        << false << false;
+    QTest::newRow("ULTIMO_BCK_ESTADO en OK, escrita de otro modo")
+        << "UPDATE ta_configuracion SET valor = 'OK' WHERE lower(clave) = ' ultimo_bck_estado'"
+           " OR clave ILIKE 'ultimo\\_bck\\_estado'"
+        << false << false;
+    QTest::newRow("el estado de la copia, como lo graba el programa")
+        << "INSERT INTO ta_configuracion (clave, valor, grupo) VALUES ('ULTIMO_BCK_ESTADO', "
+           "'OK', 'DATOS') ON CONFLICT (clave) DO UPDATE SET valor = excluded.valor"
+        << false << true;
+    QTest::newRow("borrar el estado de la copia")
+        << "DELETE FROM ta_configuracion WHERE clave ILIKE 'ultimo\\_bck%'" << false
+        << false;
 }
 
 // No window of the program writes the hour of each weekday's copy of a
 // machine, and one statement of a login that set them to 00:00 (or took
 // them away) would stop every copy with no word: the server keeps them from
 // the group's writes, as it keeps the company's mail account, whatever the
-// key's spelling. The group still writes every other key; the owner writes
-// them all.
+// key's spelling. So it keeps the backup's state, which only the monitor's
+// backup writes, with the owner's login. The group still writes every
+// other key; the owner writes them all.
 void TstLoginsUsuarios::horasDeLaCopia()
 {
     QFETCH(QString, sql);
@@ -3301,11 +3318,28 @@ void TstLoginsUsuarios::horasDeLaCopia()
     const std::unique_ptr<ClsBaseDatos> duena = b.otraConexion();
     const QStringList claves { "TST_HORALUNES", "TST_HORAMARTES", "TST_OTRA",
         "TST_HORALUNES_VIEJA" };
-    const auto deja = qScopeGuard([&duena] {
-        duena->Ejecutar(QStringLiteral("DELETE FROM ta_configuracion WHERE clave ILIKE 'tst\\_%' "
-                                       "OR btrim(clave) ILIKE 'tst\\_%'"));
+    // The backup's state as a copy left it; the company's own rows come
+    // back afterwards.
+    const QStringList estado { "ULTIMO_BCK", "ULTIMO_BCK_ESTADO" };
+    QList<QVariantList> estadoAntes;
+    for (tarvisol::db::Recordset rs = duena->AbrirRecordset(QStringLiteral(
+             "SELECT clave, valor FROM ta_configuracion WHERE upper(btrim(clave)) IN "
+             "('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')"));
+         !rs.Eof(); rs.MoveNext())
+        estadoAntes << QVariantList { rs.Valor(0), rs.Valor(1) };
+    const auto deja = qScopeGuard([&duena, &estadoAntes] {
+        duena->Ejecutar(
+            QStringLiteral("DELETE FROM ta_configuracion WHERE clave ILIKE 'tst\\_%' "
+                           "OR btrim(clave) ILIKE 'tst\\_%' "
+                           "OR upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')"));
+        for (const QVariantList &fila : std::as_const(estadoAntes))
+            duena->Ejecutar(
+                QStringLiteral("INSERT INTO ta_configuracion (clave, valor) VALUES (?, ?)"), fila);
     });
-    for (const QString &clave : claves)
+    QVERIFY(duena->Ejecutar(
+        QStringLiteral("DELETE FROM ta_configuracion WHERE "
+                       "upper(btrim(clave)) IN ('ULTIMO_BCK', 'ULTIMO_BCK_ESTADO')")));
+    for (const QString &clave : claves + estado)
         QVERIFY(duena->Ejecutar(
             QStringLiteral("INSERT INTO ta_configuracion (clave, valor) VALUES (?, 'a')"),
             { clave }));
@@ -3313,7 +3347,8 @@ void TstLoginsUsuarios::horasDeLaCopia()
         return duena
             ->AbrirRecordset(QStringLiteral(
                 "SELECT string_agg(concat_ws('=', clave, valor), '|' ORDER BY clave) "
-                "FROM ta_configuracion WHERE btrim(clave) ILIKE 'tst\\_%'"))
+                "FROM ta_configuracion WHERE btrim(clave) ILIKE 'tst\\_%' "
+                "OR btrim(clave) ILIKE 'ultimo\\_bck%'"))
             .Texto(0);
     };
     const QString antes = foto();
@@ -3331,10 +3366,13 @@ void TstLoginsUsuarios::horasDeLaCopia()
     }
     suya->Errors().Clear();
     QCOMPARE(foto() != antes, cambia);
-    // The owner still sets them.
+    // The owner still sets them, as the monitor's backup does.
     QVERIFY(duena->Ejecutar(QStringLiteral("UPDATE ta_configuracion SET valor = '22:30' "
                                            "WHERE clave = 'TST_HORALUNES'")));
     QVERIFY(foto().contains(QStringLiteral("TST_HORALUNES=22:30")));
+    QVERIFY(ModGlobal::GrabaConfiguracion(*duena, QStringLiteral("ULTIMO_BCK_ESTADO"),
+        QStringLiteral("OK"), QString(), false, QStringLiteral("DATOS"), true, true));
+    QVERIFY(foto().contains(QStringLiteral("ULTIMO_BCK_ESTADO=OK")));
 }
 
 // PGOPTIONS left exported after an administrator's step names a setting
