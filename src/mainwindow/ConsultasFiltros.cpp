@@ -9,6 +9,7 @@
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,9 +40,28 @@ const FiltroLista FiltrosListas[] = {
     { "Matri", "" },
 };
 
+// The back colour of the entry box that holds the caret, the same for the
+// task editor's boxes and the lists' filter boxes (one array of boxes, one
+// look): cyan; white once the caret has left.
+const QString ColorFoco = QStringLiteral("background-color: #00ffff;");
+
 bool igual(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// Enter's next control after a filter box: the next one that takes the
+// caret, passing over the lists, which choose a row when they take it (the
+// task list would load its first row into the editor over what it holds).
+void enfocaSiguiente(QLineEdit *caja)
+{
+    for (QWidget *w = caja->nextInFocusChain(); w && w != caja; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(caja->window()) && w->isEnabled()
+            && !qobject_cast<QAbstractItemView *>(w)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 // Every plate of the work orders ("OT") or requests ("NP") with its account
@@ -202,20 +222,30 @@ bool ConsultasFiltros::eventFilter(QObject *objeto, QEvent *evento)
         return QObject::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::FocusIn:
+        if (c != m_estado)
+            c->setStyleSheet(ColorFoco);
         if (AlEntrar)
             AlEntrar(c);
         break;
     case QEvent::FocusOut:
+        if (c != m_estado)
+            c->setStyleSheet(QString());
         if (c == m_estado)
             MuestraEstado();
         break;
     case QEvent::KeyPress:
-        if (c == m_estado && m_siguienteEstado
-            && ClsNavegaCampos::TeclaConfirma(static_cast<QKeyEvent *>(evento)->key())) {
+        if (!ClsNavegaCampos::TeclaConfirma(static_cast<QKeyEvent *>(evento)->key()))
+            break;
+        if (c == m_estado) {
+            if (!m_siguienteEstado)
+                break;
             m_siguienteEstado->setFocus(Qt::OtherFocusReason);
             return true;
         }
-        break;
+        // A filter box takes any text: Enter accepts it and moves on, as in
+        // the editor's boxes. The list is read by its own button or option.
+        enfocaSiguiente(c);
+        return true;
     default:
         break;
     }

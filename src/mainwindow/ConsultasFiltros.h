@@ -27,6 +27,8 @@ QString TagFiltroLista(const QString &dataField);
 // box and no other, except that a work-order plate also writes its account
 // into the work-order list's client box. The status box shows its description beside
 // it after a lookup and when it is left; Enter in it goes to `siguienteEstado`.
+// The filter boxes behave as the task editor's entry boxes: cyan while they
+// hold the caret, white once it leaves, and Enter moves to the next box.
 class ConsultasFiltros : public QObject
 {
     Q_OBJECT

@@ -94,9 +94,12 @@ void frmMain::InstalaBusquedas()
 
 void frmMain::InstalaConsultasFiltros()
 {
+    // Every filter box of the lists, the work-order list's row limit and the
+    // task list's hidden range boxes included.
     m_filtrosListas = new tarvisol::mainwindow::ConsultasFiltros(
         { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_7, ui->TxtFields_8, ui->TxtFields_9,
-            ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41, ui->TxtFields_42 },
+            ui->TxtFields_0, ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41,
+            ui->TxtFields_42, ui->TxtFields_43, ui->TxtFields_44 },
         ui->TXTSTATUS, ui->LBLCodStatus, ui->CmdRefresh, nullptr, this);
     // On the tasks tab F5 is the toolbar's "Consultar": a filter box enables
     // it by its own lookup, whatever the editor's box before it had.

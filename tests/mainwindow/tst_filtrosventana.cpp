@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -65,6 +66,8 @@ private slots:
     void limpiaFiltros();
     void exportaTareas_data() { prueba::motores_data(); }
     void exportaTareas();
+    void cajasComoEntradas_data();
+    void cajasComoEntradas();
 
 private:
     QTemporaryDir m_datos;
@@ -102,6 +105,14 @@ bool muestra(frmMain &w)
 QLineEdit *caja(frmMain &w, const QString &nombre)
 {
     return w.findChild<QLineEdit *>(nombre);
+}
+
+// The colour the box is painted with, beside its right edge (its text
+// starts at the left).
+QColor fondo(QLineEdit *c)
+{
+    const QImage imagen = c->grab().toImage();
+    return imagen.pixelColor(imagen.width() - 5, imagen.height() / 2);
 }
 
 } // namespace
@@ -432,6 +443,80 @@ void TstFiltrosVentana::exportaTareas()
     QVERIFY(texto.contains(QStringLiteral("SUMMARY:t1")));
     QVERIFY(texto.contains(QStringLiteral("SUMMARY:t3")));
     QCOMPARE(avisos.mostrados.last().texto, QStringLiteral("Se crearon 2 tareas nuevas en el OutLook!!!"));
+}
+
+void TstFiltrosVentana::cajasComoEntradas_data()
+{
+    QTest::addColumn<int>("pestana");
+    QTest::addColumn<QString>("caja");
+    QTest::addColumn<QString>("texto"); // typed before Enter
+    const int tareas = frmMain::TabTareas;
+    const int ordenes = frmMain::TabOrdenes;
+    QTest::newRow("tareas: cliente") << tareas << "TxtFields_13" << "C1";
+    QTest::newRow("tareas: tarea") << tareas << "TxtFields_41" << "5";
+    QTest::newRow("tareas: matrícula") << tareas << "TxtFields_42" << "AB 123";
+    QTest::newRow("órdenes: desde") << ordenes << "TxtFields_5" << "05/03/2026";
+    QTest::newRow("órdenes: hasta") << ordenes << "TxtFields_6" << "31/03/2026";
+    QTest::newRow("órdenes: cliente") << ordenes << "TxtFields_7" << "C1";
+    QTest::newRow("órdenes: matrícula") << ordenes << "TxtFields_8" << "AAA111";
+    QTest::newRow("órdenes: contenido") << ordenes << "TxtFields_9" << "visita";
+    QTest::newRow("órdenes: top") << ordenes << "TxtFields_0" << "20";
+    QTest::newRow("solicitudes: matrícula")
+        << int(frmMain::TabSolicitudes) << "TxtFields_MatriculaSOT" << "AAA111";
+}
+
+// The lists' filter boxes are entry boxes like the task editor's, typed on
+// the real window: cyan while they hold the caret, white once it leaves;
+// Enter keeps the text as typed, moves the caret to the next box and reads
+// nothing (the list is read by its own button or option). Nothing of it
+// touches the database: one engine is enough.
+void TstFiltrosVentana::cajasComoEntradas()
+{
+    QFETCH(int, pestana);
+    QFETCH(QString, caja);
+    QFETCH(QString, texto);
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QVERIFY(muestra(w));
+    w.SSTabInforme()->setCurrentIndex(pestana);
+    QTRY_VERIFY(!w.ListaPendiente()); // a list is read after the paint
+    QLineEdit *filtro = ::caja(w, caja);
+    QVERIFY(filtro);
+    const QColor blanco(Qt::white);
+    const QColor cian(0, 255, 255);
+    QCOMPARE(fondo(filtro), blanco);
+    filtro->setFocus();
+    QTRY_VERIFY(filtro->hasFocus());
+    QCOMPARE(fondo(filtro), cian);
+    filtro->selectAll(); // the row limit holds 500
+    QTest::keyClicks(filtro, texto);
+    captura(w, QStringLiteral("entrada-") + caja, QStringLiteral("sqlite"));
+
+    prueba::FallaDeSentencia cuenta(QRegularExpression(), 0);
+    QTest::keyClick(filtro, Qt::Key_Return);
+    QCOMPARE(cuenta.Fin().vistas, QStringList());
+    // On to the next control, never a list (which would choose a row).
+    QVERIFY(!filtro->hasFocus());
+    QWidget *siguiente = QApplication::focusWidget();
+    QVERIFY(siguiente);
+    QCOMPARE(siguiente->window(), &w);
+    QVERIFY(!qobject_cast<QAbstractItemView *>(siguiente));
+    QCOMPARE(filtro->text(), texto);
+    QCOMPARE(fondo(filtro), blanco);
+    QVERIFY(avisos.mostrados.isEmpty());
+
+    // Back in the box with the mouse, the same again; Enter on the keypad too.
+    QTest::mouseClick(filtro, Qt::LeftButton);
+    QTRY_VERIFY(filtro->hasFocus());
+    QCOMPARE(fondo(filtro), cian);
+    QTest::keyClick(filtro, Qt::Key_Enter, Qt::KeypadModifier);
+    QVERIFY(!filtro->hasFocus());
+    QCOMPARE(filtro->text(), texto);
+    QCOMPARE(fondo(filtro), blanco);
 }
 
 QTEST_MAIN(TstFiltrosVentana)

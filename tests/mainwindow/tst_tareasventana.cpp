@@ -6,6 +6,8 @@
 #include "mainwindow/frmMain.h"
 #include "platform/core/ClsArchivoIni.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/ObservadorSentencias.h"
+#include "platform/widgets/ClsProgreso.h"
 #include "platform/reports/ClsReportes.h"
 #include "session/ModGlobal.h"
 #include "shared/FhOcx.h"
@@ -34,6 +36,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -60,6 +64,8 @@ private slots:
     void tecnicosTodos();
     void rangoQueNoEsFecha_data();
     void rangoQueNoEsFecha();
+    void progresoTrasGrabar_data();
+    void progresoTrasGrabar();
 
 private:
     QTemporaryDir m_datos;
@@ -168,6 +174,28 @@ protected:
 private:
     frmMain &m_w;
     QWidget *m_lista;
+};
+
+// Notes the title of every progress window that opens while it lives.
+class VentanasDeProgreso : public QObject
+{
+public:
+    explicit VentanasDeProgreso(QStringList &titulos) : m_titulos(titulos)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~VentanasDeProgreso() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("frmProgreso"))
+            m_titulos << static_cast<QWidget *>(o)->windowTitle();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QStringList &m_titulos;
 };
 
 } // namespace
@@ -567,6 +595,86 @@ void TstTareasVentana::rangoQueNoEsFecha()
     QCOMPARE(fecha->selectedText(), QStringLiteral("45/03/2026"));
     QVERIFY(!w.ListaPendiente());
     QCOMPARE(descripciones(lista), QStringList { "t1" });
+}
+
+void TstTareasVentana::progresoTrasGrabar_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<QString>("grabacion"); // "edicion", "rechazada" or "nueva"
+    for (const QString &m : prueba::motores()) {
+        QTest::addRow("%s, edición simple", qPrintable(m)) << m << "edicion";
+        QTest::addRow("%s, grabación rechazada", qPrintable(m)) << m << "rechazada";
+        QTest::addRow("%s, tarea nueva", qPrintable(m)) << m << "nueva";
+    }
+}
+
+// A save hides the progress window of the reload it asks for, and only
+// that one: after a plain edit (its row rewritten in place) or a refused
+// save, which ask for none, the next load from an option shows "Cargando
+// Datos" as every load does. Each load lasts past the window's delay.
+void TstTareasVentana::progresoTrasGrabar()
+{
+    QFETCH(QString, motor);
+    QFETCH(QString, grabacion);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(preparaSesion(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::AvisosGuionados avisos;
+
+    frmMain w;
+    QTreeWidget *lista = listaLeida(w);
+    QVERIFY(lista);
+    tarvisol::tareas::FrmCargaTareas *panel = w.PanelTareas();
+    QTreeWidgetItem *t1 = lista->findItems(QStringLiteral("t1"), Qt::MatchExactly,
+        tarvisol::tareas::ColDescripcion).value(0);
+    QVERIFY(t1);
+    QString id = t1->text(tarvisol::tareas::ColId);
+    w.CargarTarea(id);
+    QCOMPARE(panel->Editor().IdTareaActual, id);
+
+    // Every read of the list takes longer than the progress window waits
+    // before it opens; each window that opens is noted.
+    QStringList lecturas;
+    tarvisol::db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+        if (!sql.contains(QLatin1String("NOMBRE_OT")))
+            return;
+        lecturas << sql;
+        QThread::msleep(tarvisol::ClsProgreso::EsperaAntesDeMostrarMs + 100);
+    });
+    const auto sinObservador = qScopeGuard([&] { tarvisol::db::setObservadorSentencias(s, {}); });
+    QStringList ventanas;
+    VentanasDeProgreso vigia(ventanas);
+
+    if (grabacion == QLatin1String("edicion")) {
+        panel->Caja(QStringLiteral("Descripcion"))->setText(QStringLiteral("t1 revisada"));
+    } else if (grabacion == QLatin1String("rechazada")) {
+        panel->Caja(QStringLiteral("TiempoEstimado"))->setText(QStringLiteral("abc"));
+    } else {
+        panel->Editor().IdTareaActual.clear();
+        panel->Editor().TablaActual.clear();
+        panel->Caja(QStringLiteral("Descripcion"))->setText(QStringLiteral("t6"));
+    }
+    panel->Lee();
+    const bool noGrabada = panel->Editor().GrabarTarea(true);
+    panel->Muestra();
+    QCOMPARE(noGrabada, grabacion == QLatin1String("rechazada"));
+    QCOMPARE(avisos.mostrados.size(), noGrabada ? 1 : 0);
+    // Only a new line reads the list again, without its window.
+    QCOMPARE(lecturas.size(), grabacion == QLatin1String("nueva") ? 1 : 0);
+    QCOMPARE(ventanas, QStringList());
+    if (grabacion == QLatin1String("nueva"))
+        QVERIFY(lista->findItems(QStringLiteral("t6"), Qt::MatchExactly,
+            tarvisol::tareas::ColDescripcion).value(0));
+    else if (grabacion == QLatin1String("edicion"))
+        QCOMPARE(t1->text(tarvisol::tareas::ColDescripcion), QStringLiteral("t1 revisada"));
+
+    lecturas.clear();
+    w.findChild<QRadioButton *>(QStringLiteral("OptTareas_1"))->click();
+    QCOMPARE(lecturas.size(), 1);
+    QCOMPARE(ventanas, QStringList { QStringLiteral("Cargando Datos") });
+    QVERIFY(!ModGlobal::Progreso().Abierta());
+    QCOMPARE(descripciones(lista), (QStringList { "t2", "t5" }));
 }
 
 // The task toolbar's "Imprimir " and its menu; the custom printout writes

@@ -1589,9 +1589,11 @@ void TstEditorTareas::dosPuestos()
 // One workstation saves a task of each order with the final status while
 // another finishes the same orders as a whole, at the same moment: both
 // always take the order's row first, so neither waits for the other in a
-// cycle. Every save and every finishing goes through, each line is finished
-// once with one worked-time row, and each order ends finished with one final
-// status of its own and the saved line's movement.
+// cycle. Every finishing goes through; a save that comes after it finds its
+// line finished and stores nothing, and says so. Each line is finished once
+// with one worked-time row, and each order ends finished with one final
+// status of its own and, when its save was stored, the saved line's
+// movement.
 void TstEditorTareas::grabarYFinalizarALaVez()
 {
     QFETCH(QString, motor);
@@ -1638,24 +1640,39 @@ void TstEditorTareas::grabarYFinalizarALaVez()
         puestos[i].setProcessEnvironment(entorno);
         puestos[i].start(QStringLiteral(AYUDANTE_EDITOR), argumentos[i]);
     }
-    // A finishing that came first leaves the save nothing to finish: it says
-    // so after storing the line and its status. Nothing else is told.
-    const QString yaFinalizada = QStringLiteral(
-        "aviso: La Orden de Trabajo informada fue finalizada, no se pueden cargar datos "
-        "Imposible finalizar!!!");
-    for (QProcess &p : puestos) {
+    // A finishing that came first leaves the save nothing to finish: it
+    // stores nothing and says so once its transaction has ended. Nothing
+    // else is told.
+    QSet<QString> grabadas;
+    for (int i = 0; i < 2; ++i) {
+        QProcess &p = puestos[i];
         QVERIFY(p.waitForFinished(180000));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
             p.readAllStandardError().constData());
         int hechas = 0;
+        int negadas = 0;
+        int dichas = 0;
         for (const QString &l :
             QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
-            if (l.startsWith(QLatin1String("ok ")))
+            if (l.startsWith(QLatin1String("ok "))) {
                 ++hechas;
-            else
-                QVERIFY2(l == yaFinalizada, qPrintable(l));
+                if (i == 0)
+                    grabadas.insert(l.section(QLatin1Char(' '), 1, 1));
+            } else if (l.startsWith(QLatin1String("no ")) && i == 0) {
+                ++negadas;
+            } else {
+                QVERIFY2(i == 0
+                        && l.startsWith(QLatin1String("aviso: La tarea ya se encuenta "
+                                                      "finalizada, fecha de finalizacion:"))
+                        && l.endsWith(QStringLiteral("Imposible finalizar!!! No se grabó la tarea.")),
+                    qPrintable(l));
+                ++dichas;
+            }
         }
-        QCOMPARE(hechas, ordenes);
+        QCOMPARE(hechas + negadas, ordenes);
+        QCOMPARE(dichas, negadas);
+        if (i == 1)
+            QCOMPARE(hechas, ordenes);
     }
     for (const QString &ot : numeros) {
         QCOMPARE(entero("SELECT FINALIZADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = ?", { ot }), 1);
@@ -1671,7 +1688,7 @@ void TstEditorTareas::grabarYFinalizarALaVez()
         QCOMPARE(entero("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDCOMPROBANTE = ? AND "
                         "IDTAREA = '   5' AND IDESTADO = '   3'",
                      { ot }),
-            1);
+            grabadas.contains(ot) ? 1 : 0);
     }
     QCOMPARE(entero("SELECT COUNT(*) FROM AUX_ERR"), 0);
 }

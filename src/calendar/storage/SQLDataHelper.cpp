@@ -339,7 +339,8 @@ bool SQLDataHelper::PutEventToRS(db::ClsBaseDatos &s, const CalendarEvent &event
     if (!PuedeEscribir(agenda, &s))
         return falla(MotivoSoloLectura(agenda));
 
-    if (propia && !s.IniciarTransaccion())
+    // The row is read before it is written: the write lock first.
+    if (propia && !s.IniciarTransaccionEscritura())
         return falla(QString());
     std::optional<CalendarEvent> anterior;
     if (!nuevoId) {

@@ -295,7 +295,10 @@ bool providerSQLServer::escribe(bool evento, const std::function<bool()> &paso)
     bool incierto = false;
     {
         Acotada acotada(*this);
-        ok = (s.IniciarTransaccion() || anota()) && paso();
+        // A change reads its row before it writes it: the write lock is
+        // taken first, so that another workstation's commit in between
+        // makes it wait its turn, never refused at once.
+        ok = (s.IniciarTransaccionEscritura() || anota()) && paso();
         ok = terminaTransaccion(ok, incierto);
     }
     return cuentaCambio(ok, incierto, evento);
@@ -366,7 +369,7 @@ bool providerSQLServer::BeginChanges()
         bool ok = false;
         {
             Acotada acotada(*this);
-            ok = s.IniciarTransaccion() || anota();
+            ok = s.IniciarTransaccionEscritura() || anota();
         }
         if (!ok)
             return cuentaCambio(false, false, false);

@@ -2119,6 +2119,13 @@ QString ClsBaseDatos::ValorSQL(const QVariant &valor, const QString &delimitador
 
 bool ClsBaseDatos::IniciarTransaccion()
 {
+    // On SQLite a transaction that read before it wrote cannot take the
+    // write lock once another connection has committed since that read: it
+    // is refused at once, without the wait every write has. The program's
+    // transactions are its writes, so each takes the lock first and waits
+    // its turn; a file that can only be read has no lock to take.
+    if (!m_enTransaccion && m_motor == Motor::SQLite && !m_soloLectura)
+        return IniciarTransaccionEscritura();
     if (m_enTransaccion)
         return true;
     empiezaGuardado(*this);

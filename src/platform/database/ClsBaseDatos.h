@@ -150,13 +150,14 @@ public:
     // an empty one the value bare (only for what the program writes itself).
     QString ValorSQL(const QVariant &valor, const QString &delimitador = QStringLiteral("'")) const;
 
-    // Transactions.
+    // Transactions. On SQLite every transaction is a writing one (below),
+    // except on a database that can only be read.
     bool IniciarTransaccion();
     // A transaction that writes from its first statement on: SQLite takes the
-    // database's write lock at once (BEGIN IMMEDIATE), so that what it reads
-    // stays true until it commits; on PostgreSQL a plain transaction, whose
-    // statements lock the rows they need. Joins an open transaction, as
-    // IniciarTransaccion does.
+    // database's write lock at once (BEGIN IMMEDIATE), waiting for it as a
+    // write waits, so that what it reads stays true until it commits; on
+    // PostgreSQL a plain transaction, whose statements lock the rows they
+    // need. Joins an open transaction, as IniciarTransaccion does.
     bool IniciarTransaccionEscritura();
     // True when the changes were kept. On PostgreSQL a COMMIT whose answer
     // is lost with the connection is looked up on the server: true when it

@@ -929,7 +929,6 @@ bool ActualizaTotalesOrden(const QString &idComprobante, int idComplemento, QStr
 
 bool EditorTarea::GrabarTarea(bool limpiar)
 {
-    TareaGrabada = true;
     ClsBaseDatos &s = ModGlobal::BaseDatos();
     const bool cargada = !IdTareaActual.isEmpty();
     if (cargada && !igual(TablaActual, QString::fromLatin1(TablaTareas))) {
@@ -1069,6 +1068,20 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // The finishing's notes on lines finished already: shown once the save's
     // transaction has ended, never while another workstation would wait.
     QStringList notas;
+    // A finishing that can no longer be done (the line or the order
+    // finished, by another workstation, since the user chose the status):
+    // nothing of the save is kept, as no status is kept without its
+    // finishing, and the user is told once the transaction has ended. No
+    // error of the database: nothing goes to the error log.
+    auto rechaza = [&](numeracion::TransaccionNumeracion &t, const QString &motivo) {
+        t.Deshacer();
+        s.Errors().Clear();
+        HayError = true;
+        ABM_Varios::MuestraAvisos(notas);
+        MsgBox(motivo + QStringLiteral("\nImposible finalizar!!!\nNo se grabó la tarea."),
+            vb::vbCritical, QStringLiteral("Atención"));
+        return true;
+    };
     auto falla = [&](numeracion::TransaccionNumeracion &t, const QString &porDefecto) {
         const QString texto = !porDefecto.isEmpty()
             ? porDefecto
@@ -1093,6 +1106,23 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // another workstation waits for this save, or this save for it.
     if (!ABM_Varios::TomaOrden(s, QStringLiteral("OT"), orden))
         return falla(t, QString());
+    // The user chose a final status for a line he saw open; with the order
+    // held, whether it still is open is read again: two workstations
+    // finishing the same line finish it once, the second one told. (The
+    // order finished meanwhile is the finishing's own refusal, below.)
+    const bool finaliza = estadoFinal && cambiaEstado;
+    if (finaliza && cargada) {
+        const Recordset linea = s.AbrirRecordset(
+            QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            { IdTareaActual.toLongLong() });
+        if (!linea.Abierto())
+            return falla(t, QString());
+        const QDateTime fin = linea.Fecha(QStringLiteral("FECHAREALFIN"));
+        if (!linea.Eof() && fin.isValid())
+            return rechaza(t,
+                QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
+                    + ModGlobal::TextoFechaLista(fin));
+    }
 
     QString idComprobante = orden;
     if (mueve) {
@@ -1212,6 +1242,8 @@ bool EditorTarea::GrabarTarea(bool limpiar)
         return falla(t, motivo);
 
     bool finalizadas = false;
+    // The finishing's refusal of a line whose status was not changed (the
+    // box kept the loaded line's final status), told after the commit.
     QString rechazo;
     if (estadoFinal) {
         if (generica && !mueve) {
@@ -1231,6 +1263,11 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             if (!finalizadas) {
                 if (s.Errors().Count() > 0)
                     return falla(t, motivoFin);
+                // A final status chosen now is never stored on a line left
+                // open: the order finished or annulled meanwhile, or a task
+                // lacking what its type asks for, refuses the whole save.
+                if (finaliza)
+                    return rechaza(t, motivoFin);
                 rechazo = motivoFin;
             }
         }
@@ -1279,10 +1316,15 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     // The lists show what was stored: a plain edit rewrites its row; a new
     // line, a status change or a finishing reads the list again. The orders'
     // amounts and statuses changed too.
-    if (cargada && !cambiaEstado && !finalizadas && limpiar && RefrescarTareaLista)
+    if (cargada && !cambiaEstado && !finalizadas && limpiar && RefrescarTareaLista) {
         RefrescarTareaLista();
-    else if (CargarListTareas)
+    } else if (CargarListTareas) {
+        // Only the reload this save asks for goes without its progress
+        // window; every other load shows it.
+        TareaGrabada = true;
         CargarListTareas();
+        TareaGrabada = false;
+    }
     if (RecargarOrdenes)
         RecargarOrdenes();
     if (limpiar) {

@@ -98,10 +98,13 @@ public:
     // Editor state.
     bool HayError = false;
     bool ValidandoTarea = false;
+    // True only while the reload of the task list that a save asks for
+    // runs: that load shows no progress window.
     bool TareaGrabada = false;
     QString IdTareaActual; // empty for a new task
     // The loaded line's current status, as its "CodigoEstado" box showed it:
-    // a save records a movement only when the box holds another status.
+    // what goes with a change of status (the previous-status rule, a final
+    // status finishing the line) applies only when the box holds another.
     QString EstadoCargado;
     QString TablaActual; // the table IdTareaActual belongs to
     QString PrioridadActual;

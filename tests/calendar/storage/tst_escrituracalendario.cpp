@@ -8,10 +8,19 @@
 #include "session/esquema/EsquemaBase.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
+#include "platform/database/FuncionesSQLite.h"
+#include "platform/database/ObservadorSentencias.h"
 
+#include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <atomic>
 
 using namespace tarvisol;
 using namespace tarvisol::calendar;
@@ -119,6 +128,56 @@ bool quitaFallo(db::ClsBaseDatos &s, bool enPatron)
 
 using prueba::martes;
 
+// Another workstation's writer on the same SQLite file, in a thread of its
+// own: once told, it adds a row of its own in a transaction and commits.
+// `listo` is released as soon as it has committed or found the database's
+// write lock held (SQLite's busy handler), after which it goes on trying
+// until it commits, for a bounded time.
+class OtroEscritor : public QThread
+{
+public:
+    explicit OtroEscritor(const QString &archivo)
+        : m_archivo(archivo)
+    {
+    }
+    QSemaphore orden;
+    QSemaphore listo;
+    std::atomic<bool> espero { false };
+    std::atomic<bool> grabo { false };
+
+protected:
+    void run() override
+    {
+        const QString nombre = QStringLiteral("otro-escritor");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre);
+            db.setDatabaseName(m_archivo);
+            if (db.open() && orden.tryAcquire(1, 60000)) {
+                sqlite3_busy_handler(db::ManejadorSQLite(db), &OtroEscritor::ocupada, this);
+                QSqlQuery q(db);
+                grabo = q.exec(QStringLiteral("BEGIN"))
+                    && q.exec(QStringLiteral("INSERT INTO OTRO_PUESTO (N) VALUES (1)"))
+                    && q.exec(QStringLiteral("COMMIT"));
+            }
+        }
+        QSqlDatabase::removeDatabase(nombre);
+        listo.release();
+    }
+
+private:
+    static int ocupada(void *yo, int veces)
+    {
+        auto *otro = static_cast<OtroEscritor *>(yo);
+        if (veces == 0) {
+            otro->espero = true;
+            otro->listo.release();
+        }
+        QThread::msleep(1);
+        return veces < 60000 ? 1 : 0;
+    }
+    QString m_archivo;
+};
+
 // The calendar control over the provider on one engine's database, on the
 // week of Tuesday 10 March 2026.
 struct Calendario : prueba::CalendarioDePrueba
@@ -160,6 +219,8 @@ private slots:
     void horasDelCambioDeHora();
     void asuntoEnCaracteres_data();
     void asuntoEnCaracteres();
+    void otroPuestoEntreLecturaYEscritura_data();
+    void otroPuestoEntreLecturaYEscritura();
 };
 
 // A new event is filed under the agenda of the filter the calendar was
@@ -515,6 +576,66 @@ void TstEscrituraCalendario::serieDesdeDosPuestos()
     QCOMPARE(guardado->RecurrenceState, EventRecurrence::Master);
     QCOMPARE(guardado->RecurrencePatternID, patron);
     QCOMPARE(a.puesto().ReadRPattern(patron)->Options.Type, RecurrenceType::Weekly);
+}
+
+void TstEscrituraCalendario::otroPuestoEntreLecturaYEscritura_data()
+{
+    // SQLite only: the server locks the row, not the database.
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+}
+
+// An event moved on the embedded database while another workstation writes
+// the same file: the move reads its row before it writes it, and the other
+// workstation's commit cannot come in between. The other one waits for the
+// move and stores its own row after it; the move is stored, never refused
+// at once as busy.
+void TstEscrituraCalendario::otroPuestoEntreLecturaYEscritura()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    auto &s = b.sesion();
+    Calendario cal(s);
+    QVERIFY(cal.ok);
+    cal.proveedor.FiltroAgenda = { QStringLiteral("USR1") };
+    QVERIFY(ddl(s, QStringLiteral("CREATE TABLE OTRO_PUESTO (N INTEGER)")));
+    int id = 0;
+    QVERIFY(cal.control.StoreNewEvent(
+        evento("visita", "2026-03-10T09:00:00", "2026-03-10T10:00:00"), nullptr, &id));
+    CalendarEvent movido = *cal.proveedor.ReadEvent(id);
+    movido.StartDateTime = momento("2026-03-11T15:00:00");
+    movido.EndDateTime = momento("2026-03-11T16:00:00");
+
+    OtroEscritor otro(s.RutaArchivo());
+    otro.start();
+    // When the move writes its row, having read it, the other workstation
+    // writes too, and the move goes on once that one has committed or is
+    // waiting for the lock.
+    bool avisado = false;
+    bool respondio = false;
+    db::setObservadorSentencias(s, [&](const QString &sql, const QVariantList &) {
+        if (avisado || !s.EnTransaccion()
+            || !sql.startsWith(QLatin1String("UPDATE CalendarEvents"), Qt::CaseInsensitive))
+            return;
+        avisado = true;
+        otro.orden.release();
+        respondio = otro.listo.tryAcquire(1, 60000);
+    });
+    AvisosSinTransaccion avisos(s);
+    const bool guardado = cal.control.ChangeEvent(movido);
+    db::setObservadorSentencias(s, {});
+    otro.orden.release(); // a move that never wrote leaves no thread waiting
+    QVERIFY(otro.wait(QDeadlineTimer(120000)));
+
+    QVERIFY(avisado);
+    QVERIFY(respondio);
+    QVERIFY2(guardado, qPrintable(cal.proveedor.UltimoError()));
+    QVERIFY(avisos.mostrados.isEmpty());
+    QCOMPARE(cal.proveedor.ReadEvent(id)->StartDateTime, momento("2026-03-11T15:00:00"));
+    QVERIFY(otro.espero);
+    QVERIFY(otro.grabo);
+    QCOMPARE(cuenta(s, "SELECT COUNT(*) AS N FROM OTRO_PUESTO"), 1);
 }
 
 // The stores keep the local clock's date and time. On the day the clocks go

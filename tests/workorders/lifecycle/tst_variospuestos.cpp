@@ -5,6 +5,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/AvisosGuionados.h"
+#include "tasks/editor/EditorTareas.h"
 #include "workorders/lifecycle/ABM_Varios.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EstadosOT.h"
@@ -58,6 +59,38 @@ QList<QStringList> Puestos(const prueba::BaseDePrueba &b, const QList<QStringLis
     return lineas;
 }
 
+// Task editors on other workstations, each saving with the final status 3
+// the loaded lines "<order>:<line id>" (a task 5 of each order, loaded with
+// status 1), the second one starting `retraso` ms after the first; gives
+// each one's lines ("ok <order>", "no <order>", "aviso: <text>").
+QList<QStringList> Editores(const prueba::BaseDePrueba &b, const QStringList &lineas, int retraso)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("TARVISOL_PASSWORD"), b.clave);
+    // Time enough for every process to start and connect first.
+    const qint64 salida = QDateTime::currentMSecsSinceEpoch() + 1500;
+    std::vector<std::unique_ptr<QProcess>> procesos;
+    for (const qint64 inicio : { salida, salida + retraso }) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(entorno);
+        p->start(QStringLiteral(AYUDANTE_EDITOR),
+            { b.servidor, QString::number(b.puerto), b.base, b.usuario, QStringLiteral("final"),
+                QString::number(inicio), lineas.join(QLatin1Char(',')) });
+        procesos.push_back(std::move(p));
+    }
+    QList<QStringList> salidas;
+    for (auto &p : procesos) {
+        if (!p->waitForFinished(180000) || p->exitStatus() != QProcess::NormalExit
+            || p->exitCode() != 0) {
+            qWarning() << "editor" << p->exitCode() << p->readAllStandardError();
+            salidas << QStringList { QStringLiteral("falló el editor") };
+            continue;
+        }
+        salidas << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    return salidas;
+}
+
 qlonglong Cuenta(ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
 {
     return prueba::LeeEntero(s, sql, valores);
@@ -81,6 +114,10 @@ private slots:
     void finalizarTareaSinSuEstado();
     void notaSinEspera_data();
     void notaSinEspera();
+    void editoresFinalizanLaLinea_data();
+    void editoresFinalizanLaLinea();
+    void ordenFinalizadaEnLaPregunta_data();
+    void ordenFinalizadaEnLaPregunta();
 
 private:
     bool abre(prueba::BaseDePrueba &b);
@@ -401,6 +438,172 @@ void TstVariosPuestos::notaSinEspera()
                  { orden }),
         1LL);
     QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
+}
+
+// Two workstations whose editors both loaded the same open line save it
+// with a final status, at the same moment or the second a moment after the
+// first: the line is finished once, with one final movement and one
+// worked-time row; the other save stores nothing and its user is told,
+// after its rollback, that the line was finished.
+void TstVariosPuestos::editoresFinalizanLaLinea_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<int>("retraso"); // ms between the two saves
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" a la vez"))) << m << 0;
+        QTest::newRow(qPrintable(m + QStringLiteral(" uno tras otro"))) << m << 700;
+    }
+}
+
+void TstVariosPuestos::editoresFinalizanLaLinea()
+{
+    QFETCH(QString, motor);
+    QFETCH(int, retraso);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    const int ordenes = 12;
+    QStringList lineas;
+    QMap<QString, qlonglong> lineaDe;
+    for (int k = 1; k <= ordenes; ++k) {
+        prueba::Orden o;
+        o.numero = NumeroOrden(k);
+        QVERIFY(prueba::CreaOrden(s, o));
+        const qlonglong linea = prueba::CreaTarea(s, o.numero, QStringLiteral("   5"));
+        QVERIFY(linea > 0);
+        // Another line open: the save finishes the line, not the order.
+        QVERIFY(prueba::CreaTarea(s, o.numero, QStringLiteral("   6")) > 0);
+        lineas << o.numero + QLatin1Char(':') + QString::number(linea);
+        lineaDe.insert(o.numero, linea);
+    }
+
+    const QList<QStringList> salidas = Editores(b, lineas, retraso);
+    QMap<QString, QStringList> porOrden;
+    QStringList avisos;
+    for (const QStringList &lineasPuesto : salidas) {
+        for (const QString &l : lineasPuesto) {
+            if (l.startsWith(QLatin1String("aviso: ")))
+                avisos << l;
+            else
+                porOrden[l.section(QLatin1Char(' '), 1, 1)] << l.section(QLatin1Char(' '), 0, 0);
+        }
+    }
+    QCOMPARE(porOrden.size(), ordenes);
+    for (auto it = porOrden.begin(); it != porOrden.end(); ++it) {
+        QStringList r = it.value();
+        std::sort(r.begin(), r.end());
+        QCOMPARE(r, QStringList({ QStringLiteral("no"), QStringLiteral("ok") }));
+        const QString ot = it.key();
+        const QDateTime fin = prueba::CuentaFecha(s,
+            QStringLiteral("SELECT FECHAREALFIN FROM V_MV_CPTETAREAS WHERE ID = ?"),
+            lineaDe.value(ot));
+        QVERIFY(fin.isValid());
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS WHERE "
+                                          "IdComprobante = ?"),
+                     { ot }),
+            1LL);
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE "
+                                          "IDCOMPROBANTE = ? AND IDTAREA = '   5'"),
+                     { ot }),
+            1LL);
+        QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE WHERE "
+                                          "IDCOMPROBANTE = ?"),
+                     { ot }),
+            0LL);
+    }
+    // One message for each save refused, and none for those stored.
+    QCOMPARE(avisos.size(), ordenes);
+    for (const QString &a : avisos)
+        QVERIFY2(a.startsWith(QLatin1String(
+                     "aviso: La tarea ya se encuenta finalizada, fecha de finalizacion:"))
+                && a.endsWith(QStringLiteral("Imposible finalizar!!! No se grabó la tarea.")),
+            qPrintable(a));
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
+}
+
+// The editor's question "El estado elegido finaliza la tarea y, por ser la
+// última pendiente, la Orden de Trabajo completa. ¿Desea continuar?" is
+// asked before the save's transaction; while it is open another workstation
+// finishes the order. "Sí" then stores nothing (no line, no movement, the
+// loaded line finished once, by the other workstation) and tells why once
+// the rollback is done; the editor keeps its entries.
+void TstVariosPuestos::ordenFinalizadaEnLaPregunta_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::addColumn<bool>("cargada"); // a loaded line, else a new one
+    QTest::addColumn<QString>("motivo"); // how the told reason begins
+    for (const QString &m : prueba::Motores()) {
+        QTest::newRow(qPrintable(m + QStringLiteral(" línea cargada")))
+            << m << true
+            << QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:");
+        QTest::newRow(qPrintable(m + QStringLiteral(" línea nueva"))) << m << false << YaFinalizada;
+    }
+}
+
+void TstVariosPuestos::ordenFinalizadaEnLaPregunta()
+{
+    QFETCH(QString, motor);
+    QFETCH(bool, cargada);
+    QFETCH(QString, motivo);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_BASE(b);
+    QVERIFY(abre(b));
+    ClsBaseDatos &s = ModGlobal::BaseDatos();
+    prueba::Orden o;
+    QVERIFY(prueba::CreaOrden(s, o));
+    const qlonglong linea = cargada ? prueba::CreaTarea(s, o.numero, QStringLiteral("   5")) : 0;
+
+    tarvisol::tareas::EditorTarea e;
+    e.PonTexto(QStringLiteral("SUCURSAL"), o.numero.left(4));
+    e.PonTexto(QStringLiteral("NUMERO"), o.numero.mid(4, 8));
+    e.PonTexto(QStringLiteral("LETRA"), o.numero.right(1));
+    e.PonTexto(QStringLiteral("IDCOMPLEMENTO"), QStringLiteral("0"));
+    e.PonTexto(QStringLiteral("CUENTA"), o.cuenta);
+    e.PonTexto(QStringLiteral("IdTarea"), QStringLiteral("5"));
+    e.PonTexto(QStringLiteral("Descripcion"), QStringLiteral("Revisión general"));
+    e.PonTexto(QStringLiteral("FECHA"), QStringLiteral("15/01/26"));
+    e.PonTexto(QStringLiteral("CodigoEstado"), QStringLiteral("3"));
+    if (cargada) {
+        e.IdTareaActual = QString::number(linea);
+        e.TablaActual = QString::fromLatin1(tarvisol::tareas::TablaTareas);
+        e.EstadoCargado = QStringLiteral("   1");
+    }
+
+    prueba::AvisosGuionados avisos;
+    avisos.respuestas.enqueue(tarvisol::vb::vbYes);
+    QList<bool> enTransaccion;
+    QList<QStringList> otroPuesto;
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &m) {
+        enTransaccion << s.EnTransaccion();
+        if (m.texto.startsWith(QLatin1String("El estado elegido finaliza la tarea")))
+            otroPuesto = Puestos(b, { { QStringLiteral("finalizar"), o.numero } });
+    };
+    QCOMPARE(e.GrabarTarea(true), true);
+
+    QCOMPARE(otroPuesto, QList<QStringList>({ { QStringLiteral("ok ") + o.numero } }));
+    QCOMPARE(avisos.mostrados.size(), 2);
+    const QString dicho = avisos.mostrados.last().texto;
+    QVERIFY2(dicho.startsWith(motivo)
+            && dicho.endsWith(QStringLiteral("\nImposible finalizar!!!\nNo se grabó la tarea.")),
+        qPrintable(dicho));
+    QCOMPARE(avisos.mostrados.last().titulo, QStringLiteral("Atención"));
+    QCOMPARE(enTransaccion, QList<bool>({ false, false }));
+    QVERIFY(!s.EnTransaccion());
+    // Only what the other workstation's finishing stored.
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTETAREAS")), cargada ? 1LL : 0LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS")), cargada ? 1LL : 0LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS")), 1LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM V_MV_STATUS WHERE IDTAREA = '' AND "
+                                      "IDESTADO = '   3'")),
+        1LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT FINALIZADA FROM V_MV_CPTE")), 1LL);
+    QCOMPARE(Cuenta(s, QStringLiteral("SELECT COUNT(*) FROM AUX_ERR")), 0LL);
+    // The entries stay, for the user to see what was not saved.
+    QVERIFY(e.HayError);
+    QCOMPARE(e.IdTareaActual, cargada ? QString::number(linea) : QString());
+    QCOMPARE(e.Texto(QStringLiteral("IdTarea")), QStringLiteral("5"));
+    QCOMPARE(e.Texto(QStringLiteral("Descripcion")), QStringLiteral("Revisión general"));
 }
 
 QTEST_MAIN(TstVariosPuestos)
