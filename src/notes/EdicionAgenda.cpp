@@ -66,8 +66,9 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
         const QString de = agenda.trimmed().isEmpty()
             ? QString()
             : QStringLiteral(" de ") + agenda.trimmed();
-        const QString texto = db::MotivoGuardadoFallido(
-            base, QStringLiteral("el mensaje de la agenda del día") + de);
+        const QString texto = db::MotivoGuardadoFallido(base,
+            QStringLiteral("el mensaje de la agenda del día") + de,
+            QStringLiteral("Error desconocido"));
         if (motivo)
             *motivo = texto;
         return CeldaAgenda::Error;

@@ -48,7 +48,8 @@ AvisoOrigen MarcaOrdenOrigen(const QString &cuenta, const QString &numero)
                            "WHERE IdComprobante = ?"),
             { numero })) {
         return { db::MotivoGuardadoFallido(base,
-                     QStringLiteral("el cronograma principal de la orden ") + numero.trimmed()),
+                     QStringLiteral("el cronograma principal de la orden ") + numero.trimmed(),
+                     QString()),
             QString(), vb::vbOKOnly };
     }
     return {};

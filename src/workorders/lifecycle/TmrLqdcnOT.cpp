@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -214,11 +215,12 @@ void ControlarCronogramas(int esperaMs)
                     return;
                 }
                 bool guardado = false;
-                const int respuesta = base.Errors().isEmpty()
-                    ? pregunta({ tarvisol::db::NativeError::Desconocido, error, QString() })
-                    : preguntaGuardado(
+                const int respuesta = tarvisol::db::DesenlaceUltimoGuardado(base)
+                        == tarvisol::db::DesenlaceGuardado::Incierto
+                    ? preguntaGuardado(
                           QStringLiteral("las repeticiones del cronograma de la orden ") + numero,
-                          guardado);
+                          guardado)
+                    : pregunta({ tarvisol::db::NativeError::Desconocido, error, QString() });
                 if (guardado)
                     break;
                 if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
