@@ -25,6 +25,7 @@
 #include "notes/Novedades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/DesenlaceGuardado.h"
+#include "printing/printdata/FilasAuxiliares.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -716,6 +717,23 @@ const QHash<QString, Flujo> &catalogoSueltas()
                     return Resultado { !r.mantenimientoFallo, r.errorMantenimiento };
                 },
                 false, 1 } },
+        { QStringLiteral("datos para imprimir"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = 'PUESTO1'"),
+                [](const std::function<void()> &arma) {
+                    namespace impresion = tarvisol::impresion;
+                    arma();
+                    // A run replaces its rows: printing again stores them once.
+                    const bool ok = impresion::ReemplazaFilasPuesto(QStringLiteral("PUESTO1"),
+                        "GeneraAuxiliarComprobantes", [](impresion::EscritorAuxiliar &e) {
+                            impresion::FilaAuxiliar f;
+                            f.pon("USUARIO", QStringLiteral("PUESTO1"))
+                                .pon("TC", QStringLiteral("FC"))
+                                .pon("IDCOMPROBANTE", QStringLiteral("0001000000020"));
+                            e.inserta(f);
+                        });
+                    return Resultado { ok };
+                } } },
         { QStringLiteral("control de los cronogramas"),
             { [](ClsBaseDatos &s) {
                  // A principal row whose order is gone: only its stamp is written.

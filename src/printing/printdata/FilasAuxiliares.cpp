@@ -160,9 +160,10 @@ bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
         e.Description = QStringLiteral("No se sabe si se guardó ") + que
             + QStringLiteral(": se perdió la conexión con el servidor de la base de datos (")
             + base.Destino()
-            + QStringLiteral(") mientras se confirmaba.\nNo se imprimió nada. Cuando el servidor "
-                             "vuelva a responder, imprima otra vez: los datos se preparan de "
-                             "nuevo y reemplazan a los que hubiera.");
+            + QStringLiteral(") mientras se confirmaba.\nPuede que se haya guardado, pero no se "
+                             "imprimió nada. Cuando el servidor vuelva a responder, imprima otra "
+                             "vez: los datos se preparan de nuevo y reemplazan a los que "
+                             "hubiera.");
     }
     if (propia)
         base.DeshacerTransaccion();
