@@ -1268,8 +1268,8 @@ void TstGuardadoSinRespuesta::pendienteAlVolver()
 // reach: the error box names it, says it may have been kept and that Retry
 // asks the server first; the server answers again and the user chooses
 // Retry, also once something else the program ran meanwhile has settled it
-// (and told it over the box). Kept, it is not stored again; not kept, it is
-// stored then. One record either way.
+// (its notice then due over the box). Kept, it is not stored again; not
+// kept, it is stored then. One record either way, and one box.
 void TstGuardadoSinRespuesta::correoReintentado_data()
 {
     QTest::addColumn<int>("corte");
@@ -1322,11 +1322,12 @@ void TstGuardadoSinRespuesta::correoReintentado()
     QCOMPARE(prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MA_EMAILMOV"), 1LL);
     // Its box names it, and its words fit its Retry.
     QVERIFY2(avisos.mostrados.size() == 1, qPrintable(todo));
-    for (const QString &d : { QStringLiteral("No se sabe todavía si se guardó el registro del "
-                                             "correo enviado a compras@sur.com.ar"),
+    for (const QString &frase : { QStringLiteral("No se sabe todavía si se guardó el registro "
+                                                 "del correo enviado a compras@sur.com.ar"),
              QStringLiteral("Puede que se haya guardado"),
              QStringLiteral("«Reintentar» le pregunta primero al servidor") })
-        QVERIFY2(todo.contains(d), qPrintable(QStringLiteral("falta «%1» en:\n%2").arg(d, todo)));
+        QVERIFY2(todo.contains(frase),
+            qPrintable(QStringLiteral("falta «%1» en:\n%2").arg(frase, todo)));
     QVERIFY2(!todo.contains(QStringLiteral("no lo guarde otra vez")), qPrintable(todo));
     QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
 }
