@@ -76,6 +76,7 @@ int main(int argc, char *argv[])
         if (ventana.Carga())
             resultado = QApplication::exec();
     }
+    ModGlobal::AvisaGuardadosAlCerrar();
     ModGlobal::CierraSesiones();
     return resultado;
 }

@@ -387,36 +387,20 @@ bool RegistrarEnvio(const DatosEnvio &d, const QString &para, bool hayError,
         TextoNoNulo(d.idComprobante), hayError ? TextoNoNulo(textoError) : QStringLiteral("OK"),
         TextoNoNulo(d.cuenta), TextoNoNulo(d.usuarioCorreo), QStringLiteral("E") };
     const QString que = QStringLiteral("el registro del correo enviado a ") + para.trimmed();
-    for (;;) {
-        // A transaction of its own: a lost answer is asked after, so that a
-        // record kept is not stored again by Retry.
-        if (tarvisol::db::EjecutarEnTransaccion(base,
-                QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, "
-                               "Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
-                               "IdComprobante, Status, Cuenta, CuentaEmail, Tipo) "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                valores))
-            return true;
-        // Its COMMIT went and its answer was lost: the record may be kept.
-        const bool incierto = tarvisol::db::DesenlaceUltimoGuardado(base)
-            == tarvisol::db::DesenlaceGuardado::Incierto;
-        if (incierto)
-            tarvisol::db::NombraGuardadoPendiente(base, que);
-        if (ModGlobal::MuestraErrorDeBase(base, 18, QStringLiteral("RegistrarEnvio"))
-            != tarvisol::AccionError::Reintentar)
-            return false;
-        if (!incierto)
-            continue;
-        // Retry stores it again only when the server says it was not kept.
-        const tarvisol::db::GuardadoResuelto r = tarvisol::db::AveriguaGuardadoPendiente(base, que);
-        if (r.desenlace == tarvisol::db::DesenlaceGuardado::Guardado)
-            return true;
-        if (r.desenlace == tarvisol::db::DesenlaceGuardado::Incierto) {
-            tarvisol::MsgBox(tarvisol::db::TextoGuardadoIncierto(r.destino, que),
-                tarvisol::vb::vbExclamation, QStringLiteral("Atención"));
-            return false;
-        }
-    }
+    // A transaction of its own: a lost answer is asked after, and Retry
+    // stores the record again only when the server says it was not kept.
+    return ModGlobal::ReintentaGuardado(
+               base, que,
+               [&] {
+                   return tarvisol::db::EjecutarEnTransaccion(base,
+                       QStringLiteral("INSERT INTO V_MA_EMAILMOV (De, Para, Asunto, Mensaje, "
+                                      "Adjunto, CodigoActivador, FechaHora, Usuario, TC, "
+                                      "IdComprobante, Status, Cuenta, CuentaEmail, Tipo) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       valores);
+               },
+               18, QStringLiteral("RegistrarEnvio"))
+        == 0;
 }
 
 bool ActualizaContestado(const QString &usuario, const QString &uidl)
@@ -428,6 +412,9 @@ bool ActualizaContestado(const QString &usuario, const QString &uidl)
         QStringLiteral("UPDATE V_MA_EMAILMOV SET Status = 'HTML', "
                        "ContestadoPor = ? WHERE UIDL = ?"),
         { usuario.trimmed(), uidl });
+    if (!ok)
+        tarvisol::db::NombraGuardadoPendiente(
+            base, QStringLiteral("la marca de contestado del correo ") + uidl);
     base.Conexion().Errors.Clear();
     return ok;
 }

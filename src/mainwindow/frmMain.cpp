@@ -511,6 +511,9 @@ void frmMain::Unload()
     }
     m_impresor.reset();
     GuardaAlCerrar();
+    // The box of a save told "se lo preguntará al servidor" promised an
+    // answer: the program asks once more now, and tells what it knows.
+    ModGlobal::AvisaGuardadosAlCerrar();
 
     // The planner's end: settings another program kept from the file until
     // now are not lost unseen.
@@ -530,7 +533,9 @@ void frmMain::GuardaAlCerrar()
     const bool grabaRango = m_rangoLeido || rango->RangoElegido;
     // Stored together: a database another workstation holds is waited for
     // once, at the start, and what could not be stored is told once the
-    // transaction is closed.
+    // transaction is closed. Its reason is its own: what an earlier action
+    // left in the session's errors is not.
+    base.Errors().Clear();
     bool ok = base.IniciarTransaccionEscritura();
     QString motivo;
     if (ok && !ModGlobal::GrabaConfigFormulario(this, QString(), QString())) {

@@ -4,6 +4,7 @@
 #include "monitor/ModBackup.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/Contadores.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/database/Retenciones.h"
@@ -340,6 +341,10 @@ int Monitor::AprobarOrdenes(const QDateTime &ahora)
             CorteAprobacion(ahora, Estado().IntervaloLiquidacion) },
         &filas);
     if (!ok) {
+        // One whose outcome is unknown is named for the words that tell
+        // later what became of it.
+        db::NombraGuardadoPendiente(
+            base, QStringLiteral("la aprobación de las órdenes de trabajo finalizadas"));
         const db::ErroresConexion &errores = base.Conexion().Errors;
         QString detalle;
         for (int i = 0; i < qMin(2, errores.Count()); ++i)

@@ -50,7 +50,8 @@ QPixmap dibujo(bool ver, int ancho, int alto)
 int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
 {
     // A statement the database refuses goes to the error dialog: Retry runs
-    // it again, Ignore goes on with the next memo, Abort leaves the rest
+    // it again (a mark whose outcome is unknown only once the server says it
+    // was not kept), Ignore goes on with the next memo, Abort leaves the rest
     // unread.
     const QString rutina = QStringLiteral("MarcaMemosLeidos");
     QList<qlonglong> ids;
@@ -70,8 +71,8 @@ int MarcaMemosLeidos(db::ClsBaseDatos &base, const QString &sql)
         ids << rs.Texto(QStringLiteral("id")).trimmed().toLongLong();
     int marcados = 0;
     for (const qlonglong id : std::as_const(ids)) {
-        const int respuesta = ModGlobal::ReintentaLectura(
-            base,
+        const int respuesta = ModGlobal::ReintentaGuardado(
+            base, QStringLiteral("la marca de leído del memo ") + QString::number(id),
             [&] {
                 return db::EjecutarEnTransaccion(base,
                     QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
@@ -439,10 +440,18 @@ void FrmDetalleMemo::Enlace(const QUrl &direccion)
         if (esNumero
             && !db::EjecutarEnTransaccion(base(),
                 QStringLiteral("UPDATE MV_AGENDAMEMO SET FECHALEIDO = ? WHERE ID = ?"),
-                { QDateTime::currentDateTime(), numero }))
+                { QDateTime::currentDateTime(), numero })) {
+            // One whose outcome is unknown is named for the words that tell
+            // later what became of it.
+            const bool incierto
+                = db::NombraGuardadoPendiente(base(),
+                      QStringLiteral("la marca de leído del memo ") + QString::number(numero))
+                || db::DesenlaceUltimoGuardado(base()) == db::DesenlaceGuardado::Incierto;
             ModGlobal::AnotaLog(QStringLiteral("Tildar"),
-                QStringLiteral("No se pudo marcar leído el memo ") + enlace.id
-                    + QStringLiteral(": ") + base().Errors().PrimeraDescripcion());
+                (incierto ? QStringLiteral("No se sabe si se marcó leído el memo ")
+                          : QStringLiteral("No se pudo marcar leído el memo "))
+                    + enlace.id + QStringLiteral(": ") + base().Errors().PrimeraDescripcion());
+        }
         base().Errors().Clear();
         Generar();
         Navegar(PaginaLista());

@@ -5,6 +5,7 @@
 #include "calendar/storage/SQLDataHelper.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -61,8 +62,17 @@ CeldaAgenda GuardaCeldaAgenda(db::ClsBaseDatos &base, const QString &texto, cons
     if (!db::EjecutarEnTransaccion(base,
             QStringLiteral("UPDATE MV_AGENDA SET MENSAJE = ?, FECHAALARMA = FECHA "
                            "WHERE ID = ? AND COALESCE(NOMBREAGENDA, '') = ?"),
-            { t, fila, ClsUtilidades::TextoNoNulo(agenda) }, &filas))
+            { t, fila, ClsUtilidades::TextoNoNulo(agenda) }, &filas)) {
+        const QString de = agenda.trimmed().isEmpty()
+            ? QString()
+            : QStringLiteral(" de ") + agenda.trimmed();
+        const QString texto = db::MotivoGuardadoFallido(base,
+            QStringLiteral("el mensaje de la agenda del día") + de,
+            QStringLiteral("Error desconocido"));
+        if (motivo)
+            *motivo = texto;
         return CeldaAgenda::Error;
+    }
     return filas > 0 ? CeldaAgenda::Guardada : CeldaAgenda::SinFila;
 }
 
@@ -170,7 +180,9 @@ bool EdicionAgenda::TeclaEditor(int tecla)
     }
     if (r == CeldaAgenda::Error || r == CeldaAgenda::SinFila)
         MsgBox(r == CeldaAgenda::Error
-                ? base().Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"))
+                ? (motivo.isEmpty()
+                          ? base().Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"))
+                          : motivo)
                 : QStringLiteral("La fila no pertenece a la agenda: el mensaje no se guardó."),
             vb::vbOKOnly, QString());
     EditKeyCode(tecla);

@@ -19,7 +19,8 @@ enum class CeldaAgenda {
     Vaciada, // the group agenda's name: nothing stored, the cell is emptied
     SinFila, // the grid row names no agenda row: nothing stored
     SoloLectura, // the row is of an agenda shared with the user to see: nothing stored
-    Error, // the database refused it (its reason in the session's errors)
+    Error, // the database refused it (its reason in the session's errors, and
+           // in `motivo` when the write failed)
 };
 
 // Stores a confirmed message of the day agenda: it becomes the message of

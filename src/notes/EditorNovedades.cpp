@@ -4,6 +4,7 @@
 #include "notes/Novedades.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -205,7 +206,9 @@ bool GrabaFila(db::ClsBaseDatos &base, const QString &id, const DatosNovedad &d,
     if (ok)
         ok = base.ConfirmarTransaccion();
     if (!ok) {
-        error = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+        error = db::MotivoGuardadoFallido(base,
+            (QStringLiteral("la novedad ") + f.numero.trimmed()).trimmed(),
+            QStringLiteral("Error desconocido"));
         base.DeshacerTransaccion();
     }
     return ok;
@@ -674,7 +677,9 @@ ResultadoNovedad GrabaNovedad(db::ClsBaseDatos &base, const QString &id, const D
                     Fecha(m.FhProximoMantenimientoEsp), Fecha(m.FhUltimoMantenimientoEsp),
                     Figura(m, "HsMantenimientoEsp"), codigo })) {
             r.mantenimientoFallo = true;
-            r.errorMantenimiento = base.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+            r.errorMantenimiento = db::MotivoGuardadoFallido(base,
+                QStringLiteral("las horas y fechas del equipo ") + codigo.trimmed(),
+                QStringLiteral("Error desconocido"));
         }
     }
 

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/database/Retenciones.h"
 #include "session/BaseEstadistica.h"
@@ -102,10 +103,15 @@ QList<tarvisol::db::Retencion> quienRetieneTabla(ClsBaseDatos &base, const QStri
 }
 
 // A key that could not be written is told in the error log.
-void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok, QString *motivo = nullptr)
+// `guardo`: it failed saving (not reading), and an unknown outcome is its own.
+void anotaSiFallo(ClsBaseDatos &base, const QString &clave, bool ok, QString *motivo = nullptr,
+    bool guardo = true)
 {
     if (!ok) {
-        const QString causa = base.Errors().PrimeraDescripcion();
+        const QString causa = guardo
+            ? tarvisol::db::MotivoGuardadoFallido(
+                  base, QStringLiteral("la clave de configuración ") + clave.trimmed().toUpper())
+            : base.Errors().PrimeraDescripcion();
         AnotaLog(QStringLiteral("GrabaDfg"),
             QStringLiteral("No se pudo guardar la clave de configuración ") + clave.trimmed()
                 + QStringLiteral(": ") + causa);
@@ -273,7 +279,7 @@ bool GrabaConfiguracion(ClsBaseDatos &base, const QString &clave, const QVariant
     bool fallo = false;
     const bool reservada = claveReservada(base, clave, &fallo);
     if (fallo) {
-        anotaSiFallo(base, clave, false, motivo);
+        anotaSiFallo(base, clave, false, motivo, false);
         return false;
     }
     if (reservada) {

@@ -238,6 +238,28 @@ void AlCerrarSesion(void (*rutina)())
         g_alCerrar.append(rutina);
 }
 
+void AvisaGuardadosAlCerrar()
+{
+    QStringList textos;
+    bool todosGuardados = true;
+    for (std::unique_ptr<db::ClsBaseDatos> *sesion : { &g_baseDatos, &g_baseRemota,
+             &g_baseEstadistica }) {
+        if (!*sesion)
+            continue;
+        for (const db::GuardadoResuelto &r : db::CierraGuardadosPendientes(**sesion)) {
+            textos << db::TextoGuardadoResuelto(r);
+            todosGuardados = todosGuardados && r.desenlace == db::DesenlaceGuardado::Guardado;
+        }
+    }
+    if (textos.isEmpty())
+        return;
+    const QString texto = textos.join(QStringLiteral("\n\n"));
+    AnotaLog(QStringLiteral("GuardadoPendiente"), texto);
+    tarvisol::MsgBox(texto, todosGuardados ? tarvisol::vb::vbInformation
+                                           : tarvisol::vb::vbExclamation,
+        QStringLiteral("Aviso al operador"));
+}
+
 void CierraSesiones()
 {
     if (g_baseDatos && g_baseDatos->Conectado()) {

@@ -130,6 +130,12 @@ QString ObtieneLetraComprobante(const QString &CondicionIvaEmpresa,
 
 // Closes every session and forgets the globals (for tests that start anew).
 void ReiniciaProceso();
+// The program closes: what became of the saves of its sessions whose outcome
+// the user has yet to be told (their COMMIT's answer lost) is told now, in
+// one box and in the error log, after one bounded try to ask the server
+// about those still unknown; those it cannot settle are told as unknown for
+// good. Called while the program can still show a box, before CierraSesiones.
+void AvisaGuardadosAlCerrar();
 // Closes and destroys the session objects. The program does so before its
 // application object ends: Qt SQL's own state does not outlive it.
 void CierraSesiones();

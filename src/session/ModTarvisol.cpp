@@ -70,6 +70,7 @@ int Main(const std::function<QWidget *()> &ventanaPrincipal)
     // The main window goes first (its unload may still write), then the
     // sessions, while the application object still stands.
     delete ventana;
+    ModGlobal::AvisaGuardadosAlCerrar();
     ModGlobal::CierraSesiones();
     return resultado;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/PermisoNegado.h"
 #include "platform/sistema/ArchivosPrivados.h"
 #include "platform/widgets/Avisos.h"
@@ -202,6 +203,67 @@ int MuestraErrorDeBase(db::ClsBaseDatos &sesion, int botones, const QString &rut
     e.Description = sesion.Errors().PrimeraDescripcion();
     e.Detalle = sesion.Errors().PrimerTextoMotor();
     return MuestraError(e, botones, rutina);
+}
+
+int MuestraErrorDeGuardado(db::ClsBaseDatos &sesion, const QString &que, int botones,
+                           const QString &rutina, bool *guardado)
+{
+    if (guardado)
+        *guardado = false;
+    if (db::DesenlaceUltimoGuardado(sesion) != db::DesenlaceGuardado::Incierto)
+        return MuestraErrorDeBase(sesion, botones, rutina);
+    ErrObject e;
+    e.Number = sesion.Errors().PrimerNumero();
+    e.Detalle = sesion.Errors().PrimerTextoMotor();
+    const QString destino = sesion.Destino();
+    // The server can no longer tell (nobody can): it is not stored again,
+    // and the box offers only what fits its words.
+    const auto paraSiempre = [&] {
+        e.Description = db::TextoGuardadoIncierto(destino, que, false);
+        MuestraError(e, vb::vbOKOnly | vb::vbExclamation, rutina);
+        return vb::vbAbort;
+    };
+    if (!db::NombraGuardadoPendiente(sesion, que))
+        return paraSiempre();
+    const int grupo = botones & 0x7;
+    const bool conReintento = grupo == vb::vbAbortRetryIgnore || grupo == vb::vbRetryCancel;
+    for (;;) {
+        e.Description = conReintento ? db::TextoGuardadoInciertoConReintento(destino, que)
+                                     : db::TextoGuardadoIncierto(destino, que);
+        const int respuesta = MuestraError(e, botones, rutina);
+        if (respuesta != vb::vbRetry)
+            return respuesta;
+        // Stored again only when nothing of it stays.
+        const db::GuardadoResuelto r = db::AveriguaGuardadoPendiente(sesion, que);
+        switch (r.desenlace) {
+        case db::DesenlaceGuardado::Guardado:
+            if (guardado)
+                *guardado = true;
+            return vb::vbOK;
+        case db::DesenlaceGuardado::NoGuardado:
+            return vb::vbRetry;
+        case db::DesenlaceGuardado::Incierto:
+            break;
+        }
+        if (!r.pendiente)
+            return paraSiempre();
+    }
+}
+
+int ReintentaGuardado(db::ClsBaseDatos &sesion, const QString &que,
+                      const std::function<bool()> &guarda, int botones, const QString &rutina)
+{
+    for (;;) {
+        sesion.Errors().Clear();
+        if (guarda())
+            return 0;
+        bool guardado = false;
+        const int respuesta = MuestraErrorDeGuardado(sesion, que, botones, rutina, &guardado);
+        if (guardado)
+            return 0;
+        if (respuesta != tarvisol::vb::vbRetry)
+            return respuesta;
+    }
 }
 
 int ReintentaLectura(db::ClsBaseDatos &sesion, const std::function<bool()> &lee, int botones,

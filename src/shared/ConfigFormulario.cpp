@@ -383,10 +383,18 @@ bool GrabaConfigFormulario(
     // The delete and the inserts stand or fall together; inside a caller's
     // transaction they are part of it, and the caller tells.
     const bool propia = !base.EnTransaccion();
+    // Its reason is among the errors it adds: an earlier action's, still in
+    // the list, is not.
+    const int erroresAntes = base.Errors().Count();
+    const auto primerErrorPropio = [&base, erroresAntes] {
+        const tarvisol::db::ErroresConexion &errores = base.Errors();
+        return errores.Count() > erroresAntes ? errores.Item(erroresAntes).Description
+                                              : errores.PrimeraDescripcion();
+    };
     QString motivo;
-    const auto anota = [&base, &form, &motivo] {
+    const auto anota = [&base, &form, &motivo, &primerErrorPropio] {
         if (motivo.isEmpty())
-            motivo = base.Errors().PrimeraDescripcion();
+            motivo = primerErrorPropio();
         const bool incierto = tarvisol::db::DesenlaceUltimoGuardado(base)
             == tarvisol::db::DesenlaceGuardado::Incierto;
         ModGlobal::AnotaLog(QStringLiteral("GrabaConfigFormulario"),
@@ -440,7 +448,7 @@ bool GrabaConfigFormulario(
     if (bien && base.ConfirmarTransaccion())
         return true;
     // The reason first: rolling back may add errors of its own.
-    motivo = base.Errors().PrimeraDescripcion();
+    motivo = primerErrorPropio();
     if (base.EnTransaccion())
         base.DeshacerTransaccion();
     base.Errors().Clear();

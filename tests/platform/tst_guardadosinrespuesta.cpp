@@ -25,6 +25,7 @@
 #include "notes/Novedades.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/DesenlaceGuardado.h"
+#include "printing/printdata/FilasAuxiliares.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -716,6 +717,23 @@ const QHash<QString, Flujo> &catalogoSueltas()
                     return Resultado { !r.mantenimientoFallo, r.errorMantenimiento };
                 },
                 false, 1 } },
+        { QStringLiteral("datos para imprimir"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = 'PUESTO1'"),
+                [](const std::function<void()> &arma) {
+                    namespace impresion = tarvisol::impresion;
+                    arma();
+                    // A run replaces its rows: printing again stores them once.
+                    const bool ok = impresion::ReemplazaFilasPuesto(QStringLiteral("PUESTO1"),
+                        "GeneraAuxiliarComprobantes", [](impresion::EscritorAuxiliar &e) {
+                            impresion::FilaAuxiliar f;
+                            f.pon("USUARIO", QStringLiteral("PUESTO1"))
+                                .pon("TC", QStringLiteral("FC"))
+                                .pon("IDCOMPROBANTE", QStringLiteral("0001000000020"));
+                            e.inserta(f);
+                        });
+                    return Resultado { ok };
+                } } },
         { QStringLiteral("control de los cronogramas"),
             { [](ClsBaseDatos &s) {
                  // A principal row whose order is gone: only its stamp is written.
@@ -734,8 +752,9 @@ const QHash<QString, Flujo> &catalogoSueltas()
 
 // Runs flow `f` with its COMMIT cut as a row of flujos() or sueltas() asks.
 // `nuncaNoGuardado`: what was kept is never told unsaved, in any words.
+// `nombrado`: the flow is a writer of the program's, which names its save.
 void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglong registros,
-    const QString &dicho, bool nuncaNoGuardado)
+    const QString &dicho, bool nuncaNoGuardado, bool nombrado = true)
 {
     REQUIERE_POSTGRES();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
@@ -783,6 +802,24 @@ void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglon
                 || !todo.contains(QStringLiteral("no se guardó")),
             qPrintable(todo));
     }
+    if (sinVuelta) {
+        // The server answers again: the user's next action finds out what
+        // became of it, and the words that tell it name the save.
+        const qsizetype antes = avisos.mostrados.size();
+        relevo.vuelve();
+        prueba::ComoAccionDelUsuario(
+            [&] { QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof()); });
+        QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
+        QCOMPARE(avisos.mostrados.size(), antes + 1);
+        const QString aviso = avisos.mostrados.last().texto;
+        if (QByteArray(QTest::currentDataTag()).startsWith("grabación de una tarea")
+            || QByteArray(QTest::currentDataTag()).startsWith("prioridad de una tarea"))
+            QEXPECT_FAIL("", "the task editor does not name its saves yet", Continue);
+        QVERIFY2(!nombrado
+                || (aviso.contains(QStringLiteral(" (se estaba guardando a las "))
+                    && !aviso.startsWith(QStringLiteral("Lo que"))),
+            qPrintable(aviso));
+    }
     if (registros > 0) {
         if (nuncaNoGuardado) {
             for (const char *falso : { "no se pudo", "no pudo", "no se guardó", "no se grabó" })
@@ -808,7 +845,12 @@ void TstGuardadoSinRespuesta::flujos()
     QFETCH(bool, ok);
     QFETCH(qlonglong, registros);
     QFETCH(QString, dicho);
-    compruebaFlujo(catalogo()[flujo], corte, sinVuelta, ok, registros, dicho, false);
+    // Not writers of the program's: a transaction of the test's own, the
+    // numbering inside one, and the finishing, which its callers name.
+    static const QStringList sinNombre { QStringLiteral("una transacción de la sesión"),
+        QStringLiteral("numeración"), QStringLiteral("finalización") };
+    compruebaFlujo(catalogo()[flujo], corte, sinVuelta, ok, registros, dicho, false,
+        !sinNombre.contains(flujo));
 }
 
 // Each save of one statement, as the flows above; what was kept is never
@@ -896,6 +938,44 @@ const QHash<QString, FlujoConPalabras> &catalogoPalabras()
                     ModGlobal::GrabaConfigFormulario(&ventana);
                     return textosDe(avisos);
                 } } },
+        { QStringLiteral("disposición tras otro guardado incierto"),
+            { [](ClsBaseDatos &) { return true; },
+                QStringLiteral("SELECT COUNT(*) FROM TA_CONFIG_FORM WHERE FORMULARIO = "
+                               "'FrmPrueba'"),
+                [](prueba::AvisosGuionados &avisos, const std::function<void()> &arma) {
+                    // An earlier save of the session whose outcome is unknown
+                    // leaves its words among the session's errors.
+                    ClsBaseDatos &s = ModGlobal::BaseDatos();
+                    arma();
+                    s.Errors().Clear();
+                    if (s.IniciarTransaccion()
+                        && s.Ejecutar(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, "
+                                                     "VALOR) VALUES ('PRUEBA', '1')")))
+                        s.ConfirmarTransaccion();
+                    if (tarvisol::db::DesenlaceUltimoGuardado(s) != DesenlaceGuardado::Incierto)
+                        return QStringList { QStringLiteral("sin guardado incierto previo") };
+                    QWidget ventana;
+                    ventana.setObjectName(QStringLiteral("FrmPrueba"));
+                    auto *filtro = new QLineEdit(QStringLiteral("norte"), &ventana);
+                    filtro->setObjectName(QStringLiteral("txtFiltro"));
+                    ModGlobal::GrabaConfigFormulario(&ventana);
+                    return textosDe(avisos);
+                } } },
+        { QStringLiteral("cambio de origen de las órdenes tildadas"),
+            { [](ClsBaseDatos &s) { return siembraOrden(s, false); },
+                QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE WHERE TCORIGEN = 'OT' AND "
+                               "COMPROBANTEORIGEN = '000100000001X'"),
+                [](prueba::AvisosGuionados &avisos, const std::function<void()> &arma) {
+                    avisos.respuestas << tarvisol::vb::vbYes;
+                    const QString clave = QStringLiteral("  OT") + OT + QStringLiteral(" 0");
+                    // The order proposed (the account's oldest, itself) is accepted.
+                    tarvisol::ordenes::CambiarOrigen(clave, { clave },
+                        [&arma](tarvisol::ordenes::DatosOrigen &) {
+                            arma();
+                            return true;
+                        });
+                    return textosDe(avisos, 1);
+                } } },
         { QStringLiteral("finalización de las órdenes tildadas"),
             { [](ClsBaseDatos &s) { return siembraOrden(s, true); },
                 QStringLiteral("SELECT COUNT(*) FROM V_MV_DIARIOS"),
@@ -960,6 +1040,31 @@ void TstGuardadoSinRespuesta::palabras_data()
         << QStringList { QStringLiteral("No se sabe si se guardó la disposición de la ventana"),
                QStringLiteral("Si no llegó a guardarse") }
         << QStringList { QStringLiteral("No se pudo"), QStringLiteral("Se conserva"),
+               QStringLiteral("no se guardó") };
+
+    // The layout's own reason, not the words an earlier save left.
+    QTest::newRow("disposición: no guardada tras otro guardado incierto")
+        << QStringLiteral("disposición tras otro guardado incierto") << respuesta << true << 0LL
+        << 1
+        << QStringList { QStringLiteral("No se pudo guardar la disposición"),
+               QStringLiteral("Se conserva la que estaba guardada") }
+        << QStringList { noSeSabe, puedeQue, QStringLiteral("lo que estaba guardando") };
+
+    // An order whose origin change may have been kept is named apart, never
+    // among those not processed.
+    const QString origen = QStringLiteral("cambio de origen de las órdenes tildadas");
+    QTest::newRow("origen: guardado") << origen << respuesta << false << 1LL << 1
+        << QStringList { QStringLiteral("Proceso Finalizado") }
+        << QStringList { QStringLiteral("perdió") };
+    QTest::newRow("origen: no guardado") << origen << commit << false << 0LL << 2
+        << QStringList { QStringLiteral("No se pudo cambiar el origen del comprobante OT ") + OT,
+               QStringLiteral("1 orden(es) no se pudieron procesar"), perdido }
+        << QStringList { noSeSabe };
+    QTest::newRow("origen: no se sabe") << origen << respuesta << true << 1LL << 1
+        << QStringList { QStringLiteral("no se sabe todavía si se procesaron 1 orden(es)"),
+               QStringLiteral("el cambio de origen de la orden OT ") + OT, puedeQue }
+        << QStringList { QStringLiteral("no se pudieron procesar"),
+               QStringLiteral("Proceso Finalizado"), QStringLiteral("No se pudo"),
                QStringLiteral("no se guardó") };
 
     const QString finalizacion = QStringLiteral("finalización de las órdenes tildadas");
@@ -1033,9 +1138,12 @@ void TstGuardadoSinRespuesta::palabras()
 // reach, the COMMIT done or not: told as unknown, and the same status asked
 // for again stores nothing while it is. The server answers again; what
 // became of it is found out and told by the quiet retry, by the user's
-// next action that reaches the server, or by the same status asked for
-// again (which then stores it only when the first one was not kept). One
-// status in the end, whichever way.
+// next action that reaches the server, by the same status asked for again
+// (which then stores it only when the first one was not kept), or by the
+// program's close, which also tells one the server could not settle. The
+// same status asked for again once it was told kept is not stored again.
+// One status in the end, whichever way (none when it was not kept and the
+// program closed).
 void TstGuardadoSinRespuesta::pendienteAlVolver_data()
 {
     QTest::addColumn<int>("corte");
@@ -1043,7 +1151,8 @@ void TstGuardadoSinRespuesta::pendienteAlVolver_data()
     QTest::addColumn<QString>("dicho"); // what the user is told once known ("" nothing)
     const QString guardado = QStringLiteral(") se guardó: ");
     const QString noGuardado = QStringLiteral(") no se guardó: ");
-    for (const char *como : { "reintento callado", "próxima acción", "el mismo estado" }) {
+    for (const char *como : { "reintento callado", "próxima acción", "el mismo estado",
+             "al cerrar" }) {
         const QString c = QString::fromUtf8(como);
         QTest::addRow("guardado, %s", como) << int(Corte::Respuesta) << c << guardado;
         // Asked for again, it is stored then, and the window says so as
@@ -1052,6 +1161,13 @@ void TstGuardadoSinRespuesta::pendienteAlVolver_data()
             << int(Corte::Commit) << c
             << (c == QLatin1String("el mismo estado") ? QString() : noGuardado);
     }
+    const QString alCerrar = QStringLiteral("Al cerrar, todavía no se sabe si se guardó el "
+                                            "estado 2 de la Orden de Trabajo ")
+        + OT;
+    QTest::newRow("guardado, al cerrar sin servidor")
+        << int(Corte::Respuesta) << QStringLiteral("al cerrar sin servidor") << alCerrar;
+    QTest::newRow("no guardado, al cerrar sin servidor")
+        << int(Corte::Commit) << QStringLiteral("al cerrar sin servidor") << alCerrar;
 }
 
 void TstGuardadoSinRespuesta::pendienteAlVolver()
@@ -1103,12 +1219,16 @@ void TstGuardadoSinRespuesta::pendienteAlVolver()
         qPrintable(avisos.mostrados.last().texto));
     QCOMPARE(estados(), antes);
 
-    relevo.vuelve();
+    const bool cierra = como.startsWith(QLatin1String("al cerrar"));
+    if (como != QLatin1String("al cerrar sin servidor"))
+        relevo.vuelve();
     if (como == QLatin1String("reintento callado")) {
         QTRY_VERIFY_WITH_TIMEOUT(avisos.mostrados.size() > 2, 30000);
     } else if (como == QStringLiteral("próxima acción")) {
         prueba::ComoAccionDelUsuario(
             [&] { QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof()); });
+    } else if (cierra) {
+        ModGlobal::AvisaGuardadosAlCerrar();
     } else {
         const bool ok = graba();
         QCOMPARE(ok, corte == int(Corte::Commit));
@@ -1121,31 +1241,49 @@ void TstGuardadoSinRespuesta::pendienteAlVolver()
         QVERIFY2(despues.isEmpty(), qPrintable(despues.join(QLatin1Char('\n'))));
     } else {
         QVERIFY2(despues.size() == 1, qPrintable(textosDe(avisos).join(QLatin1Char('\n'))));
-        QVERIFY2(despues.first().startsWith(QStringLiteral("El estado 2 de la Orden de Trabajo ")
+        QVERIFY2(despues.first().contains(QStringLiteral("l estado 2 de la Orden de Trabajo ")
                      + OT + QStringLiteral(" (se estaba guardando a las"))
                 && despues.first().contains(dicho),
             qPrintable(despues.first()));
     }
-    // Saved again when it was not kept, as the user is told to: one status.
-    if (corte == int(Corte::Commit) && !dicho.isEmpty())
+    if (cierra) {
+        // Nothing is told again once the program has closed.
+        QCOMPARE(textosDe(avisos, 2).size(), 1);
+        QCOMPARE(estados(), corte == int(Corte::Commit) ? 0LL : 1LL);
+        return;
+    }
+    if (corte == int(Corte::Commit) && !dicho.isEmpty()) {
+        // Saved again when it was not kept, as the user is told to.
         QVERIFY(graba());
+    } else if (corte == int(Corte::Respuesta) && como != QLatin1String("el mismo estado")) {
+        // Asked for again once told kept: told so once more, not stored.
+        QVERIFY(!graba());
+        QVERIFY2(avisos.mostrados.last().texto.contains(dicho),
+            qPrintable(avisos.mostrados.last().texto));
+    }
     QCOMPARE(estados(), 1LL);
 }
 
 // A sent mail's record whose COMMIT's answer was lost with the server out of
-// reach: the error box says it may have been kept; the server answers again
-// and the user chooses Retry. Kept, it is not stored again; not kept, it is
-// stored then. One record either way.
+// reach: the error box names it, says it may have been kept and that Retry
+// asks the server first; the server answers again and the user chooses
+// Retry, also once something else the program ran meanwhile has settled it
+// (its notice then due over the box). Kept, it is not stored again; not
+// kept, it is stored then. One record either way, and one box.
 void TstGuardadoSinRespuesta::correoReintentado_data()
 {
     QTest::addColumn<int>("corte");
-    QTest::newRow("guardado") << int(Corte::Respuesta);
-    QTest::newRow("no guardado") << int(Corte::Commit);
+    QTest::addColumn<bool>("resueltoAntes"); // settled while the box is open
+    QTest::newRow("guardado") << int(Corte::Respuesta) << false;
+    QTest::newRow("no guardado") << int(Corte::Commit) << false;
+    QTest::newRow("guardado, resuelto con la caja abierta") << int(Corte::Respuesta) << true;
+    QTest::newRow("no guardado, resuelto con la caja abierta") << int(Corte::Commit) << true;
 }
 
 void TstGuardadoSinRespuesta::correoReintentado()
 {
     QFETCH(int, corte);
+    QFETCH(bool, resueltoAntes);
     REQUIERE_POSTGRES();
     prueba::BaseDePrueba b(QStringLiteral("postgresql"));
     REQUIERE_BASE(b);
@@ -1160,8 +1298,15 @@ void TstGuardadoSinRespuesta::correoReintentado()
 
     prueba::AvisosGuionados avisos;
     avisos.respuestas << tarvisol::vb::vbRetry;
-    // The user reads the box while the server comes back.
-    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) { relevo.vuelve(); };
+    // The user reads the box while the server comes back; a statement the
+    // program runs meanwhile (a timer's read) finds out what became of it.
+    avisos.alMostrar = [&](const prueba::AvisosGuionados::Mostrado &) {
+        relevo.vuelve();
+        if (resueltoAntes) {
+            QVERIFY(!s.AbrirRecordset(QStringLiteral("SELECT 1")).Eof());
+            QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
+        }
+    };
     tarvisol::correo::DatosEnvio d;
     d.de = QStringLiteral("ana@taller.com.ar");
     d.asunto = QStringLiteral("Presupuesto");
@@ -1175,8 +1320,15 @@ void TstGuardadoSinRespuesta::correoReintentado()
     const QString todo = textosDe(avisos).join(QStringLiteral("\n----\n"));
     QVERIFY2(ok, qPrintable(todo));
     QCOMPARE(prueba::LeeEntero(directa, "SELECT COUNT(*) FROM V_MA_EMAILMOV"), 1LL);
-    QVERIFY2(avisos.mostrados.size() == 1 && todo.contains(QStringLiteral("Puede que se haya")),
-        qPrintable(todo));
+    // Its box names it, and its words fit its Retry.
+    QVERIFY2(avisos.mostrados.size() == 1, qPrintable(todo));
+    for (const QString &frase : { QStringLiteral("No se sabe todavía si se guardó el registro "
+                                                 "del correo enviado a compras@sur.com.ar"),
+             QStringLiteral("Puede que se haya guardado"),
+             QStringLiteral("«Reintentar» le pregunta primero al servidor") })
+        QVERIFY2(todo.contains(frase),
+            qPrintable(QStringLiteral("falta «%1» en:\n%2").arg(frase, todo)));
+    QVERIFY2(!todo.contains(QStringLiteral("no lo guarde otra vez")), qPrintable(todo));
     QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
 }
 

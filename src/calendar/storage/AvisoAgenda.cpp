@@ -1,6 +1,7 @@
 #include "calendar/storage/AvisoAgenda.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 
 namespace tarvisol::calendar {
@@ -29,8 +30,12 @@ bool GrabaAvisoAgenda(db::ClsBaseDatos &b, bool esAgenda, const QDateTime &momen
                 + QStringLiteral(", FECHA, FECHAALARMA, NOMBREAGENDA) VALUES (?, ?, ?, ?)"),
             { texto, momento, momento, agenda }))
         return true;
-    if (error)
-        *error = b.Errors().PrimeraDescripcion(QStringLiteral("No se pudo grabar el aviso."));
+    if (error) {
+        *error = db::MotivoGuardadoFallido(b,
+            esAgenda ? QStringLiteral("el mensaje de la agenda ") + agenda
+                     : QStringLiteral("la nota del día de la agenda ") + agenda,
+            QStringLiteral("No se pudo grabar el aviso."));
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -62,7 +63,10 @@ bool InsertAgendaEvent(const QString &Subject, const QString &Body, const QStrin
     s.Errors().Clear();
     if (tarvisol::db::EjecutarEnTransaccion(s, sql) && s.Errors().Count() == 0)
         return true;
-    const QString error = s.Errors().PrimeraDescripcion(QStringLiteral("Error desconocido"));
+    const QString error = tarvisol::db::MotivoGuardadoFallido(s,
+        QStringLiteral("el evento de la agenda de ") + TC.trimmed() + QLatin1Char(' ')
+            + IdComprobante.trimmed(),
+        QStringLiteral("Error desconocido"));
     tarvisol::MsgBox(error, tarvisol::vb::vbOKOnly);
     return false;
 }

@@ -67,7 +67,8 @@ bool providerMySQL::OpenDB(const QString &conexion)
     else if (!m_conexion.Abrir(LeeConexion(conexion.mid(LargoPrefijoMySQL))))
         motivo = m_conexion.UltimoError();
     if (!motivo.isEmpty()) {
-        tarvisol::MsgBox(QStringLiteral("Cannot open SQL Server DB") + motivo, vb::vbOKOnly);
+        // Apart from the reason, as the other stores tell it.
+        tarvisol::MsgBox(QStringLiteral("Cannot open SQL Server DB: ") + motivo, vb::vbOKOnly);
         return false;
     }
     m_abierto = true;

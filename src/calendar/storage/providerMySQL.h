@@ -44,7 +44,7 @@ public:
     providerMySQL();
     ~providerMySQL() override;
 
-    // Opens the connection; on failure shows "Cannot open SQL Server DB"
+    // Opens the connection; on failure shows "Cannot open SQL Server DB: "
     // followed by the reason and stays closed. Tables made by an earlier
     // script are brought up to the current one (long texts, transactions);
     // when the server refuses that, the reason goes to the error log and a

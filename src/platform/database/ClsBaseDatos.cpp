@@ -36,6 +36,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include <execinfo.h>
 
@@ -212,6 +213,11 @@ struct EstadoSesion
     // for AveriguaGuardadoPendiente).
     QList<std::shared_ptr<GuardadoPendiente>> pendientes;
     std::shared_ptr<GuardadoPendiente> ultimoPendiente;
+    // The saves pending whose outcome the server told, oldest first, kept
+    // until a caller asks after them (AveriguaGuardadoPendiente): one about
+    // to store the same changes again learns that they were kept, even when
+    // it was told a moment before it asked.
+    QList<std::shared_ptr<GuardadoPendiente>> resueltosSinLeer;
     // Deleted on the program's thread, never from its own answers (see
     // terminaReintento).
     ReintentoCallado *reintento = nullptr;
@@ -706,8 +712,14 @@ void resuelve(ClsBaseDatos &s, const std::shared_ptr<GuardadoPendiente> &p, cons
     EstadoSesion &e = estadoDe(&s);
     e.pendientes.removeAll(p);
     p->resuelto.desenlace = a.desenlace;
+    p->resuelto.pendiente = false;
     if (e.ultimoPendiente == p)
         e.desenlace = a.desenlace;
+    // Bounded: a caller that never asks leaves a few behind at most.
+    constexpr int MaximoSinLeer = 64;
+    e.resueltosSinLeer << p;
+    while (e.resueltosSinLeer.size() > MaximoSinLeer)
+        e.resueltosSinLeer.removeFirst();
     avisaResuelto(&s, p);
 }
 
@@ -810,6 +822,7 @@ void anotaPendiente(ClsBaseDatos &s, const TransaccionEnServidor &t)
     p->datos = DatosConexion::De(s);
     p->resuelto.hora = QTime::currentTime();
     p->resuelto.destino = s.Destino();
+    p->resuelto.pendiente = true;
     e.pendientes << p;
     e.ultimoPendiente = p;
     QCoreApplication *app = QCoreApplication::instance();
@@ -839,11 +852,29 @@ bool NombraGuardadoPendiente(ClsBaseDatos &s, const QString &que)
 {
     const EstadoSesion &e = estadoDe(&s);
     const std::shared_ptr<GuardadoPendiente> p = e.ultimoPendiente;
-    if (!p || !e.pendientes.contains(p))
+    // Also one a statement settled before its caller named it, whose notice
+    // is still to come.
+    if (!p
+        || (!e.pendientes.contains(p) && (p->contado || !e.resueltosSinLeer.contains(p))))
         return false;
     p->resuelto.que = que;
     return true;
 }
+
+namespace {
+
+// The latest save of `lista` named `que`.
+std::shared_ptr<GuardadoPendiente> ultimoLlamado(
+    const QList<std::shared_ptr<GuardadoPendiente>> &lista, const QString &que)
+{
+    for (auto it = lista.crbegin(); it != lista.crend(); ++it) {
+        if ((*it)->resuelto.que == que)
+            return *it;
+    }
+    return {};
+}
+
+} // namespace
 
 GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que)
 {
@@ -852,10 +883,11 @@ GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que)
     if (que.isEmpty()) {
         p = e.ultimoPendiente;
     } else {
-        for (auto it = e.pendientes.crbegin(); it != e.pendientes.crend() && !p; ++it) {
-            if ((*it)->resuelto.que == que)
-                p = *it;
-        }
+        // One still pending is the latest of that name: a save is never
+        // sent again while the one before it is unknown.
+        p = ultimoLlamado(e.pendientes, que);
+        if (!p)
+            p = ultimoLlamado(e.resueltosSinLeer, que);
     }
     if (!p) {
         GuardadoResuelto r;
@@ -875,7 +907,38 @@ GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que)
     }
     if (p->resuelto.desenlace == DesenlaceGuardado::Incierto && !contado)
         p->contado = false;
+    // Handed over: the caller acts on it now.
+    if (!e.pendientes.contains(p))
+        e.resueltosSinLeer.removeAll(p);
     return p->resuelto;
+}
+
+QList<GuardadoResuelto> CierraGuardadosPendientes(ClsBaseDatos &s)
+{
+    EstadoSesion &e = estadoDe(&s);
+    if (!e.pendientes.isEmpty() && !s.EnTransaccion()) {
+        const ErroresConexion antes = s.Errors();
+        if (recuperaConexion(s))
+            resuelvePendientes(s, true);
+        s.Errors() = antes;
+    }
+    // Those the server settled first, then those it could not.
+    const QList<std::shared_ptr<GuardadoPendiente>> todos = e.resueltosSinLeer + e.pendientes;
+    QList<GuardadoResuelto> r;
+    for (const std::shared_ptr<GuardadoPendiente> &p : std::as_const(todos)) {
+        // A settled one already told is not told again; one still unknown
+        // is, whoever was told so before: it stays unknown for good now.
+        if (p->contado && !e.pendientes.contains(p))
+            continue;
+        p->contado = true;
+        r << p->resuelto;
+    }
+    e.pendientes.clear();
+    e.resueltosSinLeer.clear();
+    // Not later: the program's loop may not turn again. Called from the
+    // program's code, never from the retry's own answer.
+    delete std::exchange(e.reintento, nullptr);
+    return r;
 }
 
 void setAvisoGuardadoResuelto(AvisoGuardadoResuelto aviso)

@@ -18,13 +18,25 @@ QString TextoGuardadoPerdido(const QString &motivo)
     return motivo + QStringLiteral(" La operación en curso no se guardó.");
 }
 
+namespace {
+
+QString nombreDe(const QString &que)
+{
+    return que.trimmed().isEmpty() ? QStringLiteral("lo que estaba guardando") : que.trimmed();
+}
+
+QString perdidaAlConfirmar(const QString &destino)
+{
+    return QStringLiteral(": se perdió la conexión con el servidor de la base de datos (")
+        + destino + QStringLiteral(") mientras se confirmaba");
+}
+
+} // namespace
+
 QString TextoGuardadoIncierto(const QString &destino, const QString &que, bool seAveriguara)
 {
-    const QString nombre = que.trimmed().isEmpty() ? QStringLiteral("lo que estaba guardando")
-                                                   : que.trimmed();
-    const QString perdida = QStringLiteral(": se perdió la conexión con el servidor de la base "
-                                           "de datos (")
-        + destino + QStringLiteral(") mientras se confirmaba");
+    const QString nombre = nombreDe(que);
+    const QString perdida = perdidaAlConfirmar(destino);
     if (seAveriguara) {
         return QStringLiteral("No se sabe todavía si se guardó ") + nombre + perdida
             + QStringLiteral(".\nPuede que se haya guardado: el programa se lo preguntará al "
@@ -39,9 +51,27 @@ QString TextoGuardadoIncierto(const QString &destino, const QString &que, bool s
                          "no quede dos veces.");
 }
 
+QString TextoGuardadoInciertoConReintento(const QString &destino, const QString &que)
+{
+    return QStringLiteral("No se sabe todavía si se guardó ") + nombreDe(que)
+        + perdidaAlConfirmar(destino)
+        + QStringLiteral(".\nPuede que se haya guardado. «Reintentar» le pregunta primero al "
+                         "servidor qué pasó, y lo guarda otra vez solo si no llegó a guardarse; "
+                         "mientras el servidor no responda, no lo guarda. Si elige otra opción, "
+                         "el programa se lo preguntará al servidor en cuanto vuelva a responder "
+                         "y le avisará qué pasó.");
+}
+
 QString TextoGuardadoIncierto(ClsBaseDatos &s, const QString &que)
 {
     return TextoGuardadoIncierto(s.Destino(), que, NombraGuardadoPendiente(s, que));
+}
+
+QString MotivoGuardadoFallido(ClsBaseDatos &s, const QString &que, const QString &siVacia)
+{
+    if (DesenlaceUltimoGuardado(s) == DesenlaceGuardado::Incierto)
+        return TextoGuardadoIncierto(s, que);
+    return s.Errors().PrimeraDescripcion(siVacia);
 }
 
 QString TextoGuardadoResuelto(const GuardadoResuelto &r)
@@ -68,9 +98,18 @@ QString TextoGuardadoResuelto(const GuardadoResuelto &r)
     case DesenlaceGuardado::Incierto:
         break;
     }
-    return QStringLiteral("No se pudo averiguar si se guardó ")
-        + (que.isEmpty() ? QStringLiteral("lo que ") + cuando : que + QStringLiteral(" (")
-                    + cuando + QLatin1Char(')'))
+    const QString nombre = que.isEmpty()
+        ? QStringLiteral("lo que ") + cuando
+        : que + QStringLiteral(" (") + cuando + QLatin1Char(')');
+    if (r.pendiente) {
+        // The program closes: nobody will ask the server again.
+        return QStringLiteral("Al cerrar, todavía no se sabe si se guardó ") + nombre
+            + QStringLiteral(": el servidor no respondió, y el programa ya no podrá "
+                             "preguntárselo. Cuando vuelva a abrirlo, abra lo que estaba "
+                             "guardando (o actualice la lista) y compruebe si ya figura antes "
+                             "de guardarlo otra vez, para que no quede dos veces.");
+    }
+    return QStringLiteral("No se pudo averiguar si se guardó ") + nombre
         + QStringLiteral(": el servidor ya no puede decirlo. Vuelva a abrir lo que estaba "
                          "guardando (o actualice la lista) y compruebe si ya figura antes de "
                          "guardarlo otra vez, para que no quede dos veces.");

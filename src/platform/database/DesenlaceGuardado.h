@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -39,6 +40,9 @@ struct GuardadoResuelto
     QString que; // what it was, as its caller named it ("" when unnamed)
     QTime hora; // when its COMMIT was sent, by the workstation's clock
     QString destino; // the session's database (ClsBaseDatos::Destino)
+    // Incierto for now: the session asks the server again when it answers
+    // (false for an outcome the server can no longer tell).
+    bool pendiente = false;
 };
 
 // Saves pending. When the outcome of a COMMIT is unknown because the server
@@ -53,7 +57,8 @@ bool HayGuardadoPendiente(const ClsBaseDatos &s);
 // Names the session's last save, when its outcome is unknown, for the words
 // that tell later what became of it: a noun phrase in the singular, "el
 // estado 2 de la orden de trabajo 000100000001X". A save left unnamed is
-// told by the time it was sent. False when the last save is not pending.
+// told by the time it was sent. False when the last save is not pending
+// (nor settled a moment ago with its notice still to come).
 bool NombraGuardadoPendiente(ClsBaseDatos &s, const QString &que);
 
 // What became of a save of the session whose outcome was unknown, asked of
@@ -63,10 +68,22 @@ bool NombraGuardadoPendiente(ClsBaseDatos &s, const QString &que);
 // changes again (a box's Retry, the same save asked for again): Guardado, it
 // must not store them again; NoGuardado, it may; Incierto, nobody can tell
 // yet, and storing them again could keep them twice. An outcome it learns
-// here is the caller's to tell: the hook is not told of it. With no such
-// save: the last save's outcome (DesenlaceUltimoGuardado), or NoGuardado for
-// a name no unknown save has.
+// here is the caller's to tell: the hook is not told of it. One the session
+// learnt earlier (before a statement, or in the background) is kept for the
+// caller until it asks, even once the hook has told it, and handed over
+// once: a save kept a moment ago is not stored again by the caller who was
+// about to. With no such save: the last save's outcome
+// (DesenlaceUltimoGuardado), or NoGuardado for a name no unknown save has.
 GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que = QString());
+
+// The session ends: the saves of `s` whose outcome nobody has been told.
+// Those still pending are asked about once more, within the session's bounds
+// (as before a statement; not when the server was found out of reach in this
+// very action), and nobody asks about them afterwards. Each comes back once,
+// to be told now, and the hook tells none of them later: those the server
+// settled (also a moment ago, with their notice still to come) and those
+// it could not (Incierto, `pendiente` set).
+QList<GuardadoResuelto> CierraGuardadosPendientes(ClsBaseDatos &s);
 
 // Who tells the user what became of a save pending that the session found
 // out by itself. Called on the program's thread once the action that found
@@ -97,8 +114,21 @@ QString TextoGuardadoIncierto(const QString &destino, const QString &que = QStri
 // NombraGuardadoPendiente) when it is pending: for a caller whose own words
 // would otherwise say that it was not saved.
 QString TextoGuardadoIncierto(ClsBaseDatos &s, const QString &que);
+// Why the save of `s` named `que` that has just failed did not store, for
+// the words its caller shows: when its COMMIT's answer was lost, the words
+// of an unknown outcome naming it (the save pending named so, as
+// TextoGuardadoIncierto does); else the session's first error (`siVacia`
+// when it holds none).
+QString MotivoGuardadoFallido(ClsBaseDatos &s, const QString &que,
+    const QString &siVacia = QStringLiteral("Error de la base de datos"));
 // What became of a save pending, as the user is told: "se guardó" or "no
-// se guardó", naming it and when it was sent.
+// se guardó", naming it and when it was sent; for one still pending, that
+// the program closes without knowing, and what to look at next time.
 QString TextoGuardadoResuelto(const GuardadoResuelto &r);
+// The words of a save whose outcome is unknown for now (TextoGuardadoIncierto)
+// in a box whose Retry asks the server first and stores it again only when
+// it was not kept: they say so, instead of asking the user not to save it
+// again.
+QString TextoGuardadoInciertoConReintento(const QString &destino, const QString &que);
 
 } // namespace tarvisol::db

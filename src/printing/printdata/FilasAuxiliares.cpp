@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrObject.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/database/OperacionesSesion.h"
 #include "platform/widgets/Avisos.h"
@@ -151,6 +152,19 @@ bool ReemplazaFilasPuesto(const QString &clave, const char *rutina,
     ErrObject e;
     e.Number = base.Errors().PrimerNumero();
     e.Description = base.Errors().PrimeraDescripcion(QString());
+    if (propia && db::DesenlaceUltimoGuardado(base) == db::DesenlaceGuardado::Incierto) {
+        // Its COMMIT went and its answer was lost: whatever stays, the next
+        // run replaces it, so printing again is what the user may do.
+        const QString que = QStringLiteral("la preparación de los datos para imprimir");
+        db::NombraGuardadoPendiente(base, que);
+        e.Description = QStringLiteral("No se sabe si se guardó ") + que
+            + QStringLiteral(": se perdió la conexión con el servidor de la base de datos (")
+            + base.Destino()
+            + QStringLiteral(") mientras se confirmaba.\nPuede que se haya guardado, pero no se "
+                             "imprimió nada. Cuando el servidor vuelva a responder, imprima otra "
+                             "vez: los datos se preparan de nuevo y reemplazan a los que "
+                             "hubiera.");
+    }
     if (propia)
         base.DeshacerTransaccion();
     base.Errors().Clear();

@@ -1,6 +1,7 @@
 #include "tasks/editor/ConsultasTareas.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "session/ModGlobal.h"
 #include "tasks/editor/EditorTareas.h"
@@ -107,7 +108,8 @@ bool AgregaTareaOrden(const NuevaTareaOrden &tarea, QString *error)
     s.Errors().Clear();
     if (db::EjecutarEnTransaccion(s, sql, valores))
         return true;
-    const QString texto = s.Errors().PrimeraDescripcion();
+    const QString texto = db::MotivoGuardadoFallido(
+        s, QStringLiteral("la tarea agregada a la orden ") + tarea.idComprobante.trimmed());
     QString proceso;
     ModGlobal::GrabaErrorSQL(sql, proceso, s.Errors().PrimerNumero(), texto);
     s.Errors().Clear();

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
@@ -25,12 +26,17 @@ const QString MenuTareas = QStringLiteral("mnu_emergenteXXXIII");
 const QString TablaDiarios = QStringLiteral("V_MV_Diarios");
 const QString TablaTareas = QStringLiteral("V_MV_CpteTareas");
 
-bool escribe(const QString &sql, const QVariantList &valores, QString *motivo)
+// `que` names the save for the words of an unknown outcome.
+bool escribe(const QString &que, const QString &sql, const QVariantList &valores, QString *motivo)
 {
     db::ClsBaseDatos &base = ModGlobal::BaseDatos();
     int filas = 0;
     if (!db::EjecutarEnTransaccion(base, sql, valores, &filas)) {
-        if (motivo) {
+        if (db::DesenlaceUltimoGuardado(base) == db::DesenlaceGuardado::Incierto) {
+            const QString texto = db::MotivoGuardadoFallido(base, que);
+            if (motivo)
+                *motivo = texto;
+        } else if (motivo) {
             const db::ErroresConexion &e = base.Errors();
             *motivo = e.Count() > 0 ? e.Item(e.Count() - 1).Description
                                     : QStringLiteral("Error de la base de datos");
@@ -91,7 +97,8 @@ bool CambiaTecnico(const QString &id, bool diarios, const QString &tecnico, QStr
             *motivo = QStringLiteral("La tarea ya no existe.");
         return false;
     }
-    return escribe(diarios
+    return escribe(QStringLiteral("el técnico de la tarea ") + id.trimmed(),
+        diarios
             ? QStringLiteral("UPDATE V_MV_DIARIOS SET IDTECNICO = ? WHERE IDDIARIO = ?")
             : QStringLiteral("UPDATE V_MV_CPTETAREAS SET IDTECNICO = ? WHERE ID = ?"),
         { tecnico, n }, motivo);

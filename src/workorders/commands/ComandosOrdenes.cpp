@@ -399,7 +399,7 @@ ResultadoProceso CambiarOrigen(
             QString error;
             if (enTransaccion(s, sentencias, &error)) {
                 r.hechas << c.idComprobante;
-            } else {
+            } else if (!incierta(s, r, c, QStringLiteral("el cambio de origen"))) {
                 const QString texto = c.tc + QLatin1Char(' ') + c.idComprobante
                     + QStringLiteral(": ") + error;
                 MsgBox(QStringLiteral("No se pudo cambiar el origen del comprobante ") + texto,

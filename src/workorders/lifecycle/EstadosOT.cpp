@@ -92,8 +92,8 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
     const QString estado = ClsUtilidades::FormatoCodigo(codigo, 4);
     db::ClsBaseDatos &s = ModGlobal::BaseDatos();
     // The same status asked for again while the server has yet to tell
-    // whether the first one was kept: it is asked now, and never stored a
-    // second time.
+    // whether the first one was kept, or once it told a moment ago: it is
+    // never stored a second time.
     const QString que = ABM_Varios::EstadoQueSeGuarda(estado, pOT);
     const db::GuardadoResuelto antes = db::AveriguaGuardadoPendiente(s, que);
     if (antes.desenlace == db::DesenlaceGuardado::Guardado) {
@@ -102,7 +102,7 @@ bool GrabarEstado(const QString &pOT, const QString &pTarea, const QString &pCue
         return false;
     }
     if (antes.desenlace == db::DesenlaceGuardado::Incierto) {
-        MsgBox(db::TextoGuardadoIncierto(antes.destino, que), vb::vbExclamation,
+        MsgBox(db::TextoGuardadoIncierto(antes.destino, que, antes.pendiente), vb::vbExclamation,
             QStringLiteral("Atención"));
         return false;
     }

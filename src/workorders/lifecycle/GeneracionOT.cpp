@@ -2,6 +2,7 @@
 
 #include "calendar/storage/Rt_Agenda.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/widgets/Avisos.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -81,8 +82,15 @@ Hecho GenerarOTDesdeCronograma(const QString &idComprobanteOrigen, qlonglong idC
     Hecho h;
     ClsBaseDatos &base = ModGlobal::BaseDatos();
     base.Errors().Clear();
+    // Every failure comes once its transaction was begun: an unknown
+    // outcome is its own.
     auto falla = [&](const QString &motivo = QString()) {
-        h.error = motivo.isEmpty() ? tarvisol::ciclo::PrimerError(base) : motivo;
+        h.error = motivo.isEmpty()
+            ? tarvisol::db::MotivoGuardadoFallido(base,
+                  QStringLiteral("la orden de trabajo generada del cronograma de la orden ")
+                      + idComprobanteOrigen.trimmed(),
+                  QString())
+            : motivo;
         if (h.error.isEmpty())
             h.error = QStringLiteral("No se pudo generar la orden de trabajo.");
         return h;

@@ -1,6 +1,7 @@
 #include "workorders/lifecycle/OrigenOT.h"
 
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "session/ModGlobal.h"
@@ -45,8 +46,12 @@ AvisoOrigen MarcaOrdenOrigen(const QString &cuenta, const QString &numero)
         && !db::EjecutarEnTransaccion(base,
             QStringLiteral("UPDATE V_MV_CRONOGRAMA SET Principal = 1 "
                            "WHERE IdComprobante = ?"),
-            { numero }))
-        return fallaBase();
+            { numero })) {
+        return { db::MotivoGuardadoFallido(base,
+                     QStringLiteral("el cronograma principal de la orden ") + numero.trimmed(),
+                     QString()),
+            QString(), vb::vbOKOnly };
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -167,6 +168,18 @@ void ControlarCronogramas(int esperaMs)
             progreso.MuestraTrasEspera(titulo, 1, esperaMs);
         return respuesta;
     };
+    // A save of the control that failed: one whose outcome is unknown is
+    // named, and its Retry asks the server first (`guardado`: it was kept).
+    const auto preguntaGuardado = [&](const QString &que, bool &guardado) {
+        progreso.Cierra();
+        const int respuesta
+            = ModGlobal::MuestraErrorDeGuardado(base, que, 18, QString(), &guardado);
+        base.Errors().Clear();
+        if (guardado || respuesta == tarvisol::vb::vbRetry
+            || respuesta == tarvisol::vb::vbIgnore)
+            progreso.MuestraTrasEspera(titulo, 1, esperaMs);
+        return respuesta;
+    };
     const auto errorDeBase = [&base] {
         return tarvisol::ErrObject { base.Errors().PrimerNumero(),
             base.Errors().PrimeraDescripcion(), QString(), base.Errors().PrimerTextoMotor() };
@@ -201,8 +214,15 @@ void ControlarCronogramas(int esperaMs)
                     progreso.Cierra();
                     return;
                 }
-                const int respuesta = pregunta(
-                    { tarvisol::db::NativeError::Desconocido, error, QString() });
+                bool guardado = false;
+                const int respuesta = tarvisol::db::DesenlaceUltimoGuardado(base)
+                        == tarvisol::db::DesenlaceGuardado::Incierto
+                    ? preguntaGuardado(
+                          QStringLiteral("las repeticiones del cronograma de la orden ") + numero,
+                          guardado)
+                    : pregunta({ tarvisol::db::NativeError::Desconocido, error, QString() });
+                if (guardado)
+                    break;
                 if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
                     return;
                 if (respuesta == tarvisol::vb::vbIgnore)
@@ -226,7 +246,11 @@ void ControlarCronogramas(int esperaMs)
                 progreso.Cierra();
                 return;
             }
-            const int respuesta = pregunta(errorDeBase());
+            bool guardado = false;
+            const int respuesta = preguntaGuardado(
+                QStringLiteral("el control de hoy del cronograma de la orden ") + numero, guardado);
+            if (guardado)
+                break;
             if (respuesta != tarvisol::vb::vbRetry && respuesta != tarvisol::vb::vbIgnore)
                 return;
             if (respuesta == tarvisol::vb::vbIgnore)

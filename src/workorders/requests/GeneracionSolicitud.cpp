@@ -2,6 +2,7 @@
 
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/database/DesenlaceGuardado.h"
 #include "platform/database/EscriturasSueltas.h"
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsProgreso.h"
@@ -162,7 +163,11 @@ ResultadoGeneracion GenerarOTDesdeSolicitud(ClsBaseDatos &s, const QString &idCo
     auto falla = [&]() {
         progreso.cierra();
         r.estado = Generacion::Fallida;
-        r.mensaje = s.Errors().PrimeraDescripcion();
+        // Once its transaction was begun, an unknown outcome is its own.
+        r.mensaje = transaccion
+            ? db::MotivoGuardadoFallido(s,
+                  QStringLiteral("la orden de trabajo de la solicitud ") + idComprobante.trimmed())
+            : s.Errors().PrimeraDescripcion();
         if (transaccion)
             transaccion->Deshacer();
         r.orden.clear();
@@ -399,7 +404,8 @@ bool FinalizarSolicitud(ClsBaseDatos &s, const QString &idComprobante, QString &
                            "WHERE TC = 'NP' AND IDCOMPROBANTE = ? AND ANULADA = 0 "
                            "AND FINALIZADA = 0"),
             { QDateTime::currentDateTime(), idComprobante })) {
-        mensaje = s.Errors().PrimeraDescripcion();
+        mensaje = db::MotivoGuardadoFallido(
+            s, QStringLiteral("la finalización de la solicitud ") + idComprobante.trimmed());
         return false;
     }
     return true;

@@ -538,7 +538,8 @@ void TstProviderMySQL::servidorInalcanzable()
     providerMySQL p;
     QVERIFY(!p.OpenDB(QStringLiteral("Provider=Custom;Server=127.0.0.1;Port=1;Database=nada")));
     QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY(avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB")));
+    QVERIFY(
+        avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB: ")));
     int id = 0;
     QVERIFY(!p.CreateEvent(evento(QStringLiteral("x"), "2026-03-05T09:00:00",
                                "2026-03-05T10:00:00"),
@@ -967,7 +968,8 @@ void TstProviderMySQL::socketSinOpciones()
     providerMySQL p;
     QVERIFY(!p.OpenDB(b.conexion() + QStringLiteral(";Socket={/tmp/no.sock;CLIENT_COMPRESS}")));
     QCOMPARE(avisos.mostrados.size(), 1);
-    QVERIFY(avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB")));
+    QVERIFY(
+        avisos.mostrados.first().texto.startsWith(QLatin1String("Cannot open SQL Server DB: ")));
 }
 
 // Tables of the earlier script whose engine keeps no transactions (MyISAM),
@@ -1192,7 +1194,7 @@ void TstProviderMySQL::fallasDelClienteEnCastellano()
 
     const QStringList inicios { QStringLiteral("Ha ocurrido el Siguiente Error"),
         QStringLiteral("No se pudo guardar el evento.\n"),
-        QStringLiteral("Cannot open SQL Server DB") };
+        QStringLiteral("Cannot open SQL Server DB: ") };
     QCOMPARE(avisos.mostrados.size(), inicios.size());
     for (int i = 0; i < inicios.size(); ++i) {
         const QString texto = avisos.mostrados.at(i).texto;
