@@ -47,16 +47,52 @@ destino=${3:-}
 
 [ -f "$copia" ] || falla "no existe la copia $copia"
 suma_archivo="$copia.sha256"
-[ -f "$suma_archivo" ] || falla "falta $suma_archivo: la copia no se comprobó al hacerse; no se usa"
-# One line: the digest, two blanks (or a blank and "*") and the copy's name.
-[ "$(wc -l < "$suma_archivo")" -eq 1 ] || falla "$suma_archivo no tiene una sola línea"
-esperada=$(cut -c1-64 < "$suma_archivo")
-nombre=$(cut -c67- < "$suma_archivo")
-case "$esperada" in
-*[!0-9a-f]*) falla "$suma_archivo no tiene una suma SHA-256 válida" ;;
-esac
-[ ${#esperada} -eq 64 ] || falla "$suma_archivo no tiene una suma SHA-256 válida"
-[ "$nombre" = "$(basename "$copia")" ] || falla "$suma_archivo es de otra copia ($nombre)"
+# Reads a digest file of the copy into $esperada: one line, the digest, two
+# blanks (or a blank and "*") and the copy's name. Else says why in $motivo.
+lee_suma() {
+    if [ ! -f "$1" ]; then
+        motivo="falta $1: la copia no se comprobó al hacerse; no se usa"
+        return 1
+    fi
+    if [ "$(wc -l < "$1")" -ne 1 ]; then
+        motivo="$1 no tiene una sola línea"
+        return 1
+    fi
+    esperada=$(cut -c1-64 < "$1")
+    nombre=$(cut -c67- < "$1")
+    case "$esperada" in
+    *[!0-9a-f]*)
+        motivo="$1 no tiene una suma SHA-256 válida"
+        return 1
+        ;;
+    esac
+    if [ ${#esperada} -ne 64 ]; then
+        motivo="$1 no tiene una suma SHA-256 válida"
+        return 1
+    fi
+    if [ "$nombre" != "$(basename "$copia")" ]; then
+        motivo="$1 es de otra copia ($nombre)"
+        return 1
+    fi
+}
+principal=
+motivo=
+if lee_suma "$suma_archivo"; then
+    principal=$esperada
+fi
+motivo_principal=$motivo
+# A backup stopped right after its new copy took its name, before the
+# copy's digest took its own, leaves that digest beside it under this name:
+# it was written once the copy passed its check, and stands for the copy
+# when its sum is the copy's own.
+pendiente="$(dirname "$copia")/.$(basename "$copia").sha256.pendiente"
+if [ -f "$pendiente" ] && lee_suma "$pendiente" && [ "$esperada" != "$principal" ] \
+    && [ "$(sha256sum -b "$copia" | cut -c1-64)" = "$esperada" ]; then
+    echo "La suma de la copia $copia está en $pendiente: la copia se interrumpió antes de ponerla a su lado; se usa esa."
+else
+    [ -n "$principal" ] || falla "$motivo_principal"
+    esperada=$principal
+fi
 if [ "$accion" = restaura ] && [ -d "$destino" ]; then
     falla "$destino es una carpeta, no una base de datos"
 fi

@@ -702,23 +702,32 @@ bool CopiaNube(const QStringList &archivosBackup, bool incluirSistema, bool most
     return ok;
 }
 
-bool CopiaDelDia(const QDate &dia)
+QDateTime CopiaComprobada(const QString &carpeta, const QString &base, const QDate &dia)
 {
-    const QString destino = destinoDeLaMaquina();
-    if (destino.isEmpty() || !dia.isValid())
-        return false;
-    const QString copia = ClsUtilidades::AgregaBarra(destino) + NombreBase(ModGlobal::BaseDatos())
-        + QLatin1Char('_') + NombreDia(dia) + QStringLiteral(".bak");
+    if (carpeta.trimmed().isEmpty() || base.isEmpty() || !dia.isValid())
+        return QDateTime();
+    const QString copia = ClsUtilidades::AgregaBarra(carpeta.trimmed()) + base + QLatin1Char('_')
+        + NombreDia(dia) + QStringLiteral(".bak");
     // The digest is written once the copy passed its check, and takes its
-    // place right after the copy: one of that day that names the copy
-    // tells that the day's copy was made and checked.
+    // place right after the copy: one that names the copy tells that the
+    // copy was made and checked, and when.
     const QFileInfo suma(ArchivoSuma(copia));
-    if (!QFileInfo(copia).isFile() || !suma.isFile() || suma.lastModified().date() != dia)
-        return false;
+    if (sistema::ErrorSiNoEsArchivo(copia) != 0 || !QFileInfo(copia).isFile()
+        || sistema::ErrorSiNoEsArchivo(suma.absoluteFilePath()) != 0 || !suma.isFile())
+        return QDateTime();
     int error = 0;
     const QByteArray linea = sistema::LeeArchivo(suma.absoluteFilePath(), &error);
-    return error == 0
-        && linea.mid(64) == "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
+    if (error != 0
+        || linea.mid(64) != "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n')
+        return QDateTime();
+    return suma.lastModified();
+}
+
+bool CopiaDelDia(const QDate &dia)
+{
+    const QDateTime hecha
+        = CopiaComprobada(destinoDeLaMaquina(), NombreBase(ModGlobal::BaseDatos()), dia);
+    return hecha.isValid() && hecha.date() == dia;
 }
 
 void AnotaSinCopia(const QString &motivo)

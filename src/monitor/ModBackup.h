@@ -74,6 +74,12 @@ bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = fal
 // The copy's own record, which a restart of the monitor keeps and no
 // user's login reaches, also where "ULTIMO_BCK" could not be written.
 bool CopiaDelDia(const QDate &dia);
+// When the copy of database `base` (NombreBase) for the weekday of `dia` in
+// the backup folder `carpeta` was made and checked: the time its digest,
+// naming it, was written beside it. Invalid when the copy or such a digest
+// is missing (or is no regular file). The one answer to "was this copy
+// made", for the backup and the monitor's tick alike.
+QDateTime CopiaComprobada(const QString &carpeta, const QString &base, const QDate &dia);
 // Tells that the day's copy was not made, and why (`motivo`), in a notice
 // and the error log, and records it in "ULTIMO_BCK_ESTADO" ("ERROR", the
 // reason in its auxiliary value): the state never reads "OK" for a day

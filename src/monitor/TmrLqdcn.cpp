@@ -95,28 +95,9 @@ bool BackupPendiente(
     return !copiaDelDia.isValid() || copiaDelDia.date() != ahora.date();
 }
 
-namespace {
-
-// The weekday copy of `base` in `carpeta` and when its digest was written
-// (the backup writes it once the copy passed its check); invalid when
-// either is missing.
-QDateTime copiaComprobada(const QString &carpeta, const QString &base, const QDate &dia)
-{
-    if (carpeta.trimmed().isEmpty() || base.isEmpty() || !dia.isValid())
-        return QDateTime();
-    const QString copia = ClsUtilidades::AgregaBarra(carpeta.trimmed()) + base + QLatin1Char('_')
-        + ModBackup::NombreDia(dia) + QStringLiteral(".bak");
-    const QFileInfo suma(ModBackup::ArchivoSuma(copia));
-    if (!QFileInfo(copia).isFile() || !suma.isFile())
-        return QDateTime();
-    return suma.lastModified();
-}
-
-} // namespace
-
 QDateTime CopiaDelDia(const QString &carpeta, const QString &base, const QDate &dia)
 {
-    const QDateTime hecha = copiaComprobada(carpeta, base, dia);
+    const QDateTime hecha = ModBackup::CopiaComprobada(carpeta, base, dia);
     return hecha.isValid() && hecha.date() == dia ? hecha : QDateTime();
 }
 
@@ -126,7 +107,7 @@ QDateTime UltimaCopia(const QString &carpeta, const QString &base)
     QDateTime ultima;
     const QDate lunes(2024, 1, 1);
     for (int d = 0; d < 7; ++d) {
-        const QDateTime hecha = copiaComprobada(carpeta, base, lunes.addDays(d));
+        const QDateTime hecha = ModBackup::CopiaComprobada(carpeta, base, lunes.addDays(d));
         if (hecha.isValid() && (!ultima.isValid() || hecha > ultima))
             ultima = hecha;
     }

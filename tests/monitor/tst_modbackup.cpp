@@ -2535,6 +2535,13 @@ void TstModBackup::copiaDetenida()
                 db::Sha256Hex(destino + '/' + sinPar.first()).toLatin1() + "  "
                     + sinPar.first().toUtf8() + '\n');
         }
+        // Every copy there restores as it is, before any run puts the pair
+        // together again: the day's copy is never without a restorable one.
+        for (const QFileInfo &c : QDir(destino).entryInfoList({ "*.bak" }, QDir::Files)) {
+            QString salida;
+            QVERIFY2(restaura(b, { "comprueba", c.absoluteFilePath() }, &salida) == 0,
+                qPrintable(donde + " (antes de la corrida siguiente): " + salida));
+        }
         // The next run's start.
         ModBackup::LimpiaRestos(ClsUtilidades::AgregaBarra(destino));
         QVERIFY2(copiasConSuSuma(destino), donde.constData());
