@@ -94,6 +94,10 @@ void frmMain::InstalaBusquedas()
 
 void frmMain::InstalaConsultasFiltros()
 {
+    // The order list's dates and the task list's range.
+    for (QLineEdit *fecha :
+        { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_43, ui->TxtFields_44 })
+        ctl::PreparaCajaFecha(fecha);
     m_filtrosListas = new tarvisol::mainwindow::ConsultasFiltros(
         { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_7, ui->TxtFields_8, ui->TxtFields_9,
             ui->TxtFields_MatriculaSOT, ui->TxtFields_13, ui->TxtFields_41, ui->TxtFields_42 },

@@ -130,6 +130,9 @@ void frmTareaAdd::construye()
                 caja->setMaxLength(LargoTiempo());
                 new CajaTiempo(caja);
             }
+            else if (QLatin1String(c.tag).compare(QLatin1String("fecha"), Qt::CaseInsensitive)
+                == 0)
+                controles::PreparaCajaFecha(caja);
             else if (c.largo > 0)
                 caja->setMaxLength(c.largo);
             w = caja;
