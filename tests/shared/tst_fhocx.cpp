@@ -161,6 +161,11 @@ private slots:
         QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Todo"));
         QCOMPARE(fh.Fh_Desde, QStringLiteral("02/01/2020"));
         QCOMPARE(fh.Fh_Hasta, QLatin1String(FhOcx::FinTodo));
+        // A range kept under a desktop of longer dates shows its days as the
+        // box writes them, never cut into other days.
+        fh.CargarPeriodo("", "31. 12. 2029.", "2.1.2030");
+        QCOMPARE(fh.Fh_Desde, QStringLiteral("31/12/2029"));
+        QCOMPARE(fh.Fh_Hasta, QStringLiteral("2.1.2030"));
     }
 
     void enter_data()
