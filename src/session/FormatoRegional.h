@@ -194,8 +194,9 @@ QString TextoFechaCaja(const QDate &fecha);
 // or the desktop writes (its own short date, with its digits and marks of
 // writing direction, and the regional short date as the desktop writes it:
 // TextoFechaCortaRegional), on every day of a year. "31. 12. 2029." of a
-// Croatian desktop is 13, "٣١‏/١٢‏/٢٠٢٩" of an Egyptian one 12; never less
-// than 10. It follows the settings and the desktop in force.
+// Croatian desktop is 13, "٣١/١٢/٢٠٢٩" of an Egyptian one, with a mark of
+// writing direction after the day and the month, 12; never less than 10.
+// It follows the settings and the desktop in force.
 int LargoCajaFecha();
 // A date and time in a fixed layout (QDateTime::toString's letters) whose
 // "/" and ":" stand for the workstation's date and time separators, those of

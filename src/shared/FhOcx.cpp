@@ -167,8 +167,8 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
     // A stored date longer than the box holds here (kept under a desktop of
     // longer dates) is shown as the box writes that day.
     const auto muestra = [](QLineEdit *caja, const QString &texto, const QDate &dia) {
-        caja->setText(texto.size() > ModGlobal::LargoCajaFecha() ? ModGlobal::TextoFechaCaja(dia)
-                                                                 : texto);
+        caja->setText(
+            texto.size() > ModGlobal::LargoCajaFecha() ? ModGlobal::TextoFechaCaja(dia) : texto);
     };
     if (desde.isValid())
         muestra(m_desde, FechaD, desde.date());

@@ -39,9 +39,9 @@ inline void TecleaTexto(QWidget *caja, const QString &texto)
             QTest::keyClick(caja, char(c.unicode()));
             continue;
         }
-        const qsizetype largo
-            = c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate() ? 2
-                                                                                           : 1;
+        const bool dosMitades
+            = c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+        const qsizetype largo = dosMitades ? 2 : 1;
         QTest::sendKeyEvent(
             QTest::Click, caja, Qt::Key_unknown, texto.mid(i, largo), Qt::NoModifier);
         i += largo - 1;

@@ -1039,8 +1039,8 @@ void JxDbGrid::cargaPagina()
         m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
-        m_modelo->muestra(p.titulos, p.filas, primera, p.columnasFecha, p.fechas,
-            p.columnasNumero, p.numeros);
+        m_modelo->muestra(
+            p.titulos, p.filas, primera, p.columnasFecha, p.fechas, p.columnasNumero, p.numeros);
     }
     m_paginaMostrada = m_PaginaActual;
     if (!m_AnchoColFijo)

@@ -207,8 +207,8 @@ struct HojaReporte
 void xlsCelda(const HojaReporte &h, int fila, int columna, const QString &texto)
 {
     lxw_worksheet *hoja = h.hoja;
-    static const QRegularExpression solo(QStringLiteral("^\\s*%1([^%2]*)%2[^%3]*%3\\s*$")
-                                             .arg(InicioValor, FinValor, FinCampo));
+    static const QRegularExpression solo(
+        QStringLiteral("^\\s*%1([^%2]*)%2[^%3]*%3\\s*$").arg(InicioValor, FinValor, FinCampo));
     if (const QRegularExpressionMatch m = solo.match(texto); m.hasMatch()) {
         const QString valor = m.captured(1);
         if (valor.startsWith(QLatin1String("n:"))) {
@@ -222,10 +222,9 @@ void xlsCelda(const HojaReporte &h, int fila, int columna, const QString &texto)
             const bool conHora = valor.startsWith(QLatin1String("fh:"));
             const QDateTime d = QDateTime::fromString(valor.mid(conHora ? 3 : 2), Qt::ISODate);
             if (d.isValid()) {
-                lxw_datetime l { d.date().year(), d.date().month(), d.date().day(),
-                    d.time().hour(), d.time().minute(), double(d.time().second()) };
-                worksheet_write_datetime(
-                    hoja, fila, columna, &l, conHora ? h.fechaHora : h.fecha);
+                lxw_datetime l { d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
+                    d.time().minute(), double(d.time().second()) };
+                worksheet_write_datetime(hoja, fila, columna, &l, conHora ? h.fechaHora : h.fecha);
                 return;
             }
         }
