@@ -94,6 +94,11 @@ void frmMain::InstalaBusquedas()
 
 void frmMain::InstalaConsultasFiltros()
 {
+    // The order list's dates and the task list's range hold a date of the
+    // desktop's own form.
+    for (QLineEdit *fecha :
+        { ui->TxtFields_5, ui->TxtFields_6, ui->TxtFields_43, ui->TxtFields_44 })
+        ctl::PreparaCajaFecha(fecha);
     // Every filter box of the lists, the work-order list's row limit and the
     // task list's hidden range boxes included.
     m_filtrosListas = new tarvisol::mainwindow::ConsultasFiltros(

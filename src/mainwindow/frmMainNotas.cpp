@@ -20,6 +20,7 @@
 #include "session/ModGlobal.h"
 #include "platform/widgets/ClsProgreso.h"
 #include "printing/ImpresoraTwips.h"
+#include "shared/Controles.h"
 #include "tasks/editor/Duraciones.h"
 #include "tasks/editor/ExportarCorreo.h"
 #include "tasks/editor/EditorTareas.h"
@@ -112,8 +113,15 @@ void frmMain::InstalaNotas()
         caja->setProperty("Index", i);
         caja->setProperty("DataField", QLatin1String(c.campo));
         caja->setProperty("Tag", QLatin1String(c.tag));
-        caja->setMaxLength(c.largo);
-        caja->setMaximumWidth(fontMetrics().horizontalAdvance(QString(c.largo + 2, QLatin1Char('0'))));
+        const bool fecha
+            = QLatin1String(c.tag).compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0;
+        if (fecha)
+            tarvisol::controles::PreparaCajaFecha(caja);
+        else
+            caja->setMaxLength(c.largo);
+        const int ancho = fecha ? ModGlobal::LargoCajaFecha() : c.largo;
+        caja->setMaximumWidth(
+            fontMetrics().horizontalAdvance(QString(ancho + 2, QLatin1Char('0'))));
         filtro->insertWidget(pos++, etiqueta);
         filtro->insertWidget(pos++, caja);
         cajas << caja;

@@ -138,7 +138,9 @@ FrmNovedades::FrmNovedades(QWidget *parent, db::ClsBaseDatos *base)
         caja->setObjectName(QStringLiteral("Txtfields_") + QLatin1String(c.campo));
         caja->setProperty("DataField", QLatin1String(c.campo));
         caja->setProperty("Tag", QLatin1String(c.tag));
-        if (c.largo > 0)
+        if (QLatin1String(c.tag).compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0)
+            controles::PreparaCajaFecha(caja);
+        else if (c.largo > 0)
             caja->setMaxLength(c.largo);
         // No key is dropped as it is typed (a filter of digits and "/" or
         // ":" left the date or time the box held when letters were typed

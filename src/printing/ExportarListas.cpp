@@ -59,12 +59,16 @@ Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados)
             continue;
         QStringList fila;
         QList<double> numeros;
+        QList<QDateTime> fechas;
         for (int c : columnas) {
+            const QVariant valor = item->data(c, tarvisol::RolValorOrden);
             fila << item->text(c);
-            numeros << NumeroDeValor(item->data(c, tarvisol::RolValorOrden));
+            numeros << NumeroDeValor(valor);
+            fechas << FechaDeValor(valor);
         }
         g.filas << fila;
         g.numeros << numeros;
+        g.fechas << fechas;
     }
     return g;
 }

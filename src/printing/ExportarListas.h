@@ -23,8 +23,9 @@ struct ListaHtml
 ListaHtml DeLista(const QTreeWidget *lista);
 
 // The grid of a list for the spreadsheet: columns in display order, rows in
-// list order, with the numbers the cells keep (RolValorOrden); with
-// `soloTildados` only the ticked items.
+// list order, with the numbers and dates the cells keep (RolValorOrden); a
+// cell that keeps neither goes out as its text. With `soloTildados` only
+// the ticked items.
 Grilla DeListaParaLibro(const QTreeWidget *lista, bool soloTildados);
 
 // Non-breaking spaces: "&nbsp" for 1, else n times "&nbsp;" ("" for n <= 0).

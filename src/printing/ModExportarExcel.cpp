@@ -26,7 +26,6 @@
 #include <xlsxwriter.h>
 
 #include <cmath>
-#include <optional>
 
 namespace ModExportarExcel {
 
@@ -50,19 +49,6 @@ lxw_datetime aFechaLibro(const QDateTime &f)
     return d;
 }
 
-// The number a cell's text stands for, read as the workstation writes it
-// (ModGlobal::LeeDecimalTecleado, the reading of TextoNumero's cells and of
-// the lists' amounts: "0,125" and "1.234,50" where "," is decimal); nothing
-// for a text that is no number, or one whose digits a double would not keep
-// as written, which go in as texts.
-std::optional<double> numeroDeCelda(const QString &texto)
-{
-    const ModGlobal::NumeroTecleado n = ModGlobal::LeeNumeroTecleado(texto, ModGlobal::ColumnaReal);
-    if (!n.esNumero())
-        return std::nullopt;
-    return n.valor;
-}
-
 } // namespace
 
 double NumeroDeValor(const QVariant &valor)
@@ -73,15 +59,18 @@ double NumeroDeValor(const QVariant &valor)
     return std::isfinite(n) ? n : qQNaN();
 }
 
-QDateTime FechaDeCelda(const QString &texto)
+QDateTime FechaDeValor(const QVariant &valor)
 {
-    const QDateTime f = ModGlobal::LeeFechaTexto(texto);
-    if (!f.isValid())
+    if (valor.isNull())
         return {};
-    // A code such as "01-02-03" is no date unless the lists write dates so.
-    if (texto.contains(QLatin1Char('/')) || ModGlobal::TextoFechaLista(f) == texto)
-        return f;
-    return {};
+    switch (valor.typeId()) {
+    case QMetaType::QDate:
+        return valor.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return valor.toDateTime();
+    default:
+        return {};
+    }
 }
 
 Grilla DeTabla(const QTableWidget *tabla)
@@ -95,11 +84,14 @@ Grilla DeTabla(const QTableWidget *tabla)
     for (int f = 0; f < tabla->rowCount(); ++f) {
         QStringList fila;
         QList<double> numeros;
+        QList<QDateTime> fechas;
         QList<EstiloCelda> estilos;
         for (int c = 0; c < tabla->columnCount(); ++c) {
             const QTableWidgetItem *i = tabla->item(f, c);
+            const QVariant valor = i ? i->data(tarvisol::RolValorOrden) : QVariant();
             fila << (i ? i->text() : QString());
-            numeros << (i ? NumeroDeValor(i->data(tarvisol::RolValorOrden)) : qQNaN());
+            numeros << NumeroDeValor(valor);
+            fechas << FechaDeValor(valor);
             EstiloCelda e;
             if (i) {
                 if (i->background().style() != Qt::NoBrush)
@@ -115,6 +107,7 @@ Grilla DeTabla(const QTableWidget *tabla)
         }
         g.filas << fila;
         g.numeros << numeros;
+        g.fechas << fechas;
         g.estilos << estilos;
     }
     g.tamanioLetra = tabla->font().pointSizeF() > 0 ? tabla->font().pointSizeF() : 8;
@@ -249,17 +242,12 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
                     hoja, fila, col, texto.toUtf8().constData(), formato(estilo, TextoFijo));
                 continue;
             }
-            const QDateTime dada = grilla.fechas.value(r).value(columnas.at(k));
-            const double dado = grilla.numeros.value(r).value(columnas.at(k), qQNaN());
-            const std::optional<double> numero = dada.isValid() ? std::nullopt
-                : !std::isnan(dado)                             ? std::optional<double>(dado)
-                                                                : numeroDeCelda(texto);
-            const QDateTime fecha = dada.isValid() ? dada : FechaDeCelda(texto);
-            if (texto.isEmpty() && !dada.isValid() && !numero) {
-                worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
-            } else if (numero) {
-                worksheet_write_number(hoja, fila, col, *numero, formato(estilo, Numero));
-            } else if (fecha.isValid()) {
+            // What the cell holds, never its text read back: the text a
+            // desktop writes a number or a date in is read by no rule that
+            // tells a code ("0001", "20.123.456") from an amount.
+            const QDateTime fecha = grilla.fechas.value(r).value(columnas.at(k));
+            const double numero = grilla.numeros.value(r).value(columnas.at(k), qQNaN());
+            if (fecha.isValid()) {
                 // The cell keeps the moment read; a grid exported with its
                 // format shows it as the date alone.
                 const bool sinHora = grilla.fechasSinHora || fecha.time() == QTime(0, 0);
@@ -267,6 +255,10 @@ bool EscribeLibro(const QString &ruta, const Grilla &grilla, const QString &titu
                 worksheet_write_datetime(
                     hoja, fila, col, &d, formato(estilo, sinHora ? Fecha : FechaHora));
                 conFechas.insert(k);
+            } else if (!std::isnan(numero)) {
+                worksheet_write_number(hoja, fila, col, numero, formato(estilo, Numero));
+            } else if (texto.isEmpty()) {
+                worksheet_write_blank(hoja, fila, col, formato(estilo, Texto));
             } else {
                 worksheet_write_string(
                     hoja, fila, col, texto.toUtf8().constData(), formato(estilo, Texto));

@@ -13,8 +13,9 @@ class QTableWidget;
 
 // Export of the program's lists and grids to a spreadsheet file (.xlsx),
 // opened with the spreadsheet program of the desktop. Any list can go out:
-// fill a Grilla (column titles, widths, rows of cell texts) and write it with
-// EscribeLibro, or hand a QTableWidget to ExportarGrilla.
+// fill a Grilla (column titles, widths, rows of cell texts with the numbers
+// and dates the cells hold) and write it with EscribeLibro, or hand a
+// QTableWidget to ExportarGrilla.
 namespace ModExportarExcel {
 
 // A list as it is exported: the column captions, their widths in twips (a
@@ -55,45 +56,36 @@ struct Grilla
     // A date goes in alone, its time of day left out (the formatted grid
     // export); otherwise a date with a time keeps it.
     bool fechasSinHora = false;
-    // By row and grid column, the moment of a date cell where the caller
-    // has it: the cell goes in as that date, never read back from its text.
-    // An invalid or missing one leaves the cell to its text.
+    // What each cell holds where it is no text, by row and grid column: the
+    // moment of a date cell, the number of a number cell (a list's cell
+    // keeps it as its value, RolValorOrden). The cell goes in as that date
+    // or number; a cell with neither (an invalid moment, NaN, or missing)
+    // goes in as its text, whatever the text looks like: a code "0001" or
+    // an identity number "20.123.456" is never read as a number.
     QList<QList<QDateTime>> fechas;
-    // By row and grid column, the number a cell shows where the caller has
-    // it (a list's cell that keeps its value, RolValorOrden): the cell goes
-    // in as that number, never read back from the text the desktop's
-    // symbols wrote. NaN or missing leaves the cell to its text.
     QList<QList<double>> numeros;
 };
 
 // The number a list cell keeps as its value (RolValorOrden), for
 // Grilla::numeros; NaN where it keeps none or another kind of value.
 double NumeroDeValor(const QVariant &valor);
+// The moment a list cell keeps as its value (a QDate or QDateTime in
+// RolValorOrden), for Grilla::fechas; invalid for any other value.
+QDateTime FechaDeValor(const QVariant &valor);
 
-// The grid's captions, widths, texts, the numbers its cells keep and the
-// cells' look; hidden columns have width 0.
+// The grid's captions, widths, texts, the numbers and dates its cells keep
+// (RolValorOrden) and the cells' look; hidden columns have width 0.
 Grilla DeTabla(const QTableWidget *tabla);
-
-// The moment a cell's text stands for when it is a date as the program's
-// lists and date boxes write it (ModGlobal::TextoFechaLista, in the
-// workstation's short date whatever its separator) or any date text with
-// "/" (ModGlobal::LeeFechaTexto); invalid for every other text. The export
-// writes such a cell as a date.
-QDateTime FechaDeCelda(const QString &texto);
 
 // Writes the workbook: one sheet, every cell in 8 points; the titles (red, 16 points,
 // bold; the first with the server's date and time at the last column) when
 // not empty; the caption row (grey, bordered, blue letters); then one row
 // per grid row. Only columns wider than 50 twips go out, side by side, each
 // as wide as on screen (the last one at the default width with
-// ultimaSinAncho). A cell is its text trimmed; texts that read as
-// numbers as the workstation writes them (ModGlobal::LeeDecimalTecleado:
-// the grid's plain numbers and the lists' amounts with thousands groups) or
-// as dates go in as such, so that they can be summed and sorted; any other
-// text, and a number that could be read two ways, goes in as text; a cell
-// whose number the caller gave (numeros) or whose moment it gave (fechas)
-// goes in as that. False,
-// with the reason in `error`, when the file cannot be written.
+// ultimaSinAncho). A cell goes in as what it holds: its date (fechas) or
+// its number (numeros), so that they can be summed and sorted, or else its
+// text trimmed, never read back as a number or a date, on every desktop.
+// False, with the reason in `error`, when the file cannot be written.
 //
 // `avance`, when given, is called before each data cell is written, with
 // the row (from 0, of `grilla.filas`), the grid column and the cell's text.

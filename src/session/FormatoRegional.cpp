@@ -103,6 +103,23 @@ QString formatoHoraDe(const QLocale &locale)
     return r.trimmed();
 }
 
+// The whole digits of each group above the lowest one, as the locale
+// writes a number of several groups: 3, or 2 where it groups as India does.
+int cifrasPorGrupoDe(const QLocale &locale)
+{
+    const QList<uint> cifras = locale.toString(qlonglong(1234567890)).toUcs4();
+    const uint miles = locale.groupSeparator().toUcs4().value(0);
+    // Digits between the last two separators.
+    qsizetype ultimo = -1, penultimo = -1;
+    for (qsizetype i = 0; i < cifras.size(); ++i) {
+        if (cifras.at(i) == miles) {
+            penultimo = ultimo;
+            ultimo = i;
+        }
+    }
+    return penultimo >= 0 && ultimo - penultimo - 1 == 2 ? 2 : 3;
+}
+
 } // namespace
 
 ConfiguracionRegional ConfiguracionRegional::DeLocale(const QLocale &locale)
@@ -116,6 +133,7 @@ ConfiguracionRegional ConfiguracionRegional::DeLocale(const QLocale &locale)
     r.DigitosNumero = r.DigitosMoneda;
     r.FechaCorta = locale.dateFormat(QLocale::ShortFormat);
     r.FormatoHora = formatoHoraDe(locale);
+    r.CifrasPorGrupo = cifrasPorGrupoDe(locale);
     return r;
 }
 
@@ -376,12 +394,21 @@ QString TextoNumeroDecimal(const QString &decimal)
 
 namespace {
 
-// Whether `entero` is digits grouped in threes by `miles` ("1.250.000").
+// Whether `entero` is digits grouped in threes by `miles` ("1.250.000"),
+// or, where the workstation groups as India does, its lowest three and the
+// rest in twos ("12,34,567").
 bool agrupaMiles(const QString &entero, QChar miles)
 {
     static const QRegularExpression punto(QStringLiteral("^[0-9]{1,3}(\\.[0-9]{3})+$"));
     static const QRegularExpression coma(QStringLiteral("^[0-9]{1,3}(,[0-9]{3})+$"));
-    return (miles == QLatin1Char('.') ? punto : coma).match(entero).hasMatch();
+    static const QRegularExpression puntoPorDos(
+        QStringLiteral("^[0-9]{1,2}(\\.[0-9]{2})*\\.[0-9]{3}$"));
+    static const QRegularExpression comaPorDos(QStringLiteral("^[0-9]{1,2}(,[0-9]{2})*,[0-9]{3}$"));
+    const bool porPunto = miles == QLatin1Char('.');
+    if ((porPunto ? punto : coma).match(entero).hasMatch())
+        return true;
+    return Regional().CifrasPorGrupo == 2
+        && (porPunto ? puntoPorDos : comaPorDos).match(entero).hasMatch();
 }
 
 // The whole digits of a plain decimal text, sign and leading zeros aside.
@@ -638,7 +665,7 @@ void ReiniciaRegional()
     Regional() = ConfiguracionRegional::DeLocale();
 }
 
-QString TextoFechaLista(const QVariant &v, bool conHora)
+QDateTime MomentoFechaLista(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
@@ -656,9 +683,19 @@ QString TextoFechaLista(const QVariant &v, bool conHora)
     }
     if (!dia.isValid())
         return {};
-    QString r = TextoFechaCaja(dia);
-    if (conHora && hora.isValid() && hora != QTime(0, 0))
-        r += QLatin1Char(' ') + hora.toString(QStringLiteral("HH:mm:ss"));
+    // To the second, as the cell shows it.
+    return QDateTime(
+        dia, hora.isValid() ? QTime(hora.hour(), hora.minute(), hora.second()) : QTime(0, 0));
+}
+
+QString TextoFechaLista(const QVariant &v, bool conHora)
+{
+    const QDateTime momento = MomentoFechaLista(v);
+    if (!momento.isValid())
+        return {};
+    QString r = TextoFechaCaja(momento.date());
+    if (conHora && momento.time() != QTime(0, 0))
+        r += QLatin1Char(' ') + momento.time().toString(QStringLiteral("HH:mm:ss"));
     return r;
 }
 
@@ -776,20 +813,15 @@ const QDate kFechasDeControl[] = {
     QDate(2099, 1, 12),
 };
 
-// The characters a date box holds.
-constexpr int kLargoCajaFecha = 10;
-
 bool legible(const QString &formato)
 {
     const OrdenFecha orden = OrdenDeFormato(formato);
     const QString completo = ConAnioCompleto(formato);
     for (const QDate &d : kFechasDeControl) {
-        // What a date box keeps of the text is read back too; the format's
-        // own year is read in the century nearest the day it was written
-        // on, as a user types it.
-        const QString escrito = FormateaFechaCorta(d, completo);
-        if (LeeFechaEnOrden(escrito, orden, d).date() != d
-            || LeeFechaEnOrden(escrito.left(kLargoCajaFecha), orden, d).date() != d
+        // A date box holds the whole text (LargoCajaFecha); the format's own
+        // year is read in the century nearest the day it was written on, as
+        // a user types it.
+        if (LeeFechaEnOrden(FormateaFechaCorta(d, completo), orden, d).date() != d
             || LeeFechaEnOrden(FormateaFechaCorta(d, formato), orden, d).date() != d)
             return false;
     }
@@ -831,6 +863,32 @@ QString TextoFechaCaja(const QDate &fecha)
         break;
     }
     return FormateaFechaCorta(fecha, QStringLiteral("dd/MM/yyyy"));
+}
+
+int LargoCajaFecha()
+{
+    // Every box asks it as it is typed in: the answer is kept for the
+    // settings and the desktop it was worked out under.
+    thread_local QString clave;
+    thread_local int largo = 0;
+    const QLocale escritorio;
+    const QString ahora = Regional().FechaCorta + QChar(1) + escritorio.bcp47Name() + QChar(1)
+        + escritorio.dateFormat(QLocale::ShortFormat);
+    if (largo > 0 && ahora == clave)
+        return largo;
+    // The program's fixed forms are day, month and four-digit year in
+    // digits: the date it proposes, the period "Todo", the open ends.
+    int mayor = int(qstrlen(FormatoFechaLarga));
+    // Every day of a leap year: each month's and weekday's name, where a
+    // form has them, and every two-digit day and month.
+    for (QDate d(2028, 1, 1); d.year() == 2028; d = d.addDays(1)) {
+        mayor = qMax(mayor, int(TextoFechaCaja(d).size()));
+        mayor = qMax(mayor, int(TextoFechaCortaRegional(d).size()));
+        mayor = qMax(mayor, int(escritorio.toString(d, QLocale::ShortFormat).size()));
+    }
+    clave = ahora;
+    largo = mayor;
+    return largo;
 }
 
 namespace {

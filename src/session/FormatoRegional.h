@@ -28,6 +28,10 @@ struct ConfiguracionRegional
     int DigitosNumero = 2; // decimals of numbers
     QString FechaCorta = QStringLiteral("dd/MM/yyyy"); // short date format
     QString FormatoHora = QStringLiteral("HH:mm:ss"); // time format
+    // Whole digits of each thousands group above the lowest three: 2 where
+    // the desktop groups as India does ("12,34,567.50"), else 3. The
+    // desktop's own way, never kept in the INI file.
+    int CifrasPorGrupo = 3;
 
     // The settings of a locale (the system's by default).
     static ConfiguracionRegional DeLocale(const QLocale &locale = QLocale());
@@ -106,7 +110,9 @@ inline constexpr ColumnaNumerica ColumnaReal { 15, -1 };
 // except where it could as well group thousands ("1,250" on a workstation
 // of decimal point, "12.500" on one of decimal comma), which is no number,
 // and where it groups the whole part in threes more than once
-// ("1.234.567" on a workstation of decimal comma is 1234567). A
+// ("1.234.567" on a workstation of decimal comma is 1234567); where the
+// workstation groups as India does (CifrasPorGrupo), its lowest three
+// digits and the rest in twos are groups as well ("12,34,567.50"). A
 // workstation that groups thousands with another character has its groups
 // read too, as its lists show amounts: a blank (any of U+0020, U+00A0 and
 // U+202F where it groups with one of them), an apostrophe ("’" or "'"
@@ -172,8 +178,7 @@ OrdenFecha OrdenFechaCorta();
 QString ConAnioCompleto(const QString &formato);
 // Whether every date written in the format, with its own year and with the
 // four-digit one, is read back as that date in the format's order
-// (LeeFechaEnOrden), also as much of it as a date box holds (ten
-// characters), on a fixed set of dates (days 1, 12, 13 and 31, years
+// (LeeFechaEnOrden), on a fixed set of dates (days 1, 12, 13 and 31, years
 // from 1999 to 2099, 29 February): the same answer on every day. A format
 // with names of months or days, or letters besides its numbers, is not.
 bool FormatoFechaLegible(const QString &formato);
@@ -184,6 +189,15 @@ bool FormatoFechaLegible(const QString &formato);
 // "" for none. Read back with LeeFechaTexto. Date boxes, list cells, the
 // date-range control and the equipment's days are written so.
 QString TextoFechaCaja(const QDate &fecha);
+// The characters a date box holds: the longest date text the program
+// writes into one (TextoFechaCaja, and its fixed day-first forms of ten)
+// or the desktop writes (its own short date, with its digits and marks of
+// writing direction, and the regional short date as the desktop writes it:
+// TextoFechaCortaRegional), on every day of a year. "31. 12. 2029." of a
+// Croatian desktop is 13, "٣١/١٢/٢٠٢٩" of an Egyptian one, with a mark of
+// writing direction after the day and the month, 12; never less than 10.
+// It follows the settings and the desktop in force.
+int LargoCajaFecha();
 // A date and time in a fixed layout (QDateTime::toString's letters) whose
 // "/" and ":" stand for the workstation's date and time separators, those of
 // its short date and time formats.
@@ -195,6 +209,10 @@ QString FormateaFechaHoraRegional(const QDateTime &momento, const QString &forma
 // back as 'yyyy-MM-dd HH:mm:ss' text are split without a time-zone lookup.
 // LeeFechaTexto reads it back.
 QString TextoFechaLista(const QVariant &fecha, bool conHora = true);
+// The moment TextoFechaLista shows of a stored date (to the second; the day
+// alone at midnight), which a list's cell keeps as its value for the export;
+// invalid for none.
+QDateTime MomentoFechaLista(const QVariant &fecha);
 
 // Texts shown to the user in the workstation's own forms, never read back:
 // the names of days and months and the AM/PM texts are the system locale's.

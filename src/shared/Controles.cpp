@@ -1,5 +1,7 @@
 #include "shared/Controles.h"
 
+#include "session/FormatoRegional.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -7,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QValidator>
 #include <QVariant>
 #include <QWidget>
 
@@ -133,6 +136,61 @@ void LimitaLargo(QPlainTextEdit *caja, int largo)
         cursor.setPosition(hasta - sobra);
         caja->setTextCursor(cursor);
     });
+}
+
+namespace {
+
+// What follows the part of a date that fitted its box: no reader takes a
+// text with it for a date.
+const QChar MarcaCorte(0x2026);
+
+// The length of a date box, worked out as it is typed in, under the
+// settings in force then. A text that would not fit is kept cut with the
+// mark after it, never cut into another date ("31. 12. 20" of "31. 12.
+// 2029." is 2020): the box's own check refuses it in Spanish.
+class ValidadorCajaFecha : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    int minimo = 0; // a longer text the program put in the box
+
+    State validate(QString &texto, int &posicion) const override
+    {
+        const int largo = qMax(ModGlobal::LargoCajaFecha(), minimo);
+        if (texto.size() <= largo)
+            return Acceptable;
+        texto = texto.left(largo) + MarcaCorte;
+        posicion = qMin(posicion, int(texto.size()));
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void PreparaCajaFecha(QLineEdit *caja, int largoPropio)
+{
+    if (!caja)
+        return;
+    // One for the box's life, also for a box that takes a date in some
+    // columns of a grid and other texts in others.
+    ValidadorCajaFecha *v = nullptr;
+    for (QValidator *hijo : caja->findChildren<QValidator *>(Qt::FindDirectChildrenOnly))
+        if (auto *propio = dynamic_cast<ValidadorCajaFecha *>(hijo))
+            v = propio;
+    if (!v)
+        v = new ValidadorCajaFecha(caja);
+    v->minimo = largoPropio;
+    // The validator holds the box to its length; the box's own limit would
+    // cut a pasted text without a word.
+    caja->setMaxLength(32767);
+    if (caja->validator() != v)
+        caja->setValidator(v);
+}
+
+bool EsCajaFecha(const QLineEdit *caja)
+{
+    return caja && dynamic_cast<const ValidadorCajaFecha *>(caja->validator());
 }
 
 void ListaSinCompletar(QComboBox *lista)

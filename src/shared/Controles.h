@@ -44,6 +44,18 @@ void SeleccionaAlEntrar(QLineEdit *caja, int largo);
 // staying as they were; a longer text set whole keeps its first `largo`.
 void LimitaLargo(QPlainTextEdit *caja, int largo);
 
+// A box that takes a date: it holds the longest date text the program or
+// the desktop writes (ModGlobal::LargoCajaFecha, under the settings in force
+// as it is typed in), or `largoPropio` when that is more (a cell that opens
+// on a date with its time). A text that does not fit, typed, pasted or set,
+// is never cut into another date: the part that fits stays with "…" after
+// it, which no date reader takes, so the box's check refuses it in
+// Spanish. Every date box of the program is made so; called again, it only
+// changes `largoPropio`.
+void PreparaCajaFecha(QLineEdit *caja, int largoPropio = 0);
+// Whether the box was made a date box (PreparaCajaFecha).
+bool EsCajaFecha(const QLineEdit *caja);
+
 // A list box the user may type in, keeping what is typed as typed: no entry
 // completes it ("3" stays 3, never the "30" of the list) and nothing typed
 // is added to the list; the window reads the text whole. Every editable

@@ -58,7 +58,7 @@ FhOcx::FhOcx(QWidget *parent)
         e->setProperty("Index", i);
         e->setProperty(
             "DataField", i == 0 ? QStringLiteral("FECHA_DESDE") : QStringLiteral("FECHA_HASTA"));
-        e->setMaxLength(10);
+        tarvisol::controles::PreparaCajaFecha(e);
         e->installEventFilter(this);
         ++i;
     }
@@ -162,15 +162,21 @@ void FhOcx::CargarPeriodo(const QString &Periodo, const QString &FechaD, const Q
                 m_periodos->setCurrentIndex(i);
         }
     }
-    const bool desde = ModGlobal::LeeFechaTexto(FechaD).isValid();
-    const bool hasta = ModGlobal::LeeFechaTexto(FechaH).isValid();
-    if (desde)
-        m_desde->setText(FechaD);
-    if (hasta)
-        m_hasta->setText(FechaH);
+    const QDateTime desde = ModGlobal::LeeFechaTexto(FechaD);
+    const QDateTime hasta = ModGlobal::LeeFechaTexto(FechaH);
+    // A stored date longer than the box holds here (kept under a desktop of
+    // longer dates) is shown as the box writes that day.
+    const auto muestra = [](QLineEdit *caja, const QString &texto, const QDate &dia) {
+        caja->setText(
+            texto.size() > ModGlobal::LargoCajaFecha() ? ModGlobal::TextoFechaCaja(dia) : texto);
+    };
+    if (desde.isValid())
+        muestra(m_desde, FechaD, desde.date());
+    if (hasta.isValid())
+        muestra(m_hasta, FechaH, hasta.date());
     // Dates without a period are a range of their own, as typed ones are:
     // the period the list shows is not theirs.
-    if (Periodo.trimmed().isEmpty() && (desde || hasta))
+    if (Periodo.trimmed().isEmpty() && (desde.isValid() || hasta.isValid()))
         PeriodoSeleccionado.clear();
     if (!Periodo.trimmed().isEmpty() || !m_desde->text().isEmpty() || !m_hasta->text().isEmpty())
         RangoElegido = true;

@@ -37,6 +37,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "shared/FhOcx.h"
 #include "shared/FrmBuscar.h"
 #include "shared/FrmMenus.h"
@@ -152,7 +153,8 @@ const CajaInventariada Inventario[] = {
     { "FrmEtiquetas", "wndReportControl", "label name as typed; colour by its picker",
         "keeps (text as typed); a blank adds no label", "Calendario" },
     { "FrmFechas", "Txtfields_0", "LeeFechaTexto (workstation's order)",
-        "refuses in Spanish what is no date; holds TextoFechaCaja's four-digit year (10)", "Ciclo" },
+        "refuses in Spanish what is no date; holds the longest date the program or the desktop "
+        "writes (LargoCajaFecha)", "Ciclo" },
     { "FrmFechas", "Txtfields_1", "H:mm time of day",
         "refuses in Spanish what is no time; holds ObtieneFormatoHora's hh:mm (5)", "Ciclo" },
     { "FrmLoteyPosicion", "MSFlexGrid1", "LeeCantidad (quantities), text (lot, position)",
@@ -505,6 +507,11 @@ struct CajaHallada
     QString nombre;
     QString clase;
     QString detalle; // its bound field and length, where it has them
+    // A line that takes a date, by its Tag ("fecha", as the windows mark
+    // their date boxes) or its bound field (Fecha..., Fh...); and whether it
+    // holds what a date box holds (controles::PreparaCajaFecha).
+    bool deFecha = false;
+    bool cajaFecha = false;
 };
 
 QString nombreDeCaja(QWidget *w)
@@ -606,12 +613,24 @@ QList<CajaHallada> cajasDe(QWidget *raiz)
         } else {
             continue;
         }
-        QString detalle = w->property("DataField").toString();
-        if (auto *l = qobject_cast<QLineEdit *>(w))
-            detalle += QStringLiteral(" largo %1%2")
-                           .arg(l->maxLength())
-                           .arg(l->validator() ? QStringLiteral(" validador") : QString());
-        r.append({ nombreDeCaja(w), clase, detalle });
+        const QString campo = w->property("DataField").toString();
+        QString detalle = campo;
+        bool deFecha = false;
+        bool cajaFecha = false;
+        if (auto *l = qobject_cast<QLineEdit *>(w)) {
+            cajaFecha = tarvisol::controles::EsCajaFecha(l);
+            detalle += cajaFecha ? QStringLiteral(" largo de una fecha")
+                                 : QStringLiteral(" largo %1%2")
+                                       .arg(l->maxLength())
+                                       .arg(l->validator() ? QStringLiteral(" validador")
+                                                           : QString());
+            deFecha = w->property("Tag").toString().trimmed().compare(
+                          QLatin1String("fecha"), Qt::CaseInsensitive)
+                    == 0
+                || campo.startsWith(QLatin1String("fecha"), Qt::CaseInsensitive)
+                || campo.startsWith(QLatin1String("fh"), Qt::CaseInsensitive);
+        }
+        r.append({ nombreDeCaja(w), clase, detalle, deFecha, cajaFecha });
     }
     return r;
 }
@@ -842,6 +861,18 @@ void TstCadaCaja::inventario()
                 << "\n";
         }
     }
+    // Every box that takes a date holds what a date box holds, by the one
+    // rule: the longest date the program or the desktop writes, a longer
+    // text never cut into another date.
+    QStringList fechasSinRegla;
+    for (auto it = halladas.cbegin(); it != halladas.cend(); ++it)
+        for (const CajaHallada &h : it.value())
+            if (h.deFecha && !h.cajaFecha)
+                fechasSinRegla << it.key() + QLatin1Char('|') + h.nombre + QStringLiteral(" (")
+                        + h.detalle + QLatin1Char(')');
+    QVERIFY2(fechasSinRegla.isEmpty(),
+        qPrintable(QStringLiteral("Cajas de fecha sin el largo de una fecha: ")
+            + fechasSinRegla.join(", ")));
     // No list box completes what is typed: a prefix of an entry stays what
     // was typed (Qt's inline completion turned "3" into "30").
     QStringList completan;

@@ -8,6 +8,7 @@
 #include "session/ModGlobal.h"
 #include "session/SesionGlobal.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/AbridorDePrueba.h"
 #include "support/AvisosGuionados.h"
 #include "support/BaseDePrueba.h"
@@ -39,6 +40,8 @@ bool EnCarpetaPrivada(const QString &ruta, const QString &temporal)
                | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
 }
 
+// A schedule list as the lists hold it: each cell's text, and the date or
+// the number the cells of dates and numbers keep beside it.
 Grilla Ejemplo()
 {
     Grilla g;
@@ -47,6 +50,11 @@ Grilla Ejemplo()
     g.filas = { { "7", "000100000001X", "15/01/2026 08:30:00", "12", "1,5", "  Gómez & Cía  " },
         { "8", "000100000002X", "16/01/2026", "3", "-3,5", "" },
         { "9", "000100000003X", "", "1", "0,00", "1.234,56" } };
+    const double nada = qQNaN();
+    g.numeros = { { 7, nada, nada, 12, 1.5, nada }, { 8, nada, nada, 3, -3.5, nada },
+        { 9, nada, nada, 1, 0, nada } };
+    g.fechas = { { {}, {}, QDateTime(QDate(2026, 1, 15), QTime(8, 30)) },
+        { {}, {}, QDate(2026, 1, 16).startOfDay() } };
     return g;
 }
 
@@ -68,12 +76,10 @@ private slots:
     void suiteDeOficina_data();
     void suiteDeOficina();
     void formatos();
-    void numerosDeCelda_data();
-    void numerosDeCelda();
+    void textosDeCelda_data();
+    void textosDeCelda();
     void valorDeCelda_data();
     void valorDeCelda();
-    void fechasDeCelda_data();
-    void fechasDeCelda();
     void exportaciones_data();
     void exportaciones();
     void igualEnCadaEscritorio_data();
@@ -114,14 +120,15 @@ void TstModExportarExcel::conTitulos()
     QCOMPARE(c.value("C4").valor, QStringLiteral("1.5"));
     QCOMPARE(c.value("D4").valor, QStringLiteral("Gómez & Cía"));
     QVERIFY(prueba::EsFechaDeLibro(c.value("B5"), QDateTime(QDate(2026, 1, 16), QTime(0, 0))));
-    // Amounts as the lists write them are numbers, so that they add up.
+    // The amounts the cells keep are numbers, so that they add up.
     QCOMPARE(c.value("C5").tipo, QStringLiteral("n"));
     QCOMPARE(c.value("C5").numero(), -3.5);
     QVERIFY(c.value("D5").valor.isEmpty());
     QCOMPARE(c.value("C6").tipo, QStringLiteral("n"));
     QCOMPARE(c.value("C6").numero(), 0.0);
-    QCOMPARE(c.value("D6").tipo, QStringLiteral("n"));
-    QCOMPARE(c.value("D6").numero(), 1234.56);
+    // A name that looks like an amount is the text it is.
+    QCOMPARE(c.value("D6").tipo, QStringLiteral("s"));
+    QCOMPARE(c.value("D6").valor, QStringLiteral("1.234,56"));
     QVERIFY(!c.contains("A7"));
 }
 
@@ -327,6 +334,8 @@ void TstModExportarExcel::formatos()
     g.titulos = { "CODIGO", "FECHA", "IMPORTE", "OCULTA" };
     g.anchos = { 900, 900, 900, 0 };
     g.filas = { { "0012", "15/01/2026", "1.234,50", "999" }, { "A1", "16/01/2026", "7", "" } };
+    g.numeros = { { 12, qQNaN(), 1234.5, 999 }, { qQNaN(), qQNaN(), 7, qQNaN() } };
+    g.fechas = { { {}, QDate(2026, 1, 15).startOfDay() }, { {}, QDate(2026, 1, 16).startOfDay() } };
     ModExportarExcel::EstiloCelda resaltada;
     resaltada.fondo = QColor(255, 255, 0);
     resaltada.negrita = true;
@@ -341,7 +350,7 @@ void TstModExportarExcel::formatos()
     const auto c = prueba::LeeHoja(ruta);
     const auto f = prueba::LeeFormatos(ruta);
     auto formato = [&](const char *celda) { return f.value(c.value(celda).estilo.toInt()); };
-    // The text column: "0012" keeps its zeros.
+    // The text column: "0012" keeps its zeros, its number aside.
     QCOMPARE(c.value("A2").tipo, QStringLiteral("s"));
     QCOMPARE(c.value("A2").valor, QStringLiteral("0012"));
     QCOMPARE(formato("A2").numero, QStringLiteral("@"));
@@ -368,60 +377,40 @@ void TstModExportarExcel::formatos()
     QVERIFY(hoja.contains("fitToHeight=\"0\""));
 }
 
-void TstModExportarExcel::numerosDeCelda_data()
+void TstModExportarExcel::textosDeCelda_data()
 {
-    QTest::addColumn<QString>("decimal"); // the workstation's decimal symbol
+    QTest::addColumn<QString>("escritorio");
     QTest::addColumn<QString>("texto");
-    QTest::addColumn<QString>("tipo"); // "n" a number, "s" a text
-    QTest::addColumn<double>("valor");
-    const auto fila = [](const char *decimal, const char *texto, const char *tipo, double valor) {
-        QTest::addRow("«%s», decimal «%s»", texto, decimal)
-            << QString::fromLatin1(decimal) << QString::fromLatin1(texto)
-            << QString::fromLatin1(tipo) << valor;
-    };
-    // As the grid writes them (TextoNumero) and the lists write amounts.
-    fila(",", "0,125", "n", 0.125);
-    fila(",", "1,234", "n", 1.234);
-    fila(",", "12,345", "n", 12.345);
-    fila(",", "1,5", "n", 1.5);
-    fila(",", "0,1255", "n", 0.1255);
-    fila(",", "1234,5", "n", 1234.5);
-    fila(",", "-3,5", "n", -3.5);
-    fila(",", "1.234,50", "n", 1234.5);
-    fila(",", "1.234.567", "n", 1234567);
-    fila(".", "0.125", "n", 0.125);
-    fila(".", "1,234.50", "n", 1234.5);
-    fila(".", "1,234,567", "n", 1234567);
-    // What could be read two ways, or is no number, stays as written.
-    fila(",", "1.234", "s", 0);
-    fila(".", "1,234", "s", 0);
-    fila(".", "1.234.567", "s", 0);
-    fila(",", "1,2,3", "s", 0);
-    fila(",", "12345678901234567890", "s", 0);
+    for (const char *escritorio : { "es_AR", "en_US" }) {
+        // Codes with leading zeros (a branch, an order's number), an
+        // identity number grouped in threes, amounts and dates as a desktop
+        // writes them: what a cell that keeps no number nor date shows.
+        for (const char *texto : { "0001", "00000001", "20.123.456", "2.125", "1,250",
+                 "1.234,50", "1,234.50", "-3,5", "0,125", "1e3", "16/12/2026",
+                 "2026-12-16 10:30:00", "01-02-03" })
+            QTest::addRow("«%s» en %s", texto, escritorio)
+                << QString::fromLatin1(escritorio) << QString::fromLatin1(texto);
+    }
 }
 
-// A cell goes into the sheet as the number the workstation wrote, never a
-// thousand times another: a text that is no number stays text.
-void TstModExportarExcel::numerosDeCelda()
+// A cell that keeps no number nor date goes into the sheet as its text, on
+// every desktop: never read back as a number or a date ("0001" was 1,
+// "20.123.456" 20123456 where "." groups thousands).
+void TstModExportarExcel::textosDeCelda()
 {
-    QFETCH(QString, decimal);
+    QFETCH(QString, escritorio);
     QFETCH(QString, texto);
-    QFETCH(QString, tipo);
-    QFETCH(double, valor);
-    prueba::SimbolosDePrueba simbolos(decimal);
+    const prueba::IdiomaDePrueba idioma(QLocale(escritorio), true);
     QTemporaryDir dir;
-    const QString ruta = dir.filePath("numeros.xlsx");
+    const QString ruta = dir.filePath("textos.xlsx");
     Grilla g;
-    g.titulos = { "IMPORTE" };
+    g.titulos = { "CODIGO" };
     g.anchos = { 900 };
     g.filas = { { texto } };
     QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
     const auto c = prueba::LeeHoja(ruta);
-    QCOMPARE(c.value("A2").tipo, tipo);
-    if (tipo == QLatin1String("n"))
-        QCOMPARE(c.value("A2").numero(), valor);
-    else
-        QCOMPARE(c.value("A2").valor, texto);
+    QCOMPARE(c.value("A2").tipo, QStringLiteral("s"));
+    QCOMPARE(c.value("A2").valor, texto);
 }
 
 void TstModExportarExcel::valorDeCelda_data()
@@ -429,8 +418,8 @@ void TstModExportarExcel::valorDeCelda_data()
     QTest::addColumn<QString>("origen"); // "lista" or "grilla"
     QTest::addColumn<QString>("texto"); // on a workstation of decimal point
     QTest::addColumn<QVariant>("valor"); // kept in the cell (RolValorOrden)
-    QTest::addColumn<QString>("tipo"); // "n" a number, "s" a text
-    QTest::addColumn<QString>("esperado"); // the number, or the text
+    QTest::addColumn<QString>("tipo"); // "n" a number, "d" a date, "s" a text
+    QTest::addColumn<QString>("esperado"); // the number, the ISO date, or the text
     for (const char *origen : { "lista", "grilla" }) {
         const auto fila = [origen](const char *nombre) -> QTestData & {
             return QTest::addRow("%s: %s", origen, nombre) << QString::fromLatin1(origen);
@@ -442,15 +431,22 @@ void TstModExportarExcel::valorDeCelda_data()
             << "5 734,50" << QVariant(5734.5) << "n" << "5734.5";
         fila("entero largo") << "1234567890123" << QVariant(qlonglong(1234567890123)) << "n"
                              << "1234567890123";
-        // Without one, or with a text kept to sort by, the text decides.
+        // A date kept goes in as that day, or that moment, whatever its text.
+        fila("día") << "16/12/26" << QVariant(QDate(2026, 12, 16)) << "d" << "2026-12-16T00:00:00";
+        fila("momento") << "12/16/2026 10:30:00"
+                        << QVariant(QDateTime(QDate(2026, 12, 16), QTime(10, 30))) << "d"
+                        << "2026-12-16T10:30:00";
+        // Without one, or with a text kept to sort by, the cell is its text.
         fila("1,250 sin valor") << "1,250" << QVariant() << "s" << "1,250";
-        fila("valor de texto") << "1,234.5" << QVariant(QStringLiteral("x")) << "n" << "1234.5";
+        fila("valor de texto") << "1,234.5" << QVariant(QStringLiteral("x")) << "s" << "1,234.5";
         fila("valor que no es número") << "abc" << QVariant(qQNaN()) << "s" << "abc";
+        fila("fecha de texto") << "16/12/2026" << QVariant(QStringLiteral("16/12/2026")) << "s"
+                               << "16/12/2026";
     }
 }
 
-// A list's or grid's cell that keeps the number it shows goes into the
-// workbook as that number, never read back from its text.
+// A list's or grid's cell that keeps the number or the date it shows goes
+// into the workbook as that number or date, never read back from its text.
 void TstModExportarExcel::valorDeCelda()
 {
     QFETCH(QString, origen);
@@ -479,38 +475,13 @@ void TstModExportarExcel::valorDeCelda()
     const QString ruta = dir.filePath("valores.xlsx");
     QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
     const prueba::CeldaLibro c = prueba::LeeHoja(ruta).value("A2");
-    QCOMPARE(c.tipo, tipo);
-    if (tipo == QLatin1String("n"))
+    if (tipo == QLatin1String("d"))
+        QVERIFY(prueba::EsFechaDeLibro(c, QDateTime::fromString(esperado, Qt::ISODate)));
+    else if (tipo == QLatin1String("n"))
         QCOMPARE(c.numero(), esperado.toDouble());
     else
         QCOMPARE(c.valor, esperado);
-}
-
-void TstModExportarExcel::fechasDeCelda_data()
-{
-    QTest::addColumn<QString>("corta"); // the workstation's short date
-    QTest::addColumn<QString>("texto");
-    QTest::addColumn<QDateTime>("fecha"); // invalid: the cell stays a text
-    const QDateTime dia(QDate(2026, 12, 16), QTime(0, 0));
-    QTest::newRow("barras") << "dd/MM/yyyy" << "16/12/2026" << dia;
-    QTest::newRow("mes primero") << "M/d/yy" << "12/16/2026" << dia;
-    QTest::newRow("puntos, como los escribe la lista") << "dd.MM.yy" << "16.12.2026" << dia;
-    QTest::newRow("año primero con su hora")
-        << "yyyy-MM-dd" << "2026-12-16 10:30:00" << QDateTime(dia.date(), QTime(10, 30));
-    QTest::newRow("un código con guiones") << "dd.MM.yy" << "01-02-03" << QDateTime();
-    QTest::newRow("puntos que la lista no escribe") << "dd/MM/yyyy" << "16.12.2026" << QDateTime();
-}
-
-// A cell written as the lists write dates goes in as its moment, whatever
-// the short date's separator; another text that happens to read as a date
-// stays a text.
-void TstModExportarExcel::fechasDeCelda()
-{
-    QFETCH(QString, corta);
-    QFETCH(QString, texto);
-    QFETCH(QDateTime, fecha);
-    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
-    QCOMPARE(ModExportarExcel::FechaDeCelda(texto), fecha);
+    QCOMPARE(c.tipo, tipo == QLatin1String("s") ? QStringLiteral("s") : QStringLiteral("n"));
 }
 
 void TstModExportarExcel::exportaciones_data()
@@ -540,6 +511,7 @@ void TstModExportarExcel::exportaciones()
     QFETCH(double, puntos);
     QFETCH(bool, conHora);
     const QString fechaHora = QStringLiteral("15/01/2026 08:30");
+    const QDateTime momento(QDate(2026, 1, 15), QTime(8, 30));
     QTemporaryDir dir;
     const QByteArray antes = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(dir.path()));
@@ -569,8 +541,9 @@ void TstModExportarExcel::exportaciones()
         l.setHeaderLabels({ "CUENTA", "NOMBRE" });
         l.setColumnWidth(0, 80);
         l.setColumnWidth(1, 200);
-        for (const QString &c : { QStringLiteral("C0001"), fechaHora })
-            new QTreeWidgetItem(&l, { c, "Uno" });
+        new QTreeWidgetItem(&l, { QStringLiteral("C0001"), "Uno" });
+        auto *conFecha = new QTreeWidgetItem(&l, { fechaHora, "Uno" });
+        conFecha->setData(0, tarvisol::RolValorOrden, momento);
         ruta = ModExportarExcel::ExportarListView(&l, false, false);
     } else {
         QTableWidget t(2, 2);
@@ -579,7 +552,9 @@ void TstModExportarExcel::exportaciones()
         t.setColumnWidth(0, 80);
         t.setColumnWidth(1, 200);
         t.setItem(0, 0, new QTableWidgetItem(QStringLiteral("C0001")));
-        t.setItem(1, 0, new QTableWidgetItem(fechaHora));
+        auto *conFecha = new QTableWidgetItem(fechaHora);
+        conFecha->setData(tarvisol::RolValorOrden, momento);
+        t.setItem(1, 0, conFecha);
         for (int f = 0; f < 2; ++f)
             t.setItem(f, 1, new QTableWidgetItem("Uno"));
         ruta = origen == QLatin1String("grilla")
@@ -612,7 +587,7 @@ void TstModExportarExcel::exportaciones()
     }
     const prueba::CeldaLibro fecha = c.value(QStringLiteral("A%1").arg(filaDatos + 1));
     // The cell keeps the moment; the formatted grid shows the date alone.
-    QVERIFY(prueba::EsFechaDeLibro(fecha, QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
+    QVERIFY(prueba::EsFechaDeLibro(fecha, momento));
     QCOMPARE(f.value(fecha.estilo.toInt()).numero,
         conHora ? QStringLiteral("dd/mm/yyyy hh:mm") : QStringLiteral("dd/mm/yyyy"));
     // The columns: the exported ones with their own widths (a grid's last
@@ -681,7 +656,7 @@ void TstModExportarExcel::igualEnCadaEscritorio()
     const auto c = prueba::LeeHoja(ruta);
     QVERIFY(prueba::EsFechaDeLibro(c.value("B3"), QDateTime(QDate(2026, 1, 15), QTime(8, 30))));
     QCOMPARE(c.value("C3").numero(), 1.5);
-    QCOMPARE(c.value("D5").numero(), 1234.56);
+    QCOMPARE(c.value("C4").numero(), -3.5);
     QVERIFY(prueba::AnchosDeLibro(ruta).value(1) > 16);
     const auto f = prueba::LeeFormatos(ruta);
     QCOMPARE(f.value(c.value("C3").estilo.toInt()).puntos, 9.75);

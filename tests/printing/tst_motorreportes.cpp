@@ -48,6 +48,8 @@ private slots:
     void partesIncluidas();
     void formatosDeArchivo_data();
     void formatosDeArchivo();
+    void valoresParaLibro_data();
+    void valoresParaLibro();
 };
 
 void TstMotorReportes::formulas_data()
@@ -653,9 +655,14 @@ void TstMotorReportes::formatosDeArchivo_data()
     QTest::newRow("RTF") << int(ClsReportes::FormatoRtf)
                          << QStringList { "{\\rtf1", "Hoja 1 de 1", "Art\\u237?culo",
                                 "{\\b A\\u241?o \\{x\\}}", "\\cell", "1.234,50" };
+    // The workbook holds each field's value: an amount, a figure printed
+    // bare ("2.125", no Spanish 2125) and a date as such, a code as its
+    // text; a cell of text around a field, or a figure of the template
+    // itself, as printed.
     QTest::newRow("planilla") << int(ClsReportes::FormatoXls)
                               << QStringList { "A1 s Hoja 1 de 1", "A2 s Artículo", "B2 n 1234.5",
-                                     "A3 s 0001", "A4 s Año {x}" };
+                                     "A3 s 0001", "B3 n 2.125", "C3 s Total: 1.234,50",
+                                     "A4 s 2.125", "A5 s Año {x}" };
     QTest::newRow("RPT") << int(ClsReportes::FormatoRpt) << QStringList { "tarvisol-reporte" };
 }
 
@@ -666,8 +673,17 @@ void TstMotorReportes::formatosDeArchivo()
     PaginasReporte p;
     p.titulo = QStringLiteral("Prueba");
     p.encabezado = QStringLiteral("<p>Hoja {pagina} de {paginas}</p>");
-    p.cuerpo = QStringLiteral("<table><tr><td>Artículo</td><td>1.234,50</td></tr>"
-                              "<tr><td>0001</td><td></td></tr></table><p><b>Año {x}</b></p>");
+    const QDateTime alta(QDate(2029, 12, 31), QTime(13, 5));
+    const RegistroDe fila { QStringLiteral("T"),
+        { { QStringLiteral("IMPORTE"), 1234.5 },
+            { QStringLiteral("CODIGO"), QStringLiteral("0001") },
+            { QStringLiteral("CANTIDAD"), 2.125 }, { QStringLiteral("ALTA"), alta } } };
+    p.cuerpo = Sustituye(
+        QStringLiteral("<table><tr><td>Artículo</td><td>{T.IMPORTE|importe}</td>"
+                       "<td>{T.ALTA|fecha}</td></tr><tr><td>{T.CODIGO}</td><td>{T.CANTIDAD}</td>"
+                       "<td>Total: {T.IMPORTE|importe}</td></tr><tr><td>2.125</td>"
+                       "<td>{T.ALTA}</td></tr></table><p><b>Año {x}</b></p>"),
+        fila, {}, {});
     QTemporaryDir dir;
     const QString archivo = QDir(prueba::CarpetaDeEscritura(dir.path()))
                                 .filePath(QStringLiteral("salida.") + ExtensionDeFormato(formato));
@@ -681,6 +697,8 @@ void TstMotorReportes::formatosDeArchivo()
         const QMap<QString, prueba::CeldaLibro> hoja = prueba::LeeHoja(archivo);
         for (auto it = hoja.cbegin(); it != hoja.cend(); ++it)
             texto += it.key() + QLatin1Char(' ') + it->tipo + QLatin1Char(' ') + it->valor + QLatin1Char('\n');
+        QVERIFY(prueba::EsFechaDeLibro(hoja.value("C2"), alta.date().startOfDay()));
+        QVERIFY(prueba::EsFechaDeLibro(hoja.value("B4"), alta));
     } else if (ExtensionDeFormato(formato) == QLatin1String("pdf")) {
         texto = prueba::TextoDePdf(archivo);
     } else {
@@ -710,6 +728,46 @@ void TstMotorReportes::formatosDeArchivo()
     QVERIFY(EscribePaginas(leidas, ClsReportes::FormatoPdf, pdf, &error));
     QVERIFY(prueba::TextoDePdf(pdf).contains(QStringLiteral("Artículo")));
     QVERIFY(!LeeReporteConDatos(pdf, leidas, &error));
+}
+
+void TstMotorReportes::valoresParaLibro_data()
+{
+    QTest::addColumn<QString>("plantilla");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("cifra sin formato") << "{T.CANTIDAD}"
+                                       << "<span data-valor=\"n:2.125\">2.125</span>";
+    QTest::newRow("importe") << "{T.IMPORTE|importe}"
+                             << "<span data-valor=\"n:1234.57\">1.234,57</span>";
+    QTest::newRow("entero") << "{T.CANTIDAD|entero}" << "<span data-valor=\"n:2\">2</span>";
+    QTest::newRow("número entero guardado") << "{T.ID}"
+                                            << "<span data-valor=\"n:9007199254740993\">"
+                                               "9007199254740993</span>";
+    QTest::newRow("fecha") << "{T.ALTA|fecha}"
+                           << "<span data-valor=\"f:2029-12-31\">31/12/2029</span>";
+    QTest::newRow("fecha y hora sin formato")
+        << "{T.ALTA}" << "<span data-valor=\"fh:2029-12-31T13:05\">31/12/2029 13:05</span>";
+    // Texts as printed: a code, worked time, a value put into a tag.
+    QTest::newRow("código") << "{T.CODIGO}"
+                            << "0001";
+    QTest::newRow("horas trabajadas") << "{T.MINUTOS|horas}" << "01:30";
+    QTest::newRow("en un atributo") << "<td title=\"{T.CANTIDAD}\">x</td>"
+                                    << "<td title=\"2.125\">x</td>";
+    QTest::newRow("texto de un vacío") << "{T.NADA?sin dato}" << "sin dato";
+}
+
+// A number or a date put into a report's text travels with its value, for
+// the workbook; a text, or a value inside a tag, is printed as it is.
+void TstMotorReportes::valoresParaLibro()
+{
+    QFETCH(QString, plantilla);
+    QFETCH(QString, esperado);
+    const RegistroDe fila { QStringLiteral("T"),
+        { { QStringLiteral("CANTIDAD"), 2.125 }, { QStringLiteral("IMPORTE"), 1234.5678 },
+            { QStringLiteral("ID"), qlonglong(9007199254740993LL) },
+            { QStringLiteral("ALTA"), QDateTime(QDate(2029, 12, 31), QTime(13, 5)) },
+            { QStringLiteral("CODIGO"), QStringLiteral("0001") },
+            { QStringLiteral("MINUTOS"), 90 }, { QStringLiteral("NADA"), QVariant() } } };
+    QCOMPARE(Sustituye(plantilla, fila, {}, {}), esperado);
 }
 
 QTEST_MAIN(TstMotorReportes)

@@ -1,15 +1,21 @@
 #include "calendar/agenda/EditorEvento.h"
 #include "platform/core/ClsUtilidades.h"
+#include "platform/widgets/OrdenLista.h"
+#include "printing/ExportarListas.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
+#include "shared/FhOcx.h"
 #include "support/AvisosGuionados.h"
 #include "support/IdiomaDePrueba.h"
 #include "support/LeeLibro.h"
+#include "support/TecleoDePrueba.h"
 
+#include <QLineEdit>
 #include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -109,9 +115,10 @@ QString describe(const Lectura &l)
 
 // On every desktop of Qt's own data, what the one regional helper shows of
 // an amount, a negative amount, a date and a time is what the box readers
-// take back and what the workbook keeps; a form of the desktop that the
-// program cannot read is asked about at the first start, in Spanish, and
-// is never taken as another value.
+// take back, and what the lists keep of them is what the workbook holds; a
+// form of the desktop that the program cannot read is asked about at the
+// first start, in Spanish, and is never taken as another value; the
+// desktop's own date, typed into a date box, is that date or refused.
 class tst_CadaEscritorio : public QObject
 {
     Q_OBJECT
@@ -124,6 +131,12 @@ private slots:
     // writes a number there, come back as that number or are refused.
     void numeroDelEscritorio_data() { escritorio_data(); }
     void numeroDelEscritorio();
+    // The desktop's own short date of the last day of 2029, typed key by key
+    // into a date box as the desktop writes it (its digits, its marks of
+    // writing direction): the box holds it whole, and its reader takes that
+    // day, or refuses the text; never another day.
+    void fechaEnSuCaja_data() { escritorio_data(); }
+    void fechaEnSuCaja();
 
 private:
     QTemporaryDir m_dir;
@@ -193,14 +206,25 @@ void tst_CadaEscritorio::escritorio()
             qPrintable(describe(l) + QStringLiteral(" (antes: ") + noLeidas.join(QStringLiteral("; "))
                 + QLatin1Char(')')));
 
-    // And the list cells that show them go into the workbook as the same
-    // values: numbers and date serials another program adds and sorts.
-    ModExportarExcel::Grilla g;
-    g.titulos = { "IMPORTE", "NEGATIVO", "FECHA", "MOMENTO" };
-    g.anchos = { 1500, 1500, 1500, 1500 };
-    g.filas = { { FmtMoneda(TextoDecimal(kImporte), 2, true),
+    // And the list cells that show them go into the workbook as the values
+    // they keep: numbers and date serials another program adds and sorts;
+    // the cells of codes, whatever they look like on this desktop (a branch
+    // "0001", an identity number "20.123.456", a figure "2.125" written
+    // bare), as their texts.
+    QTreeWidget lista;
+    lista.setHeaderLabels(
+        { "IMPORTE", "NEGATIVO", "FECHA", "MOMENTO", "SUCURSAL", "DOCUMENTO", "CODIGO" });
+    const QStringList textos { FmtMoneda(TextoDecimal(kImporte), 2, true),
         FmtMoneda(TextoDecimal(kNegativo), 2, true), TextoFechaLista(kFecha.startOfDay()),
-        TextoFechaLista(QDateTime(kFecha, kHora)) } };
+        TextoFechaLista(QDateTime(kFecha, kHora)), "0001", "20.123.456", "2.125" };
+    auto *item = new QTreeWidgetItem(&lista, textos);
+    const QVariantList valores { kImporte, kNegativo, MomentoFechaLista(kFecha.startOfDay()),
+        MomentoFechaLista(QDateTime(kFecha, kHora)) };
+    for (int c = 0; c < valores.size(); ++c)
+        item->setData(c, tarvisol::RolValorOrden, valores.at(c));
+    for (int c = 0; c < lista.columnCount(); ++c)
+        lista.setColumnWidth(c, 100);
+    const ModExportarExcel::Grilla g = ModExportarExcel::DeListaParaLibro(&lista, false);
     // The workbook depends on the cells and the settings they are read
     // with: desktops that share them share one workbook, checked once.
     const ConfiguracionRegional &r = Regional();
@@ -220,6 +244,11 @@ void tst_CadaEscritorio::escritorio()
     QVERIFY2(prueba::EsFechaDeLibro(c.value("C2"), kFecha.startOfDay()), qPrintable(g.filas[0][2]));
     QVERIFY2(prueba::EsFechaDeLibro(c.value("D2"), QDateTime(kFecha, kHora)),
         qPrintable(g.filas[0][3]));
+    for (const char *celda : { "E2", "F2", "G2" }) {
+        const int columna = celda[0] - 'A';
+        QCOMPARE(c.value(celda).tipo, QStringLiteral("s"));
+        QCOMPARE(c.value(celda).valor, textos.at(columna));
+    }
     QFile::remove(ruta);
 }
 
@@ -235,7 +264,38 @@ void tst_CadaEscritorio::numeroDelEscritorio()
     const QString mil = locale.toString(1234.5, 'f', 1);
     if (mil.size() == 7)
         QVERIFY2(vueltaDeNumero(mil, 1234.5) == Vuelta::Igual, qPrintable(mil));
+    // Where it groups as India does, its amount of several groups is read.
+    if (Regional().CifrasPorGrupo == 2) {
+        const QString importe = locale.toString(kImporte, 'f', 2);
+        QVERIFY2(vueltaDeNumero(importe, kImporte) == Vuelta::Igual, qPrintable(importe));
+    }
 }
 
-QTEST_GUILESS_MAIN(tst_CadaEscritorio)
+void tst_CadaEscritorio::fechaEnSuCaja()
+{
+    const QLocale locale = localeDeLaFila();
+    const prueba::IdiomaDePrueba escritorio(locale, true);
+    const QString propia = locale.toString(QDate(2029, 12, 31), QLocale::ShortFormat);
+    // The year of a two-digit form is the one nearest today, as every
+    // reader of a typed year takes it.
+    const QDate dia(
+        EnCifrasLatinas(propia).contains(QLatin1String("2029")) ? 2029 : AnioCompleto(29), 12, 31);
+    FhOcx fh;
+    QLineEdit *caja = fh.txtFechas(0);
+    caja->setFocus();
+    prueba::TecleaTexto(caja, propia);
+    QCOMPARE(caja->text(), propia);
+    const QDateTime leida = LeeFechaTexto(fh.Fh_Desde);
+    QVERIFY2(!leida.isValid() || leida == dia.startOfDay(),
+        qPrintable(propia + QStringLiteral(" leída ") + leida.toString(Qt::ISODate)));
+    // A short date the program reads is read whole, not refused.
+    if (FormatoFechaLegible(locale.dateFormat(QLocale::ShortFormat)))
+        QVERIFY2(leida.isValid(), qPrintable(propia));
+    // Enter refuses in Spanish what it does not read.
+    prueba::AvisosGuionados avisos;
+    QTest::keyClick(caja, Qt::Key_Return);
+    QCOMPARE(avisos.mostrados.isEmpty(), leida.isValid());
+}
+
+QTEST_MAIN(tst_CadaEscritorio)
 #include "tst_cadaescritorio.moc"

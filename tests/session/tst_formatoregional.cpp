@@ -5,6 +5,7 @@
 #include "session/ParametrosGenerales.h"
 #include "stock/movements/ActualizaStock.h"
 #include "support/AvisosGuionados.h"
+#include "support/IdiomaDePrueba.h"
 #include "voucherbase/PipeSeriesLotes.h"
 #include "vouchers/entry/FixtureMotor.h"
 
@@ -162,17 +163,19 @@ private slots:
             << "fechaLarga"
             << "" << QList<int> {} << QStringList {} << false << "2|2|,|.|,|.|HH:mm:ss|dd/MM/yy";
         // A short date the program reads back, in any order, is kept on
-        // every day; one it cannot (names, letters, too long for a date box)
-        // gives way to the first candidate, without a question.
+        // every day, also one longer than ten characters (a date box holds
+        // it whole); one it cannot (names, letters, a blank for a
+        // separator) gives way to the first candidate, without a question.
         const QString sinCambios = QStringLiteral("2|2|,|.|,|.|HH:mm:ss|");
         for (const char *forma : { "yy/M/d", "M/d/yy", "MM/dd/yyyy", "yyyy-MM-dd",
-                 "d.M.yy.", "dd.MM.yy", "d\u200f/M\u200f/yyyy", "yyyy/M/d" }) {
+                 "d.M.yy.", "dd.MM.yy", "d\u200f/M\u200f/yyyy", "yyyy/M/d", "dd. MM. yyyy.",
+                 "yyyy. MM. dd.", "yy. M. d.", "d. M. yyyy" }) {
             QTest::newRow(qPrintable(QStringLiteral("se conserva: ") + QString::fromUtf8(forma)))
                 << QStringLiteral("fecha:") + QString::fromUtf8(forma) << "" << QList<int> {}
                 << QStringList {} << false << sinCambios + QString::fromUtf8(forma);
         }
         for (const char *forma : { "d MMM yyyy", "dddd, d MMMM yyyy", "d.MM.yy '\u0433'.",
-                 "yyyy. MM. dd.", "yy. M. d.", "d. M. yyyy", "dd/MM yyyy", "dd/MM/aa", "yyyyMMdd" }) {
+                 "dd/MM yyyy", "dd/MM/aa", "yyyyMMdd" }) {
             QTest::newRow(qPrintable(QStringLiteral("se reemplaza: ") + QString::fromUtf8(forma)))
                 << QStringLiteral("fecha:") + QString::fromUtf8(forma) << "" << QList<int> {}
                 << QStringList {} << false << sinCambios + QStringLiteral("dd/MM/yy");
@@ -371,6 +374,35 @@ private slots:
         QCOMPARE(vistos, titulos);
     }
 
+    // A date box holds the longest date the program or the desktop writes
+    // into it: the desktop's own short date with its digits and marks of
+    // writing direction, the program's with the four-digit year.
+    void largoCajaFecha_data()
+    {
+        QTest::addColumn<QString>("escritorio");
+        QTest::addColumn<int>("largo");
+        QTest::newRow("es_AR: 31/12/2029") << "es_AR" << 10;
+        QTest::newRow("en_US: 12/31/2029") << "en_US" << 10;
+        QTest::newRow("hr_HR: 31. 12. 2029.") << "hr_HR" << 13;
+        QTest::newRow("hu_HU: 2029. 12. 31.") << "hu_HU" << 13;
+        QTest::newRow("ko_KR: 2029. 12. 31. del programa") << "ko_KR" << 13;
+        QTest::newRow("ar_EG: con sus cifras y dos marcas") << "ar_EG" << 12;
+        QTest::newRow("bg_BG: 31.12.29 г.") << "bg_BG" << 11;
+        QTest::newRow("ff_Adlm_GN: cifras de dos mitades") << "ff_Adlm_GN" << 18;
+    }
+    void largoCajaFecha()
+    {
+        QFETCH(QString, escritorio);
+        QFETCH(int, largo);
+        const QLocale l(escritorio);
+        const prueba::IdiomaDePrueba idioma(l, true);
+        QCOMPARE(LargoCajaFecha(), largo);
+        for (const QDate &d : { QDate(2029, 12, 31), QDate(2030, 1, 1) }) {
+            QVERIFY(TextoFechaCaja(d).size() <= largo);
+            QVERIFY(l.toString(d, QLocale::ShortFormat).size() <= largo);
+        }
+    }
+
     void fechaSQL_data()
     {
         QTest::addColumn<QString>("texto");
@@ -533,6 +565,13 @@ private slots:
         fila("ff_Adlm_GN", "1\u2E41234.5", "cantidad", "1234.5000");
         fila("ar_EG", "1\u066C234\u066B50", "importe", "1234.5000");
         fila("ar_EG", "-1234\u066B5", "importe", "-1234.5000");
+        // Where the desktop groups as India does: the lowest three digits,
+        // then twos, as its lists and Qt write an amount there.
+        fila("en_IN", "1,23,456.50", "importe", "123456.5000");
+        fila("en_IN", "-12,34,567.5", "importe", "-1234567.5000");
+        fila("en_IN", "1,23,456", "entera", "123456");
+        fila("en_IN", "1,234,567.50", "importe", "1234567.5000");
+        fila("hi_IN", "12,34,56,789", "cantidad", "123456789.0000");
         // Groups that are no groups, mixed, or another desktop's.
         fila("fr_FR", "12 34,5", "importe", "«12 34,5» no es un número");
         fila("fr_FR", "1 2345", "importe", "«1 2345» no es un número");
@@ -548,6 +587,10 @@ private slots:
         fila("es_AR", "1 234,50", "importe", "«1 234,50» no es un número");
         fila("es_AR", "1\u00A0234,50", "importe", "«1\u00A0234,50» no es un número");
         fila("en_US", "1\u2019234.50", "importe", "«1\u2019234.50» no es un número");
+        fila("en_US", "1,23,456.50", "importe", "«1,23,456.50» no es un número");
+        fila("en_IN", "12,34,56", "importe", "«12,34,56» no es un número");
+        fila("en_IN", "1,23,4567", "importe", "«1,23,4567» no es un número");
+        fila("en_IN", "123,45,678", "importe", "«123,45,678» no es un número");
         // What every desktop read before reads the same where the grouping
         // is a blank or an apostrophe.
         fila("fr_FR", "1.234,50", "importe", "1234.5000");

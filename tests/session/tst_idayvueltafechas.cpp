@@ -1,5 +1,4 @@
 #include "calendar/agenda/EditorEvento.h"
-#include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "shared/FhOcx.h"
@@ -126,10 +125,10 @@ void tst_IdaYVueltaFechas::fechas()
         const QString cuando = d.toString(Qt::ISODate);
         // A date proposed, or handed from one routine to another.
         QCOMPARE(LeeFechaGuardada(TextoFechaPropuesta(d)).date(), d);
-        // A date box, also as much of it as a box of ten characters keeps.
+        // A date box, which holds the whole text.
         const QString caja = TextoFechaCaja(d);
         QVERIFY2(LeeFechaTexto(caja).date() == d, qPrintable(cuando + " " + caja));
-        QVERIFY2(LeeFechaTexto(caja.left(10)).date() == d, qPrintable(cuando + " " + caja));
+        QVERIFY2(caja.size() <= LargoCajaFecha(), qPrintable(cuando + " " + caja));
         QCOMPARE(tarvisol::agenda::LeeFecha(tarvisol::agenda::TextoFecha(d)).value_or(QDate()), d);
         // A list cell, with and without its time, from a date or from the
         // session's text.
@@ -138,9 +137,9 @@ void tst_IdaYVueltaFechas::fechas()
         QVERIFY2(LeeFechaTexto(celda) == momento, qPrintable(cuando + " " + celda));
         QCOMPARE(LeeFechaTexto(TextoFechaLista(FechaSQL(momento))), momento);
         QCOMPARE(LeeFechaTexto(TextoFechaLista(d.startOfDay())), d.startOfDay());
-        // The export writes a list cell, and a grid's date cell (which goes
-        // out written as a list cell), as the moment.
-        QCOMPARE(ModExportarExcel::FechaDeCelda(celda), momento);
+        // The moment a list's cell keeps beside its text, for the export.
+        QCOMPARE(MomentoFechaLista(momento), momento);
+        QCOMPARE(MomentoFechaLista(FechaSQL(momento)), momento);
         // The period control's bounds.
         QString desde, hasta;
         QVERIFY(FhOcx::CalculaPeriodo(QStringLiteral("Fecha"), d, &desde, &hasta));

@@ -4,6 +4,8 @@
 #include "shared/FhOcx.h"
 #include "support/AvisosGuionados.h"
 #include "support/FechaCortaDePrueba.h"
+#include "support/IdiomaDePrueba.h"
+#include "support/TecleoDePrueba.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -159,6 +161,11 @@ private slots:
         QCOMPARE(fh.PeriodoSeleccionado, QStringLiteral("Todo"));
         QCOMPARE(fh.Fh_Desde, QStringLiteral("02/01/2020"));
         QCOMPARE(fh.Fh_Hasta, QLatin1String(FhOcx::FinTodo));
+        // A range kept under a desktop of longer dates shows its days as the
+        // box writes them, never cut into other days.
+        fh.CargarPeriodo("", "31. 12. 2029.", "2.1.2030");
+        QCOMPARE(fh.Fh_Desde, QStringLiteral("31/12/2029"));
+        QCOMPARE(fh.Fh_Hasta, QStringLiteral("2.1.2030"));
     }
 
     void enter_data()
@@ -244,6 +251,67 @@ private slots:
         QCOMPARE(avisos.mostrados.first().texto,
             QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
         QVERIFY(e->hasFocus());
+    }
+
+    void cortada_data()
+    {
+        QTest::addColumn<QString>("escritorio");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("forma"); // "teclas", "pegado", "puesto" (by the program)
+        QTest::addColumn<QDate>("fecha"); // invalid: refused
+        const QDate dia(2029, 12, 31);
+        for (const char *forma : { "teclas", "pegado", "puesto" }) {
+            const auto fila = [forma](const char *caso) -> QTestData & {
+                return QTest::addRow("%s, %s", caso, forma);
+            };
+            // The desktop's own date fits its box.
+            fila("Croacia en su escritorio") << "hr_HR" << "31. 12. 2029." << forma << dia;
+            fila("Argentina en su escritorio") << "es_AR" << "31/12/2029" << forma << dia;
+            // Longer than the box: cut, "31. 12. 20" was 2020, "2029 -12-3"
+            // the 3rd, "31/12/2029 1" no date at all; refused whole.
+            fila("Croacia en un escritorio argentino")
+                << "es_AR" << "31. 12. 2029." << forma << QDate();
+            fila("año primero con un blanco de más")
+                << "es_AR" << "2029 -12-31" << forma << QDate();
+            fila("con su hora") << "es_AR" << "31/12/2029 13:05" << forma << QDate();
+        }
+    }
+    // A date box holds the longest date its desktop or the program writes;
+    // a longer text is never cut into another date: what fits stays with a
+    // mark after it, and Enter refuses it in Spanish, the caret back.
+    void cortada()
+    {
+        QFETCH(QString, escritorio);
+        QFETCH(QString, texto);
+        QFETCH(QString, forma);
+        QFETCH(QDate, fecha);
+        const prueba::IdiomaDePrueba idioma(QLocale(escritorio), true);
+        FhOcx fh;
+        fh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fh));
+        QLineEdit *e = fh.txtFechas(0);
+        if (forma == QLatin1String("puesto"))
+            e->setText(texto);
+        else
+            prueba::Escribe(e, texto,
+                forma == QLatin1String("teclas") ? prueba::Tecleo::Teclas : prueba::Tecleo::Pegado);
+        QVERIFY2(e->text().size() <= ModGlobal::LargoCajaFecha() + 1, qPrintable(e->text()));
+        if (fecha.isValid())
+            QCOMPARE(e->text(), texto);
+        else
+            QVERIFY2(e->text().endsWith(QChar(0x2026)), qPrintable(e->text()));
+        prueba::AvisosGuionados avisos;
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        if (fecha.isValid()) {
+            QVERIFY(avisos.mostrados.isEmpty());
+            QCOMPARE(ModGlobal::LeeFechaTexto(fh.Fh_Desde).date(), fecha);
+        } else {
+            QCOMPARE(avisos.mostrados.size(), 1);
+            QCOMPARE(avisos.mostrados.first().texto,
+                QStringLiteral("Debe ingresar un formato de fecha válido!!!"));
+            QVERIFY(e->hasFocus());
+        }
     }
 
     // Every text of the control is Calibri 9.75 pt, drawn with Carlito (its

@@ -28,15 +28,23 @@ inline const char *NombreTecleo(Tecleo forma)
 }
 
 // Types `texto` key by key into `caja`: a character that no key of the
-// test's keyboard names (a no-break space, "’", "١") comes as a key event
-// that carries it, as a desktop's keyboard layout or input method sends it.
+// test's keyboard names (a no-break space, "’", "١", a digit past the first
+// plane in its two halves) comes as a key event that carries it, as a
+// desktop's keyboard layout or input method sends it.
 inline void TecleaTexto(QWidget *caja, const QString &texto)
 {
-    for (const QChar c : texto) {
-        if (c.unicode() < 0x80)
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c.unicode() < 0x80) {
             QTest::keyClick(caja, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            continue;
+        }
+        const bool dosMitades
+            = c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate();
+        const qsizetype largo = dosMitades ? 2 : 1;
+        QTest::sendKeyEvent(
+            QTest::Click, caja, Qt::Key_unknown, texto.mid(i, largo), Qt::NoModifier);
+        i += largo - 1;
     }
 }
 

@@ -57,6 +57,7 @@ FrmMemo_Aviso::FrmMemo_Aviso(QWidget *parent, db::ClsBaseDatos *base)
     EligeFecha = calendarioMensual;
     FechaServidor = [] { return ModGlobal::ObtieneFechaServidor(); };
 
+    controles::PreparaCajaFecha(ui->txtfields_0);
     for (QLineEdit *campo : { ui->txtfields_0, ui->txtfields_1 })
         campo->installEventFilter(this);
 
@@ -208,14 +209,15 @@ bool FrmMemo_Aviso::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
         // A key that writes nothing a date or a time is written with does
-        // not enter. A paste is not a key: it enters whole, and Aceptar
+        // not enter; digits of any script do, as the desktop writes them
+        // ("٣١/١٢/٢٠٢٩"). A paste is not a key: it enters whole, and Aceptar
         // reads it whole, refusing in Spanish what is no moment (a filter
         // of the whole text dropped such a paste without a word).
         const QString texto = tecla->text();
-        const QString admitidos = campo == ui->txtfields_0 ? QStringLiteral("0123456789/.-")
-                                                            : QStringLiteral("0123456789:.");
+        const QString admitidos
+            = campo == ui->txtfields_0 ? QStringLiteral("/.-") : QStringLiteral(":.");
         if (texto.size() == 1 && texto.at(0).unicode() >= 32 && texto.at(0).unicode() != 127
-            && !admitidos.contains(texto.at(0)))
+            && !texto.at(0).isDigit() && !admitidos.contains(texto.at(0)))
             return true;
         break;
     }

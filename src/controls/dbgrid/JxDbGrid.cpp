@@ -5,6 +5,7 @@
 #include "controls/dbgrid/ModeloPagina.h"
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/OrdenLista.h"
 #include "printing/ModExportarExcel.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -1037,7 +1039,8 @@ void JxDbGrid::cargaPagina()
         m.olvidaCantidad();
         m_modelo->muestraVacia(p.titulos, primera);
     } else {
-        m_modelo->muestra(p.titulos, p.filas, primera, p.columnasFecha, p.fechas);
+        m_modelo->muestra(
+            p.titulos, p.filas, primera, p.columnasFecha, p.fechas, p.columnasNumero, p.numeros);
     }
     m_paginaMostrada = m_PaginaActual;
     if (!m_AnchoColFijo)
@@ -1256,18 +1259,20 @@ void JxDbGrid::exportaExcel()
         t.setColumnHidden(c, MsFlexGrid1->isColumnHidden(c));
     }
     t.setHorizontalHeaderLabels(titulos);
-    // The export reads a date cell (a text with "/") in the workstation's
-    // order of day and month; the grid writes it in its own style's order,
-    // perhaps with two year digits: the cell goes as the moment it shows,
-    // written as the lists write a date.
+    // Each cell goes with what it holds by its column's type: a date cell
+    // the moment it shows (its text is in the grid's own style, perhaps with
+    // two year digits), a number cell its number; a text cell is its text,
+    // a code "0001" included, on every desktop.
     for (int r = 0; r < m_modelo->rowCount(); ++r)
         for (int c = 0; c < m_modelo->columnCount(); ++c) {
-            const QString celda = m_modelo->texto(r, c);
+            auto *item = new QTableWidgetItem(m_modelo->texto(r, c));
             const QDateTime fecha = m_modelo->fecha(r, c);
-            t.setItem(r, c,
-                new QTableWidgetItem(fecha.isValid() && celda.contains(QLatin1Char('/'))
-                        ? ModGlobal::TextoFechaLista(fecha)
-                        : celda));
+            const double numero = m_modelo->numero(r, c);
+            if (fecha.isValid())
+                item->setData(RolValorOrden, fecha);
+            else if (!std::isnan(numero))
+                item->setData(RolValorOrden, numero);
+            t.setItem(r, c, item);
         }
     ModExportarExcel::ExportarGrillaConFormato(&t, true, QString(), QString(), -1, -1, -1);
 }

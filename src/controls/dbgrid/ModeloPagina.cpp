@@ -12,13 +12,16 @@ quint64 Celda(int fila, int columna)
 } // namespace
 
 void ModeloPagina::muestra(const QStringList &titulos, const QVector<QStringList> &filas,
-    qint64 primera, const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas)
+    qint64 primera, const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas,
+    const QVector<int> &columnasNumero, const QVector<double> &numeros)
 {
     beginResetModel();
     m_titulos = titulos;
     m_filas = filas;
     m_columnasFecha = columnasFecha;
     m_fechas = fechas;
+    m_columnasNumero = columnasNumero;
+    m_numeros = numeros;
     m_primera = primera;
     m_marcas.clear();
     m_columnaTitulo = -1;
@@ -42,6 +45,15 @@ QString ModeloPagina::texto(int fila, int columna) const
 QDateTime ModeloPagina::fecha(int fila, int columna) const
 {
     return MomentoDeCelda(m_columnasFecha, m_fechas, fila, columna - 1);
+}
+
+double ModeloPagina::numero(int fila, int columna) const
+{
+    if (fila < 0 || fila >= m_filas.size())
+        return qQNaN();
+    if (columna == 0)
+        return double(m_primera + fila);
+    return ValorDeCelda(m_columnasNumero, m_numeros, fila, columna - 1, qQNaN());
 }
 
 void ModeloPagina::marca(int fila, int columna, const QColor &color)

@@ -19,10 +19,12 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // `fechas`: the moment each date cell shows, row after row for the
-    // columns `columnasFecha` of `filas` (MotorGrilla's Pagina); none when
+    // columns `columnasFecha` of `filas`, and `numeros` the number of each
+    // cell of the columns `columnasNumero` (MotorGrilla's Pagina); none when
     // empty.
     void muestra(const QStringList &titulos, const QVector<QStringList> &filas, qint64 primera,
-        const QVector<int> &columnasFecha = {}, const QVector<QDateTime> &fechas = {});
+        const QVector<int> &columnasFecha = {}, const QVector<QDateTime> &fechas = {},
+        const QVector<int> &columnasNumero = {}, const QVector<double> &numeros = {});
     // One empty row under the captions, numbered `primera`.
     void muestraVacia(const QStringList &titulos, qint64 primera);
 
@@ -30,6 +32,9 @@ public:
     QString texto(int fila, int columna) const;
     // The moment a date cell shows; invalid for any other cell.
     QDateTime fecha(int fila, int columna) const;
+    // The number a number cell holds; NaN for any other cell. The row
+    // numbers of column 0 are the page's first row's number and on.
+    double numero(int fila, int columna) const;
 
     void marca(int fila, int columna, const QColor &color);
     void setColorIntercalado(const QColor &color) { m_intercalado = color; }
@@ -45,6 +50,8 @@ private:
     QVector<QStringList> m_filas;
     QVector<int> m_columnasFecha;
     QVector<QDateTime> m_fechas;
+    QVector<int> m_columnasNumero;
+    QVector<double> m_numeros;
     qint64 m_primera = 1;
     QHash<quint64, QColor> m_marcas;
     QColor m_intercalado;

@@ -3,6 +3,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/FuncionesPostgres.h"
 #include "platform/database/PermisoNegado.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 
@@ -107,11 +108,7 @@ int TrasSelect(const QString &base)
 QDateTime MomentoDeCelda(
     const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas, int fila, int columna)
 {
-    const qsizetype k = columnasFecha.indexOf(columna);
-    const qsizetype n = columnasFecha.size();
-    if (k < 0 || fila < 0 || (fila + 1) * n > fechas.size())
-        return {};
-    return fechas.at(fila * n + k);
+    return ValorDeCelda(columnasFecha, fechas, fila, columna, QDateTime());
 }
 
 QString FormatoEstilo(int estilo)
@@ -621,13 +618,19 @@ Pagina MotorGrilla::LeePagina(int pagina)
     // is midnight or the style already shows it.
     const bool estiloConHora = formato.contains(QLatin1String("HH"));
     const QString formatoConHora = formato + QStringLiteral(" HH:mm:ss");
-    for (int i = 0; i < cols.size(); ++i)
+    for (int i = 0; i < cols.size(); ++i) {
         if (cols.at(i).tipo == TipoColumna::Fecha)
             p.columnasFecha << i;
+        else if (cols.at(i).tipo == TipoColumna::Numero)
+            p.columnasNumero << i;
+    }
     const int porFila = int(p.columnasFecha.size());
+    const int numerosPorFila = int(p.columnasNumero.size());
     p.filas.reserve(rs.RecordCount());
     p.fechas.resize(qsizetype(rs.RecordCount()) * porFila);
+    p.numeros.resize(qsizetype(rs.RecordCount()) * numerosPorFila);
     QDateTime *momento = p.fechas.data();
+    double *numero = p.numeros.data();
     for (const QVariantList &fila : rs.Filas()) {
         QStringList textos;
         textos.reserve(cols.size());
@@ -649,11 +652,16 @@ Pagina MotorGrilla::LeePagina(int pagina)
                         hora || estiloConHora ? QTime(t.hour(), t.minute(), t.second())
                                               : QTime(0, 0));
                 }
-            } else if (valor.typeId() == QMetaType::Double && !valor.isNull()) {
-                // An amount as the workstation writes a number.
-                textos << ModGlobal::TextoNumero(valor.toDouble());
             } else {
-                textos << Recordset::ATexto(valor);
+                // The number as the cell shows it: kept to ten-thousandths.
+                if (cols.at(i).tipo == TipoColumna::Numero)
+                    *numero++ = EsValorNumerico(valor)
+                        ? ModGlobal::RedondeoGuardado(valor.toDouble())
+                        : qQNaN();
+                // An amount as the workstation writes a number.
+                textos << (valor.typeId() == QMetaType::Double && !valor.isNull()
+                        ? ModGlobal::TextoNumero(valor.toDouble())
+                        : Recordset::ATexto(valor));
             }
         }
         p.filas.append(textos);
@@ -662,9 +670,13 @@ Pagina MotorGrilla::LeePagina(int pagina)
     if (alReves) {
         std::reverse(p.filas.begin(), p.filas.end());
         // Row by row: each row's moments keep their columns' order.
-        for (qsizetype a = 0, b = p.filas.size() - 1; a < b; ++a, --b)
+        for (qsizetype a = 0, b = p.filas.size() - 1; a < b; ++a, --b) {
             std::swap_ranges(p.fechas.begin() + a * porFila, p.fechas.begin() + (a + 1) * porFila,
                 p.fechas.begin() + b * porFila);
+            std::swap_ranges(p.numeros.begin() + a * numerosPorFila,
+                p.numeros.begin() + (a + 1) * numerosPorFila,
+                p.numeros.begin() + b * numerosPorFila);
+        }
         std::reverse(crudas.begin(), crudas.end());
     }
     m_leida = {};

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVector>
+#include <QtNumeric>
 
 #include <optional>
 
@@ -41,23 +42,40 @@ struct TerminoFiltro
     QVariantList valores;
 };
 
-// The moment kept for the cell at `fila` and `columna` when the moments are
-// kept row after row for the columns `columnasFecha` only; invalid for any
+// The value kept for the cell at `fila` and `columna` when the values are
+// kept row after row for the columns `columnas` only; `ninguno` for any
 // other cell.
+template <typename T>
+T ValorDeCelda(const QVector<int> &columnas, const QVector<T> &valores, int fila, int columna,
+    const T &ninguno)
+{
+    const qsizetype k = columnas.indexOf(columna);
+    const qsizetype n = columnas.size();
+    if (k < 0 || fila < 0 || (fila + 1) * n > valores.size())
+        return ninguno;
+    return valores.at(fila * n + k);
+}
+// The moment kept for a cell of the columns `columnasFecha` (ValorDeCelda);
+// invalid for any other cell.
 QDateTime MomentoDeCelda(
     const QVector<int> &columnasFecha, const QVector<QDateTime> &fechas, int fila, int columna);
 
-// One page as the grid shows it: the captions and the cell texts, and the
-// moment of each date cell as far as its text shows it (the day, and the
-// time to the second when shown): a style with a two-digit year shows no
-// century that its text could be read back with. The moments are kept for
-// the date columns only, row after row in one vector.
+// One page as the grid shows it: the captions and the cell texts, and what
+// the cells of numbers and dates hold. The moment of each date cell as far
+// as its text shows it (the day, and the time to the second when shown): a
+// style with a two-digit year shows no century that its text could be read
+// back with. The number of each number cell as the database gave it. Both
+// kept for their columns only, row after row in one vector.
 struct Pagina
 {
     QStringList titulos;
     QVector<QStringList> filas;
     QVector<int> columnasFecha; // positions in `titulos` of the date columns
     QVector<QDateTime> fechas; // per row, one for each of columnasFecha
+    QVector<int> columnasNumero; // positions in `titulos` of the number columns
+    // Per row, one for each of columnasNumero; NaN for a null, or for a text
+    // an SQLite column of numbers holds.
+    QVector<double> numeros;
     bool ok = false;
     QString error;
     // The moment of the cell at `fila` and `columna` (of `titulos`);
@@ -65,6 +83,11 @@ struct Pagina
     QDateTime fecha(int fila, int columna) const
     {
         return MomentoDeCelda(columnasFecha, fechas, fila, columna);
+    }
+    // The number of the cell; NaN for a cell that holds none.
+    double numero(int fila, int columna) const
+    {
+        return ValorDeCelda(columnasNumero, numeros, fila, columna, qQNaN());
     }
 };
 

@@ -1,6 +1,8 @@
 #include "printing/reportes/DefinicionReporte.h"
 
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
+#include "session/FormatoRegional.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace tarvisol::reportes {
 
@@ -139,6 +143,73 @@ QString textoDe(const QVariant &v, const QString &formato)
     if (v.typeId() == QMetaType::QDateTime)
         t = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
     return t;
+}
+
+// What a field's cell holds in the report's workbook, written in the span
+// around its text (MarcaValorReporte): "n:" and the number as the program
+// writes numbers (a decimal point, no groups), "f:" and the day or "fh:"
+// and the day and time (ISO); "" for a text, which the workbook keeps as
+// it is printed. A value printed as an amount is the amount printed,
+// rounded to its two decimals; one printed bare, its number as stored.
+QString valorParaLibro(const QVariant &v, const QString &formato)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    const QString f = formato.trimmed().toLower();
+    const auto fecha = [&v]() {
+        QDateTime d = v.toDateTime();
+        if (!d.isValid())
+            d = QDateTime::fromString(v.toString(), Qt::ISODate);
+        if (!d.isValid())
+            d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return d;
+    };
+    const auto numero = [](double n) {
+        return std::isfinite(n) ? QStringLiteral("n:") + ModGlobal::TextoDecimal(n) : QString();
+    };
+    if (f == QLatin1String("fecha") || f == QLatin1String("fechahora")) {
+        const QDateTime d = fecha();
+        if (!d.isValid())
+            return QString();
+        return f == QLatin1String("fecha")
+            ? QStringLiteral("f:") + d.date().toString(Qt::ISODate)
+            : QStringLiteral("fh:") + d.toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
+    }
+    const QString escrito = v.toString().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (f == QLatin1String("importe"))
+        return numero(QString::number(escrito.toDouble(), 'f', 2).toDouble());
+    if (f == QLatin1String("entero"))
+        return numero(double(qRound64(escrito.toDouble())));
+    if (!f.isEmpty())
+        return QString();
+    if (EsValorNumerico(v)) {
+        // Whole numbers as they are stored, past what a double keeps too.
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+            return QStringLiteral("n:") + QString::number(v.toLongLong());
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::UShort:
+            return QStringLiteral("n:") + QString::number(v.toULongLong());
+        default:
+            return numero(v.toDouble());
+        }
+    }
+    if (v.typeId() == QMetaType::QDateTime)
+        return QStringLiteral("fh:") + v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
+    if (v.typeId() == QMetaType::QDate)
+        return QStringLiteral("f:") + v.toDate().toString(Qt::ISODate);
+    return QString();
+}
+
+// Whether `posicion` of a template lies inside a tag (a field in an
+// attribute's value), where no markup may be put.
+bool dentroDeMarca(const QString &plantilla, qsizetype posicion)
+{
+    return plantilla.lastIndexOf(QLatin1Char('<'), posicion - 1)
+        > plantilla.lastIndexOf(QLatin1Char('>'), posicion - 1);
 }
 
 QVariant buscaCampo(const QString &tabla, const QString &campo, const RegistroDe &principal,
@@ -352,9 +423,18 @@ QString Sustituye(const QString &plantilla, const RegistroDe &principal, const R
             v = buscaCampo(que.left(punto).toUpper(), que.mid(punto + 1), principal, fila);
         }
         QString texto = textoDe(v, formato);
-        if (texto.trimmed().isEmpty() && m.capturedLength(3) > 0)
+        QString valor = valorParaLibro(v, formato);
+        if (texto.trimmed().isEmpty() && m.capturedLength(3) > 0) {
             texto = m.captured(3).mid(1);
-        r += texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+            valor.clear();
+        }
+        texto = texto.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        // A number or a date goes with what it is, for the workbook; the
+        // page shows the span as its text alone.
+        if (!valor.isEmpty() && !dentroDeMarca(plantilla, m.capturedStart()))
+            texto = QStringLiteral("<span %1=\"%2\">%3</span>")
+                        .arg(QLatin1String(MarcaValorReporte), valor, texto);
+        r += texto;
     }
     r += plantilla.mid(desde);
     return r;

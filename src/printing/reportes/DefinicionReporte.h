@@ -81,6 +81,12 @@ struct DefinicionReporte
     static DefinicionReporte LeeArchivo(const QString &ruta, QString *error);
 };
 
+// The attribute of the span around a field's text that carries what the
+// field holds where it is a number or a date ("n:2.125", "f:2029-12-31",
+// "fh:2029-12-31T13:05"), so that the report's workbook holds the value and
+// never reads the printed text back.
+inline constexpr const char *MarcaValorReporte = "data-valor";
+
 // A record: field (upper case) -> value.
 using Registro = QMap<QString, QVariant>;
 
@@ -119,7 +125,9 @@ struct RegistroDe
 // {fecha} and {hora} (now), with an optional format after "|": fecha,
 // fechahora, hora, importe, entero, mayusculas, rtf, debajo, horas (minutes
 // as the program writes worked time). A sum of values that are all empty is
-// empty. Values are HTML-escaped.
+// empty. Values are HTML-escaped. A number or a date put into the text (not
+// into a tag's attribute) goes in a span that carries it for the workbook
+// (MarcaValorReporte): the page shows its text alone.
 // {pagina} and {paginas} are left for the page painter.
 QString Sustituye(const QString &plantilla, const RegistroDe &principal, const RegistroDe &fila,
     const QMap<QString, QString> &formulas, const QList<Registro> &filas = {});

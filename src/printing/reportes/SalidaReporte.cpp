@@ -1,5 +1,7 @@
 #include "printing/reportes/SalidaReporte.h"
 
+#include "printing/reportes/DefinicionReporte.h"
+
 #include "platform/core/LocaleDelHilo.h"
 #include "platform/reports/ClsReportes.h"
 #include "platform/sistema/ArchivoEntero.h"
@@ -167,24 +169,85 @@ QByteArray rtf(const PaginasReporte &p)
 }
 
 // The spreadsheet: each table row of the report is a sheet row, each text
-// outside a table a row of one cell; a cell that reads as a number is one.
-void xlsCelda(lxw_worksheet *hoja, int fila, int columna, const QString &texto)
+// outside a table a row of one cell. A cell that holds one field's number or
+// date alone (the span Sustituye puts around it) holds that number or date;
+// any other cell holds its text as printed, never read back as a number
+// ("2.125" of a field printed bare is no Spanish 2125, "0001" no 1).
+
+// Where the text of a document made for the workbook has a field's value:
+// its start, the end of the value (the printed text follows) and its end.
+const QChar InicioValor(0xE000);
+const QChar FinValor(0xE001);
+const QChar FinCampo(0xE002);
+
+// The report's HTML with each field's span turned into its value and text
+// between the marks above, which the document keeps as characters.
+QString conValores(const QString &html)
 {
-    const QString t = texto.trimmed();
-    // Amounts as the reports write them ("1.234,56"); codes with leading
-    // zeros stay texts.
-    static const QRegularExpression importe(
-        QStringLiteral("^-?(0|[1-9]\\d{0,2}(\\.\\d{3})*|[1-9]\\d*)(,\\d+)?$"));
-    if (importe.match(t).hasMatch()) {
-        const double n = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','),
-            QLatin1Char('.')).toDouble();
-        worksheet_write_number(hoja, fila, columna, n, nullptr);
+    static const QRegularExpression campo(QStringLiteral("<span %1=\"([^\"<>]*)\">([^<]*)</span>")
+                                              .arg(QLatin1String(MarcaValorReporte)));
+    QString r;
+    qsizetype desde = 0;
+    for (auto it = campo.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        r += QStringView(html).mid(desde, m.capturedStart() - desde);
+        r += InicioValor + m.captured(1) + FinValor + m.captured(2) + FinCampo;
+        desde = m.capturedEnd();
     }
-    else if (!t.isEmpty())
+    r += QStringView(html).mid(desde);
+    return r;
+}
+
+// The sheet the report goes to, with the formats of its dates.
+struct HojaReporte
+{
+    lxw_worksheet *hoja;
+    lxw_format *fecha;
+    lxw_format *fechaHora;
+};
+
+void xlsCelda(const HojaReporte &h, int fila, int columna, const QString &texto)
+{
+    lxw_worksheet *hoja = h.hoja;
+    static const QRegularExpression solo(
+        QStringLiteral("^\\s*%1([^%2]*)%2[^%3]*%3\\s*$").arg(InicioValor, FinValor, FinCampo));
+    if (const QRegularExpressionMatch m = solo.match(texto); m.hasMatch()) {
+        const QString valor = m.captured(1);
+        if (valor.startsWith(QLatin1String("n:"))) {
+            bool ok = false;
+            const double n = valor.mid(2).toDouble(&ok);
+            if (ok) {
+                worksheet_write_number(hoja, fila, columna, n, nullptr);
+                return;
+            }
+        } else if (valor.startsWith(QLatin1String("f"))) {
+            const bool conHora = valor.startsWith(QLatin1String("fh:"));
+            const QDateTime d = QDateTime::fromString(valor.mid(conHora ? 3 : 2), Qt::ISODate);
+            if (d.isValid()) {
+                lxw_datetime l { d.date().year(), d.date().month(), d.date().day(), d.time().hour(),
+                    d.time().minute(), double(d.time().second()) };
+                worksheet_write_datetime(hoja, fila, columna, &l, conHora ? h.fechaHora : h.fecha);
+                return;
+            }
+        }
+    }
+    // The printed text alone.
+    QString t;
+    bool enValor = false;
+    for (const QChar c : texto) {
+        if (c == InicioValor)
+            enValor = true;
+        else if (c == FinValor)
+            enValor = false;
+        else if (c != FinCampo && !enValor)
+            t += c;
+    }
+    t = t.trimmed();
+    if (!t.isEmpty())
         worksheet_write_string(hoja, fila, columna, t.toUtf8().constData(), nullptr);
 }
 
-void xlsMarco(QTextFrame *marco, lxw_worksheet *hoja, int &fila)
+void xlsMarco(QTextFrame *marco, const HojaReporte &hoja, int &fila)
 {
     for (auto it = marco->begin(); !it.atEnd(); ++it) {
         if (QTextFrame *hijo = it.currentFrame()) {
@@ -200,21 +263,22 @@ void xlsMarco(QTextFrame *marco, lxw_worksheet *hoja, int &fila)
                         continue;
                     QTextCursor cursor = celda.firstCursorPosition();
                     cursor.setPosition(celda.lastCursorPosition().position(), QTextCursor::KeepAnchor);
-                    xlsCelda(hoja, fila, c, cursor.selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
+                    xlsCelda(hoja, fila, c,
+                        cursor.selectedText().replace(QChar(0x2029), QLatin1Char('\n')));
                 }
             }
             continue;
         }
-        const QString texto = it.currentBlock().text().trimmed();
-        if (!texto.isEmpty())
-            worksheet_write_string(hoja, fila++, 0, texto.toUtf8().constData(), nullptr);
+        const QString texto = it.currentBlock().text();
+        if (!texto.trimmed().isEmpty())
+            xlsCelda(hoja, fila++, 0, texto);
     }
 }
 
 bool xlsx(const PaginasReporte &p, const QString &archivo, QString *error)
 {
     QTextDocument doc;
-    doc.setHtml(todo(p));
+    doc.setHtml(conValores(todo(p)));
     // The library writes the name it is given in place: a new file beside
     // the one there.
     sistema::ArchivoEntero salida(archivo);
@@ -225,7 +289,10 @@ bool xlsx(const PaginasReporte &p, const QString &archivo, QString *error)
         = temporal.isEmpty() ? nullptr : workbook_new(QFile::encodeName(temporal).constData());
     bool cerrado = false;
     if (libro) {
-        lxw_worksheet *hoja = workbook_add_worksheet(libro, "Reporte");
+        HojaReporte hoja { workbook_add_worksheet(libro, "Reporte"), workbook_add_format(libro),
+            workbook_add_format(libro) };
+        format_set_num_format(hoja.fecha, "dd/mm/yyyy");
+        format_set_num_format(hoja.fechaHora, "dd/mm/yyyy hh:mm");
         int fila = 0;
         xlsMarco(doc.rootFrame(), hoja, fila);
         cerrado = workbook_close(libro) == LXW_NO_ERROR;

@@ -5,6 +5,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "tasks/editor/CajaTiempo.h"
 #include "tasks/editor/ConsultasTareas.h"
 #include "tasks/editor/Duraciones.h"
@@ -63,7 +64,9 @@ void FrmCargaTareas::construye()
         caja->setProperty("DataField", campo);
         caja->setProperty("Tag", QString::fromLatin1(c.tag));
         caja->setProperty("IndiceEditor", c.indice);
-        if (c.largo > 0)
+        if (QLatin1String(c.tag).compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0)
+            controles::PreparaCajaFecha(caja);
+        else if (c.largo > 0)
             caja->setMaxLength(c.largo);
         caja->installEventFilter(this);
         m_cajas.insert(campo.toUpper(), caja);

@@ -3,6 +3,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/ErrorDeBase.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -74,23 +75,30 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         const QString c = QLatin1String(columna);
         return rs.ExisteCampo(c) ? rs.Texto(c) : QString();
     };
-    // Dates as every list shows them, never as the database hands them back.
-    auto fecha = [&rs](const char *columna) {
-        const QString c = QLatin1String(columna);
-        return rs.ExisteCampo(c) ? ModGlobal::TextoFechaLista(rs.Valor(c)) : QString();
-    };
-    auto poner = [fila](int columna, const QString &t) {
-        if (columna < fila->columnCount() || columna < fila->treeWidget()->columnCount())
+    auto poner = [fila](int columna, const QString &t, const QVariant &valor = QVariant()) {
+        if (columna < fila->columnCount() || columna < fila->treeWidget()->columnCount()) {
             fila->setText(columna, t);
+            // What a date's or a number's cell holds, as a load keeps it
+            // for the export; none for a text.
+            fila->setData(columna, RolValorOrden, valor);
+        }
+    };
+    // Dates as every list shows them, never as the database hands them back.
+    auto ponFecha = [&rs, &poner](int columna, const char *campo) {
+        const QString c = QLatin1String(campo);
+        const QVariant v = rs.ExisteCampo(c) ? rs.Valor(c) : QVariant();
+        const QDateTime momento = ModGlobal::MomentoFechaLista(v);
+        poner(columna, ModGlobal::TextoFechaLista(v),
+            momento.isValid() ? QVariant(momento) : QVariant());
     };
     const QString prioridad = texto("Prioridad").trimmed().isEmpty()
         ? QStringLiteral("2")
         : texto("Prioridad").trimmed();
     fila->setIcon(0, IconoPrioridad(int(ClsUtilidades::Val(prioridad))));
-    poner(0, QString(100, QLatin1Char(' ')) + prioridad);
+    poner(0, QString(100, QLatin1Char(' ')) + prioridad, int(ClsUtilidades::Val(prioridad)));
     poner(1, texto("IdComprobante") + QLatin1Char(' ') + texto("IdComplemento"));
-    poner(2, fecha(diarios ? "FechaInicio" : "fechaestinicio"));
-    poner(3, fecha(diarios ? "FechaFin" : "FechaREALFin"));
+    ponFecha(2, diarios ? "FechaInicio" : "fechaestinicio");
+    ponFecha(3, diarios ? "FechaFin" : "FechaREALFin");
     poner(4, texto("IDTAREA"));
     poner(5, sinRetornos(texto("Descripcion")));
     // The plain text of the stored rich text, as a load shows it.
@@ -106,12 +114,14 @@ void RefrescarTareaLista(QTreeWidget *lista, const QString &id, bool diarios)
         poner(7, primero + QStringLiteral(" y ") + segundo);
     else
         poner(7, primero);
-    poner(10, diarios ? texto("IdDiario") : texto("id"));
+    const QString campoId = QLatin1String(diarios ? "IdDiario" : "id");
+    poner(10, texto(diarios ? "IdDiario" : "id"),
+        rs.ExisteCampo(campoId) ? rs.Valor(campoId) : QVariant());
     poner(11, texto("Usuario"));
-    poner(12, fecha("FHPRESENTACION"));
-    poner(13, fecha("FHEMISION"));
+    ponFecha(12, "FHPRESENTACION");
+    ponFecha(13, "FHEMISION");
     poner(14, texto("NROEXP"));
-    poner(15, fecha("FhEntrega"));
+    ponFecha(15, "FhEntrega");
 }
 
 QIcon IconoPrioridad(int prioridad)

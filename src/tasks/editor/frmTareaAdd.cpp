@@ -129,9 +129,12 @@ void frmTareaAdd::construye()
             if (i == Tiempo) {
                 caja->setMaxLength(LargoTiempo());
                 new CajaTiempo(caja);
-            }
-            else if (c.largo > 0)
+            } else if (QLatin1String(c.tag).compare(QLatin1String("fecha"), Qt::CaseInsensitive)
+                == 0) {
+                controles::PreparaCajaFecha(caja);
+            } else if (c.largo > 0) {
                 caja->setMaxLength(c.largo);
+            }
             w = caja;
         }
         w->setObjectName(QStringLiteral("txtFields_%1").arg(i));

@@ -5,6 +5,7 @@
 #include "platform/core/ClsUtilidades.h"
 #include "platform/core/TextoRtf.h"
 #include "platform/database/ClsBaseDatos.h"
+#include "platform/widgets/OrdenLista.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
@@ -18,6 +19,9 @@
 #include <QHeaderView>
 #include <QFontMetrics>
 #include <QTreeWidget>
+
+#include <optional>
+#include <utility>
 
 namespace tarvisol::tareas {
 
@@ -382,15 +386,34 @@ ConsultaTareas ArmaConsultaTareas(const FiltroTareas &f, bool segundaPasada)
     return c;
 }
 
-QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora)
+namespace {
+
+// The calendar days of delay of a task that started before `ahora`; none
+// for one that is not earlier or has no date.
+std::optional<int> diasDeAtraso(const QDateTime &inicio, const QDateTime &ahora)
 {
     if (!inicio.isValid() || !ahora.isValid())
-        return QStringLiteral("    0");
+        return std::nullopt;
     const QDate d = inicio.date();
     const QDate hoy = ahora.date();
     if (d > hoy || (d == hoy && inicio.time() >= ahora.time()))
+        return std::nullopt;
+    return int(d.daysTo(hoy));
+}
+
+} // namespace
+
+int DiasAtraso(const QDateTime &inicio, const QDateTime &ahora)
+{
+    return diasDeAtraso(inicio, ahora).value_or(0);
+}
+
+QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora)
+{
+    const std::optional<int> dias = diasDeAtraso(inicio, ahora);
+    if (!dias)
         return QStringLiteral("    0");
-    return QString::number(d.daysTo(hoy)).rightJustified(4, QLatin1Char(' '));
+    return QString::number(*dias).rightJustified(4, QLatin1Char(' '));
 }
 
 QString TextoAdicional(const QString &rtf)
@@ -489,6 +512,18 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
             t[ColExpediente] = texto(kExp);
             t[ColEntrega] = TextoFecha(valor(kEntrega));
             t[ColMatricula] = texto(kMatricula);
+            QVector<QVariant> &v = fila.valores;
+            v = QVector<QVariant>(ColumnasTarea);
+            if (!prioridad.isNull())
+                v[ColPrioridad] = fila.prioridad;
+            v[ColId] = valor(kId);
+            for (const auto &[columna, campo] : { std::pair { ColInicio, kInicio },
+                     std::pair { ColFin, kFin }, std::pair { ColPresentacion, kPres },
+                     std::pair { ColEmision, kEmision }, std::pair { ColEntrega, kEntrega } }) {
+                const QDateTime momento = ModGlobal::MomentoFechaLista(valor(campo));
+                if (momento.isValid())
+                    v[columna] = momento;
+            }
             if (!diarios || segunda) {
                 const QString estado = texto(kEstado);
                 t[ColEstado] = estado;
@@ -508,10 +543,10 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
                 t[ColFactura] = texto(kFactura);
                 QDate dia;
                 QTime hora;
-                if (partesFecha(valor(kInicio), dia, hora))
-                    t[ColAtraso] = TextoAtraso(QDateTime(dia, hora), QDateTime(hoy, horaAhora));
-                else
-                    t[ColAtraso] = TextoAtraso({}, ahora);
+                const QDateTime inicio
+                    = partesFecha(valor(kInicio), dia, hora) ? QDateTime(dia, hora) : QDateTime();
+                t[ColAtraso] = TextoAtraso(inicio, QDateTime(hoy, horaAhora));
+                v[ColAtraso] = DiasAtraso(inicio, QDateTime(hoy, horaAhora));
             }
             r.filas.append(fila);
             if (!segunda)
@@ -574,6 +609,10 @@ void LlenaListaTareas(QTreeWidget *lvwDiario, const ResultadoTareas &r, const Fi
     for (const FilaTarea &fila : r.filas) {
         auto *item = new FilaLista(QStringList(fila.textos.mid(0, columnas)));
         item->setData(0, Qt::UserRole, fila.clave);
+        for (int c = 0; c < columnas && c < fila.valores.size(); ++c) {
+            if (!fila.valores.at(c).isNull())
+                item->setData(c, RolValorOrden, fila.valores.at(c));
+        }
         // Ticked rows are what "Finalizar Seleccionadas" finishes.
         item->setCheckState(0, Qt::Unchecked);
         item->setIcon(0, IconoPrioridad(fila.prioridad));

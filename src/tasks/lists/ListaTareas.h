@@ -151,6 +151,11 @@ struct FilaTarea
     QString clave;
     int prioridad = 2; // the picture; a null priority counts as 2
     QStringList textos; // ColumnasTarea texts
+    // What the cells of dates and numbers hold, by column (null for a cell
+    // of text or one that shows none): the moment a date shows, the
+    // priority, the row's id and the days of delay. Each cell keeps it as
+    // its value (RolValorOrden), which the export writes instead of the text.
+    QVector<QVariant> valores;
     bool segundaPasada = false; // columns 2 to 17 bold and red
     bool estadoVisible = false; // the status cell has a text (drawn in black...)
     bool estadoNegrita = false; // ... or bold in its catalogue colour
@@ -176,7 +181,9 @@ ResultadoTareas LeeTareas(const FiltroTareas &f, const QDateTime &ahora,
     const std::function<bool(const QString &caption)> &avanza = {});
 
 // The days of delay of a task that should have started at `inicio`: the
-// calendar days from it to `ahora`, right-aligned in four; "    0" (five
+// calendar days from it to `ahora`; 0 when it is not earlier or has no date.
+int DiasAtraso(const QDateTime &inicio, const QDateTime &ahora);
+// DiasAtraso as the list shows it: right-aligned in four; "    0" (five
 // characters) when it is not earlier or has no date.
 QString TextoAtraso(const QDateTime &inicio, const QDateTime &ahora);
 

@@ -319,11 +319,13 @@ bool LeeCronogramasPrincipales(QList<CronogramaPrincipal> *filas, QString *error
         return false;
     }
     for (; !rs.Eof(); rs.MoveNext()) {
+        const QDateTime inicio = rs.Fecha(QStringLiteral("Fecha_Inicio"));
         filas->append({ rs.Texto(QStringLiteral("ID")), rs.Texto(QStringLiteral("IdComprobante")),
-            ModGlobal::TextoFechaLista(rs.Fecha(QStringLiteral("Fecha_Inicio"))),
-            rs.Texto(QStringLiteral("Repeticiones")), rs.Texto(QStringLiteral("Frecuencia")),
-            rs.Texto(QStringLiteral("CUENTA")), rs.Texto(QStringLiteral("SUCURSALCUENTA")),
-            rs.Texto(QStringLiteral("NOMBRE")), rs.Texto(QStringLiteral("DOMICILIO")) });
+            ModGlobal::TextoFechaLista(inicio), rs.Texto(QStringLiteral("Repeticiones")),
+            rs.Texto(QStringLiteral("Frecuencia")), rs.Texto(QStringLiteral("CUENTA")),
+            rs.Texto(QStringLiteral("SUCURSALCUENTA")), rs.Texto(QStringLiteral("NOMBRE")),
+            rs.Texto(QStringLiteral("DOMICILIO")), ModGlobal::MomentoFechaLista(inicio),
+            rs.Valor(QStringLiteral("Repeticiones")) });
     }
     return true;
 }

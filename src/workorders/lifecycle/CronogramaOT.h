@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // What the schedule editor reads and stores, apart from the window.
 namespace tarvisol::ciclo {
@@ -67,6 +69,11 @@ struct CronogramaPrincipal
     QString sucursalCuenta;
     QString nombre;
     QString domicilio;
+    // What the start and the repetitions hold, which their cells keep for
+    // the export: the moment fechaInicio shows, and the count (null for
+    // none).
+    QDateTime inicio;
+    QVariant cantidadRepeticiones;
 };
 
 // Every principal schedule whose order exists, by account and order, in one

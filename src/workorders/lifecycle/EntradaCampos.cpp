@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Avisos.h"
 #include "platform/widgets/ClsConsultas.h"
+#include "platform/widgets/OrdenLista.h"
 #include "shared/Controles.h"
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
@@ -115,8 +116,14 @@ EditorCeldas::EditorCeldas(
     connect(m_grilla, &QTableWidget::currentCellChanged, this, [this] { guarda(); });
     // The column's limit holds back typing, never the text the box opened
     // on: a longer text (a date with its time) shrinks only as it is edited.
-    connect(m_caja, &QLineEdit::textEdited, this,
-        [this] { m_caja->setMaxLength(qMax(m_limite, int(m_caja->text().size()))); });
+    connect(m_caja, &QLineEdit::textEdited, this, [this] {
+        if (m_largoFecha >= 0) {
+            m_largoFecha = qMin(m_largoFecha, int(m_caja->text().size()));
+            controles::PreparaCajaFecha(m_caja, m_largoFecha);
+        } else {
+            m_caja->setMaxLength(qMax(m_limite, int(m_caja->text().size())));
+        }
+    });
 }
 
 bool EditorCeldas::abierto() const
@@ -146,7 +153,15 @@ bool EditorCeldas::abre(const QString &texto)
     m_limite = c.largo > 0 ? c.largo : 32767;
     const bool propio = texto.isEmpty() || texto.at(0).unicode() <= 32;
     const QString inicial = propio ? textoCelda(fila, col) : texto.left(1);
-    m_caja->setMaxLength(qMax(m_limite, int(inicial.size())));
+    // A date column holds what every date box holds.
+    if (c.tag.compare(QLatin1String("fecha"), Qt::CaseInsensitive) == 0) {
+        m_largoFecha = int(inicial.size());
+        controles::PreparaCajaFecha(m_caja, m_largoFecha);
+    } else {
+        m_largoFecha = -1;
+        m_caja->setValidator(nullptr);
+        m_caja->setMaxLength(qMax(m_limite, int(inicial.size())));
+    }
     m_caja->setText(inicial);
     m_caja->setCursorPosition(m_caja->text().size());
 
@@ -174,7 +189,12 @@ void EditorCeldas::guarda()
         i = new QTableWidgetItem;
         m_grilla->setItem(m_fila, m_columna, i);
     }
-    i->setText(m_caja->text());
+    // A text typed over the cell is what it holds now: the value it kept
+    // for the export is no longer the one it shows.
+    if (i->text() != m_caja->text()) {
+        i->setData(RolValorOrden, QVariant());
+        i->setText(m_caja->text());
+    }
 }
 
 void EditorCeldas::cancela()

@@ -68,7 +68,8 @@ class EditorCeldas : public QObject
     Q_OBJECT
 public:
     // How a column is edited: not at all, or with this field name, Tag and
-    // maximum length.
+    // maximum length; a column of Tag "Fecha" holds what a date box holds
+    // (controles::PreparaCajaFecha), whatever its length says.
     struct Columna
     {
         bool editable = false;
@@ -108,6 +109,9 @@ private:
     int m_fila = -1;
     int m_columna = -1;
     int m_limite = 32767; // the open column's maximum length
+    // A date column's: the length of the text it opened on, as it shrinks
+    // (it holds at least what a date box holds); -1 in other columns.
+    int m_largoFecha = -1;
 };
 
 // The texts of the date and time of the server's clock, as the fields show

@@ -5,6 +5,7 @@
 #include "session/Ayudantes.h"
 #include "session/FormatoRegional.h"
 #include "session/ModGlobal.h"
+#include "shared/Controles.h"
 #include "workorders/lifecycle/Comunes.h"
 #include "workorders/lifecycle/EntradaCampos.h"
 
@@ -32,6 +33,7 @@ FrmFechas::FrmFechas(QWidget *parent)
     ui->CmdAceptar->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     ui->CmdCancelar->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     ui->ImgConsulta->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    controles::PreparaCajaFecha(ui->Txtfields_0);
 
     m_entrada = new EntradaCampos({ ui->Txtfields_0, ui->Txtfields_1 }, {}, this);
     // An empty field starts from the server's clock.

@@ -3,6 +3,7 @@
 
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/widgets/Avisos.h"
+#include "platform/widgets/OrdenLista.h"
 #include "printing/ModExportarExcel.h"
 #include "session/Ayudantes.h"
 #include "session/Configuracion.h"
@@ -29,6 +30,7 @@ FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
     ui->setupUi(this);
     // A fixed dialog border: the window keeps its size.
     setFixedSize(size().expandedTo(minimumSizeHint()));
+    controles::PreparaCajaFecha(ui->Txtfields_0);
     m_entrada = new EntradaCampos(
         { ui->Txtfields_0 }, [this](QLineEdit *c) { return CampoValida(c); }, this);
     // The limit date has no handling of its own on entering: neither
@@ -39,7 +41,7 @@ FrmOTCronoAuto::FrmOTCronoAuto(QWidget *parent)
     ui->Txtfields_0->installEventFilter(this);
     m_celdas = new EditorCeldas(ui->MSFlexGrid1, ui->TxtEdit, ui->CmdAceptar, this);
     const EditorCeldas::Columna libre { true, QString(), QString(), 25 };
-    m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 10 },
+    m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 0 },
         { true, QStringLiteral("Repeticion"), QString(), 0 }, libre, libre, libre, libre, libre };
     Genera = &TmrLqdcnOT::GenerarOTsCronograma;
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmOTCronoAuto::CmdAceptar_Click);
@@ -117,6 +119,13 @@ void FrmOTCronoAuto::CargarOT()
             auto *item = new QTableWidgetItem(celdas.at(c));
             if (c < 2)
                 item->setBackground(palette().button());
+            // The start and the repetitions go to the workbook as the date
+            // and the count they are; the codes (order, account, branch) as
+            // the texts they are.
+            if (c == 2 && r.inicio.isValid())
+                item->setData(RolValorOrden, r.inicio);
+            else if (c == 3 && !r.cantidadRepeticiones.isNull())
+                item->setData(RolValorOrden, r.cantidadRepeticiones);
             g->setItem(fila, c, item);
         }
     }

@@ -52,7 +52,7 @@ FrmOTCronograma::FrmOTCronograma(QWidget *parent)
         this);
     m_celdas = new EditorCeldas(ui->MSFlexGrid1, ui->TxtEdit, ui->CmdAceptar, this);
     m_celdas->teclasDeFilas = true;
-    m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 10 },
+    m_celdas->columnas = { {}, {}, { true, QStringLiteral("Fecha"), QStringLiteral("Fecha"), 0 },
         { true, QStringLiteral("Repeticion"), QString(), 0 } };
     connect(ui->CmdAceptar, &QPushButton::clicked, this, &FrmOTCronograma::CmdAceptar_Click);
     connect(ui->CmdCargar, &QPushButton::clicked, this, &FrmOTCronograma::CmdCargar_Click);

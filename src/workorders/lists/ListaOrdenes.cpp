@@ -198,16 +198,16 @@ public:
         , m_estadoNegrita(o.estadoNegrita)
         , m_estadoNegro(!o.estadoNegrita && !o.cabecera
               && !o.textos.value(ColCodigoEstado).trimmed().isEmpty())
-        , m_importe(o.importeMostrado)
+        , m_valores(o.valores)
     {
     }
 
     QVariant data(int columna, int rol) const override
     {
-        // The amount's value goes with its text: an export writes the
-        // number, not the desktop's grouping of it.
-        if (rol == tarvisol::RolValorOrden && columna == ColImporte && !m_importe.isNull())
-            return m_importe;
+        // A date's or an amount's value goes with its text: an export writes
+        // the moment or the number, not the desktop's picture of it.
+        if (rol == tarvisol::RolValorOrden && !m_valores.value(columna).isNull())
+            return m_valores.at(columna);
         if (rol != Qt::FontRole && rol != Qt::ForegroundRole)
             return QTreeWidgetItem::data(columna, rol);
         QVariant propio = QTreeWidgetItem::data(columna, rol);
@@ -259,7 +259,7 @@ private:
     bool m_repeticionNegrita;
     bool m_estadoNegrita;
     bool m_estadoNegro;
-    QVariant m_importe; // the value ColImporte shows; null for none
+    QVector<QVariant> m_valores; // FilaOrden::valores
 };
 
 } // namespace
@@ -659,6 +659,17 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
     // is not midnight (stored texts are cut, not parsed). Rows share their
     // dates, so each stored text is turned into its cell's text once a load.
     QHash<QString, QString> fechas;
+    // The moment it shows, for the export.
+    auto momento = [&](int i) {
+        const QDateTime f = ModGlobal::MomentoFechaLista(valor(i));
+        return f.isValid() ? QVariant(f) : QVariant();
+    };
+    // An amount as the conversion shows it (textoNumero), for the export.
+    auto numeroMostrado = [&](int i) {
+        const QVariant v = valor(i);
+        return v.isNull() || !v.isValid() ? QVariant()
+                                          : QVariant(ModGlobal::RedondeoGuardado(v.toDouble()));
+    };
     auto fecha = [&](int i) {
         const QVariant v = valor(i);
         if (v.typeId() == QMetaType::QString) {
@@ -729,6 +740,10 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
         t[ColFechaCarga] = fecha(k_FECHA);
         t[ColFechaInicio] = fecha(k_FECHAESTINICIO);
         t[ColFechaFin] = fecha(k_FECHAESTFIN);
+        o.valores = QVector<QVariant>(ColEspaciador);
+        o.valores[ColFechaCarga] = momento(k_FECHA);
+        o.valores[ColFechaInicio] = momento(k_FECHAESTINICIO);
+        o.valores[ColFechaFin] = momento(k_FECHAESTFIN);
         t[ColResponsable] = campo(k_NOMBRETECNICO);
         t[ColEstado] = icono == 1 ? QStringLiteral("Pendiente")
             : icono == 2          ? QStringLiteral("Facturada en ") + aplicacion
@@ -779,15 +794,19 @@ ResultadoOrdenes LeeOrdenes(const FiltroOrdenes &f, const std::function<bool()> 
             t[ColImporte] = valor(k_IMPORTE).isNull() ? QString(15, QLatin1Char(' '))
                                                       : textoImporte(o.importe);
             if (!valor(k_IMPORTE).isNull())
-                o.importeMostrado = valorImporte(o.importe);
+                o.valores[ColImporte] = valorImporte(o.importe);
             t[ColPRCosto] = prCosto;
             t[ColImportePRC] = prCosto.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
                 : textoNumero(valor(k_IMPORTEPRC));
+            o.valores[ColImportePRC]
+                = prCosto.trimmed().isEmpty() ? QVariant(0.0) : numeroMostrado(k_IMPORTEPRC);
             t[ColPRVenta] = prVenta;
             t[ColImportePRV] = prVenta.trimmed().isEmpty()
                 ? QStringLiteral("0").rightJustified(15, QLatin1Char(' '))
                 : textoNumero(valor(k_IMPORTEPRV));
+            o.valores[ColImportePRV]
+                = prVenta.trimmed().isEmpty() ? QVariant(0.0) : numeroMostrado(k_IMPORTEPRV);
         }
         t[ColDomicilio] = campo(k_DOMICILIO) + QLatin1Char(' ')
             + campo(k_LOCALIDAD);

@@ -155,9 +155,11 @@ struct FilaOrden
     QColor estadoColor; // colour of "Codigo Estado"
     bool repeticionNegrita = false; // master order of a repeating schedule
     double importe = 0;
-    // The amount as its cell shows it, rounded, which the cell keeps as its
-    // value (RolValorOrden) for the export; null where it shows none.
-    QVariant importeMostrado;
+    // What the cells of dates and amounts hold, by column (null for a cell
+    // of text, or one that shows none): the moment a date cell shows, an
+    // amount as its cell shows it, rounded. Each cell keeps it as its value
+    // (RolValorOrden), which the export writes instead of the text.
+    QVector<QVariant> valores;
 };
 
 struct ResultadoOrdenes

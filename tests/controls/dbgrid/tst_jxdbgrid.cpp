@@ -15,6 +15,7 @@
 #include "support/AbridorDePrueba.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/AvisosGuionados.h"
+#include "support/IdiomaDePrueba.h"
 #include "support/ProgramaPorDefecto.h"
 #include "support/SimbolosDePrueba.h"
 #include "support/TecleoDePrueba.h"
@@ -39,6 +40,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace tarvisol;
 using namespace tarvisol::dbgrid;
@@ -984,7 +987,8 @@ void TstJxDbGrid::selectorDeColumnas()
 void TstJxDbGrid::exportaLaPagina_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::addColumn<QString>("corta"); // the workstation's short date
+    QTest::addColumn<QString>("idiomaDelEscritorio"); // "": the tests' own
+    QTest::addColumn<QString>("corta"); // the workstation's short date; "": the desktop's
     QTest::addColumn<int>("estilo"); // the grid's FormatDate
     QTest::addColumn<QDateTime>("alta"); // the first row's ALTA
     QTest::addColumn<QString>("mostrada"); // as the grid shows it
@@ -993,24 +997,33 @@ void TstJxDbGrid::exportaLaPagina_data()
     const QDateTime lejana(QDate(1950, 3, 4), QTime(10, 0));
     for (const QString &m : prueba::motores()) {
         QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 103"))
-            << m << "dd/MM/yyyy" << 103 << fixture << "02/01/2026 10:00:00";
+            << m << "" << "dd/MM/yyyy" << 103 << fixture << "02/01/2026 10:00:00";
         QTest::newRow(qPrintable(m + ", M/d/yy, estilo 103"))
-            << m << "M/d/yy" << 103 << fixture << "02/01/2026 10:00:00";
+            << m << "" << "M/d/yy" << 103 << fixture << "02/01/2026 10:00:00";
         QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 1"))
-            << m << "dd/MM/yyyy" << 1 << fixture << "01/02/26 10:00:00";
+            << m << "" << "dd/MM/yyyy" << 1 << fixture << "01/02/26 10:00:00";
         QTest::newRow(qPrintable(m + ", dd/MM/yyyy, estilo 1, otro siglo"))
-            << m << "dd/MM/yyyy" << 1 << lejana << "03/04/50 10:00:00";
+            << m << "" << "dd/MM/yyyy" << 1 << lejana << "03/04/50 10:00:00";
         QTest::newRow(qPrintable(m + ", M/d/yy, estilo 3, otro siglo"))
-            << m << "M/d/yy" << 3 << lejana << "04/03/50 10:00:00";
+            << m << "" << "M/d/yy" << 3 << lejana << "04/03/50 10:00:00";
+        // A idiomaDelEscritorio that groups thousands with "." and one that takes it as
+        // the decimal point.
+        for (const char *escritorio : { "es_AR", "en_US" })
+            QTest::newRow(qPrintable(m + ", escritorio " + escritorio))
+                << m << escritorio << "" << 103 << fixture << "02/01/2026 10:00:00";
     }
 }
 
 // "Exportar a Excel" writes the page shown to a real workbook and opens it;
-// a date cell goes in as the day the grid shows, whatever the order of day
-// and month of the grid's style and of the workstation's short date.
+// each cell goes in as what its column holds: a date cell as the day the
+// grid shows, whatever the order of day and month of the grid's style and
+// of the workstation's short date; a number as the number; a text as the
+// text, a code "0001" and an identity number "20.123.456" included, on
+// every idiomaDelEscritorio.
 void TstJxDbGrid::exportaLaPagina()
 {
     QFETCH(QString, motor);
+    QFETCH(QString, idiomaDelEscritorio);
     QFETCH(QString, corta);
     QFETCH(int, estilo);
     QFETCH(QDateTime, alta);
@@ -1018,10 +1031,21 @@ void TstJxDbGrid::exportaLaPagina()
     prueba::BaseDePrueba b(motor);
     REQUIERE_SESION_GLOBAL(b);
     QVERIFY(prueba::CreaTablaGrilla(b.sesion(), 8));
-    QVERIFY(
-        b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ? WHERE CODIGO = 'C00001'", { alta }));
-    const prueba::FechaCortaDePrueba cortaDelCaso(corta);
-    Montaje t(Sql, 5);
+    QVERIFY(b.sesion().IniciarTransaccion());
+    QVERIFY(b.sesion().Ejecutar("UPDATE GRILLA_PRUEBA SET ALTA = ?, IMPORTE = 2.125 "
+                                "WHERE CODIGO = 'C00001'",
+        { alta }));
+    QVERIFY(b.sesion().Ejecutar(
+        "UPDATE GRILLA_PRUEBA SET CODIGO = '0001', NOMBRE = '20.123.456' WHERE CODIGO = 'C00004'"));
+    QVERIFY(b.sesion().ConfirmarTransaccion());
+    std::optional<prueba::IdiomaDePrueba> idioma;
+    if (!idiomaDelEscritorio.isEmpty())
+        idioma.emplace(QLocale(idiomaDelEscritorio), true);
+    const prueba::FechaCortaDePrueba cortaDelCaso(
+        corta.isEmpty() ? ModGlobal::Regional().FechaCorta : corta);
+    Montaje t(Sql.left(Sql.indexOf(QLatin1String(" FROM"))) + QStringLiteral(", IMPORTE")
+            + Sql.mid(Sql.indexOf(QLatin1String(" FROM"))),
+        5);
     t.g->setFormatDate(estilo);
     t.g->Toolbar1_ButtonClick("ACTUALIZAR");
     QCOMPARE(t.m()->texto(0, t.columna("ALTA")), mostrada);
@@ -1051,6 +1075,22 @@ void TstJxDbGrid::exportaLaPagina()
     for (const auto &c : celdas)
         fechas += prueba::EsFechaDeLibro(c, alta);
     QCOMPARE(fechas, 1);
+    // The codes as their texts, the amounts and the keys as numbers; no
+    // text read back as 1, 20123456 or 2125.
+    QSet<QString> comoTexto;
+    QList<double> numeros;
+    for (const auto &c : celdas) {
+        if (c.tipo == QLatin1String("s"))
+            comoTexto << c.valor;
+        else
+            numeros << c.numero();
+    }
+    for (const char *codigo : { "0001", "20.123.456", "C00003", "O'Brien" })
+        QVERIFY2(comoTexto.contains(QLatin1String(codigo)), codigo);
+    for (const double n : { 2.125, 4.5, 7.5 }) // IMPORTE of rows 1, 3 and 5
+        QVERIFY2(numeros.contains(n), qPrintable(QString::number(n)));
+    for (const double n : { 20123456.0, 2125.0 })
+        QVERIFY2(!numeros.contains(n), qPrintable(QString::number(n)));
 }
 
 // While a count runs (it lets pending clicks run) no other load starts, and

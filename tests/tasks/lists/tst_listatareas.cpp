@@ -15,8 +15,10 @@
 #include "session/SesionGlobal.h"
 #include "shared/ConfigFormulario.h"
 #include "shared/Controles.h"
+#include "printing/ExportarListas.h"
 #include "support/FechaCortaDePrueba.h"
 #include "support/BaseDePrueba.h"
+#include "support/LeeLibro.h"
 #include "tasks/lists/FixtureListaTareas.h"
 
 #include <QCheckBox>
@@ -27,6 +29,7 @@
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -204,6 +207,8 @@ private slots:
     void celdasDeUnaFila();
     void ambasPasadas_data() { prueba::motores_data(); }
     void ambasPasadas();
+    void exportada_data() { prueba::motores_data(); }
+    void exportada();
     void ordenDelServidor_data() { prueba::motores_data(); }
     void ordenDelServidor();
     void resumen_data();
@@ -439,6 +444,47 @@ void TestListaTareas::ambasPasadas()
     QVERIFY(r.detenida);
     QCOMPARE(r.pasadasCompletas, 0);
     QVERIFY(r.filas.size() <= 2);
+}
+
+// The list's workbook holds what its cells show: dates as dates, the delay
+// and the row's id as numbers, the order and the task code as the texts
+// shown, never read back as numbers or dates.
+void TestListaTareas::exportada()
+{
+    QFETCH(QString, motor);
+    prueba::BaseDePrueba b(motor);
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(siembra(ModGlobal::BaseDatos()));
+    const prueba::FechaCortaDePrueba corta(prueba::FechaCortaArgentina());
+    FiltroTareas f;
+    const ResultadoTareas r = LeeTareas(f, Ahora);
+    QTreeWidget lista;
+    InicializaListTareas(nullptr, &lista, f.modo, QStringLiteral("Matricula:"));
+    LlenaListaTareas(&lista, r, f);
+    QTreeWidgetItem *t1
+        = lista.findItems(QStringLiteral("t1"), Qt::MatchExactly, ColDescripcion).value(0);
+    QVERIFY(t1);
+    ModExportarExcel::Grilla g = ModExportarExcel::DeListaParaLibro(&lista, false);
+    // Every column out, at the widths the test gives them.
+    for (int &ancho : g.anchos)
+        ancho = 900;
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("tareas.xlsx"));
+    QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
+    const auto hoja = prueba::LeeHoja(ruta);
+    const int fila = lista.indexOfTopLevelItem(t1) + 2;
+    const auto celda = [&](int columna) {
+        const int enHoja = lista.header()->visualIndex(columna);
+        return hoja.value(QString(QChar('A' + enHoja)) + QString::number(fila));
+    };
+    QVERIFY(prueba::EsFechaDeLibro(celda(ColInicio), QDateTime(QDate(2026, 3, 10), QTime(8, 0))));
+    QCOMPARE(celda(ColAtraso).numero(), 26.0);
+    QCOMPARE(celda(ColId).numero(), t1->text(ColId).toDouble());
+    QCOMPARE(celda(ColPrioridad).numero(), 1.0);
+    for (int c : { int(ColOrden), int(ColTarea), int(ColMatricula) }) {
+        QCOMPARE(celda(c).tipo, QStringLiteral("s"));
+        QCOMPARE(celda(c).valor, t1->text(c).trimmed());
+    }
 }
 
 void TestListaTareas::ordenDelServidor()

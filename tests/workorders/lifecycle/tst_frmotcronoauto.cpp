@@ -173,7 +173,8 @@ void TstFrmOTCronoAuto::carga()
     QCoreApplication::processEvents();
     QVERIFY(!limite->hasSelectedText());
     QCOMPARE(limite->cursorPosition(), int(limite->text().size()));
-    // Nor does Tab or Shift+Tab select it: a key typed then keeps the date.
+    // Nor does Tab or Shift+Tab select it: a key typed then keeps the date
+    // (past what the box holds, cut with "…" after it, refused as no date).
     const QString fecha = limite->text();
     const QList<QPair<QWidget *, Qt::Key>> entradas
         = { { v.findChild<QWidget *>(QStringLiteral("CmdExcel")), Qt::Key_Tab },
@@ -185,7 +186,9 @@ void TstFrmOTCronoAuto::carga()
         QCoreApplication::processEvents();
         QVERIFY(!limite->hasSelectedText());
         QTest::keyClick(limite, Qt::Key_3);
-        QVERIFY(limite->text().endsWith(fecha));
+        QVERIFY2(limite->text().contains(fecha.left(fecha.size() - 1)),
+            qPrintable(limite->text()));
+        QVERIFY(limite->text() != QStringLiteral("3"));
         limite->setText(fecha);
     }
 

@@ -463,9 +463,8 @@ void TstFrmOTCronograma::edicionesSeGuardan()
     const QDate movida = m.fechas.at(1).date().addDays(5);
     g->setFocus();
     g->setCurrentCell(1, 2);
-    // The first key opens the box; the box takes no more than a date.
-    const QString tecleado
-        = movida.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00");
+    // The first key opens the box.
+    const QString tecleado = movida.toString(QStringLiteral("dd/MM/yyyy"));
     auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
     QTest::keyClicks(g, tecleado.left(1));
     QTest::keyClicks(caja, tecleado.mid(1));
@@ -612,22 +611,27 @@ void TstFrmOTCronograma::editorDeCeldas()
     QVERIFY(v.TxtFields(1)->hasFocus());
 }
 
-// The date box takes ten characters typed, but opens on the cell's whole
-// text: a repetition's date keeps its time of day when the box is only
-// passed through, and loses it only when the user types over it.
+// The date box holds what a date box holds typed, but opens on the cell's
+// whole text: a repetition's date keeps its time of day when the box is
+// only passed through, and loses it only when the user types over it. A
+// text typed past what it holds is never cut into another date: what fits
+// stays with "…" after it, which the window's check refuses.
 void TstFrmOTCronograma::cajaDeFecha_data()
 {
     QTest::addColumn<QString>("abre"); // the key typed on the cell ("": Enter)
     QTest::addColumn<bool>("borra"); // all of the box selected first
     QTest::addColumn<QString>("escribe");
     QTest::addColumn<QString>("queda"); // "*": the cell's own text
+    const QString corte(QChar(0x2026));
     QTest::addRow("tecleada") << QStringLiteral("1") << false << QStringLiteral("2345678901234")
-                              << QStringLiteral("1234567890");
+                              << QStringLiteral("1234567890") + corte;
     QTest::addRow("pasada con Enter") << QString() << false << QString() << QStringLiteral("*");
     QTest::addRow("llena, no admite más") << QString() << false << QStringLiteral("5")
-                                          << QStringLiteral("*");
+                                          << QStringLiteral("*") + corte;
     QTest::addRow("reescrita") << QString() << true << QStringLiteral("050320911230")
-                               << QStringLiteral("0503209112");
+                               << QStringLiteral("0503209112") + corte;
+    QTest::addRow("reescrita con una fecha") << QString() << true << QStringLiteral("05/03/2091")
+                                             << QStringLiteral("05/03/2091");
 }
 
 void TstFrmOTCronograma::cajaDeFecha()
@@ -657,7 +661,8 @@ void TstFrmOTCronograma::cajaDeFecha()
     if (borra)
         caja->selectAll();
     QTest::keyClicks(caja, escribe);
-    const QString esperado = queda == QLatin1String("*") ? propia : queda;
+    const QString esperado
+        = queda.startsWith(QLatin1Char('*')) ? propia + queda.mid(1) : queda;
     QCOMPARE(caja->text(), esperado);
     QTest::keyClick(caja, Qt::Key_Return);
     QCOMPARE(celda(g, 1, 2), esperado);

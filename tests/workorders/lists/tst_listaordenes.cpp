@@ -407,7 +407,8 @@ private slots:
     }
     // On any desktop the order list shows its amounts grouped as the
     // desktop groups thousands, and its workbook holds the amount shown, a
-    // number another program adds and sorts: never the text.
+    // number another program adds and sorts, never the text; its dates the
+    // dates shown; its codes (the order, the machine) the texts shown.
     void exportadaEnCadaEscritorio()
     {
         QFETCH(QString, motor);
@@ -417,8 +418,11 @@ private slots:
         REQUIERE_BASE(b);
         QVERIFY(abre(b));
         // Kept to ten-thousandths, shown to hundredths (half to even).
-        QVERIFY(ModGlobal::BaseDatos().Ejecutar(
-            "UPDATE V_MV_CPTE SET IMPORTE = 5734.565 WHERE IDCOMPROBANTE = '000100000001X'"));
+        ClsBaseDatos &s = ModGlobal::BaseDatos();
+        QVERIFY(s.IniciarTransaccion());
+        QVERIFY(s.Ejecutar("UPDATE V_MV_CPTE SET IMPORTE = 5734.565, FECHA = '2026-03-09 "
+                           "00:00:00', CODIGOMANT = '0001' WHERE IDCOMPROBANTE = '000100000001X'"));
+        QVERIFY(s.ConfirmarTransaccion());
         const prueba::IdiomaDePrueba idioma(QLocale(escritorio), true);
         FiltroOrdenes f;
         f.estado = 2;
@@ -437,16 +441,24 @@ private slots:
         QCOMPARE(lista.topLevelItem(fila)->text(ColImporte).trimmed(), mostrado);
 
         const ModExportarExcel::Grilla g = ModExportarExcel::DeListaParaLibro(&lista, false);
-        int columna = 0; // of the sheet
-        for (int c = 0; c < ColImporte; ++c)
-            columna += g.anchos.value(c) > 50 ? 1 : 0;
         QTemporaryDir dir;
         const QString ruta = dir.filePath("ordenes.xlsx");
         QVERIFY(ModExportarExcel::EscribeLibro(ruta, g, QString(), QString(), QDateTime()));
-        const prueba::CeldaLibro celda = prueba::LeeHoja(ruta).value(
-            QString(QChar('A' + columna)) + QString::number(fila + 2));
-        QCOMPARE(celda.tipo, QStringLiteral("n"));
-        QCOMPARE(celda.numero(), 5734.56);
+        const auto hoja = prueba::LeeHoja(ruta);
+        const auto celdaDe = [&](int columnaLista) {
+            int columna = 0; // of the sheet
+            for (int c = 0; c < columnaLista; ++c)
+                columna += g.anchos.value(c) > 50 ? 1 : 0;
+            return hoja.value(QString(QChar('A' + columna)) + QString::number(fila + 2));
+        };
+        QCOMPARE(celdaDe(ColImporte).tipo, QStringLiteral("n"));
+        QCOMPARE(celdaDe(ColImporte).numero(), 5734.56);
+        QVERIFY(prueba::EsFechaDeLibro(celdaDe(ColFechaCarga), QDate(2026, 3, 9).startOfDay()));
+        for (int c : { ColOrden, ColMaquina }) {
+            QCOMPARE(celdaDe(c).tipo, QStringLiteral("s"));
+            QCOMPARE(celdaDe(c).valor, lista.topLevelItem(fila)->text(c).trimmed());
+        }
+        QCOMPARE(celdaDe(ColMaquina).valor, QStringLiteral("0001"));
     }
 
     void agrupadas_data() { prueba::motores_data(); }
