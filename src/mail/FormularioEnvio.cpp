@@ -3,6 +3,7 @@
 #include "platform/sistema/ArchivoEntero.h"
 #include "platform/widgets/Avisos.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -120,6 +121,20 @@ QStringList ImagenesDePagina(const QString &archivoHtml)
         r << base.resolved(QUrl(src)).toString(QUrl::FullyEncoded);
     }
     return r;
+}
+
+QString CausaPaginaNoMostrada(const QString &archivoHtml)
+{
+    int error = sistema::ErrorSiNoEsArchivo(archivoHtml);
+    if (error == 0) {
+        const QFileInfo info(archivoHtml);
+        if (info.exists() && info.size() > sistema::LimiteDeLectura)
+            error = sistema::ErrorDemasiadoGrande;
+    }
+    if (error == 0)
+        return {};
+    return QStringLiteral("No se puede mostrar la página %1: %2.")
+        .arg(QDir::toNativeSeparators(archivoHtml), sistema::CausaDeLectura(error));
 }
 
 } // namespace tarvisol::correo

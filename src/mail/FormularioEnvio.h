@@ -86,4 +86,12 @@ public:
 // for the page's own files), in document order.
 QStringList ImagenesDePagina(const QString &archivoHtml);
 
+// Why the page at `archivoHtml` is not to be shown, in Spanish ("No se puede
+// mostrar la página …: en su lugar hay una tubería (FIFO), no un archivo."),
+// looked at before anything opens it: a pipe would keep the window waiting
+// for a writer, a device may never end, and a file larger than a reader
+// takes would fill the memory. Empty when it may be shown (a regular file,
+// or nothing there, which shows an empty page).
+QString CausaPaginaNoMostrada(const QString &archivoHtml);
+
 } // namespace tarvisol::correo

@@ -182,8 +182,15 @@ void FrmEnviar::Carga()
     m_cargada = true;
     m_form.Carga(ModGlobal::UsuarioSesion);
     const FormularioEnvio::Disposicion d = m_form.Muestra();
-    if (m_form.MostrarAntes && !m_form.ArchivoWeb.isEmpty())
-        m_navegador->setSource(QUrl::fromLocalFile(m_form.ArchivoWeb));
+    if (m_form.MostrarAntes && !m_form.ArchivoWeb.isEmpty()) {
+        // The browser opens the page by itself and would wait for ever on a
+        // pipe: what is no file it may read shows why in its place.
+        const QString causa = CausaPaginaNoMostrada(m_form.ArchivoWeb);
+        if (causa.isEmpty())
+            m_navegador->setSource(QUrl::fromLocalFile(m_form.ArchivoWeb));
+        else
+            m_navegador->setPlainText(causa);
+    }
     m_navegador->setVisible(d.navegador);
     for (QWidget *w : { static_cast<QWidget *>(m_lblComen), static_cast<QWidget *>(m_comentario),
              static_cast<QWidget *>(m_arriba), static_cast<QWidget *>(m_abajo) })

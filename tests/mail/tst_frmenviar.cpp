@@ -5,6 +5,7 @@
 #include "platform/database/ClsBaseDatos.h"
 #include "platform/database/ObservadorSentencias.h"
 #include "platform/database/Recordset.h"
+#include "platform/sistema/ArchivoEntero.h"
 #include "session/ArchivoTemporal.h"
 #include "session/Configuracion.h"
 #include "session/ModGlobal.h"
@@ -15,6 +16,7 @@
 #include "support/GuionDePrueba.h"
 #include "support/ServidorSmtpDePrueba.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QHash>
 #include <QLabel>
@@ -108,6 +110,8 @@ private slots:
     void claveSinLeer();
     void disposicion_data();
     void disposicion();
+    void paginaQueNoSeMuestra_data();
+    void paginaQueNoSeMuestra();
     void destinatarios();
     void adjuntos();
     void teclas();
@@ -446,6 +450,44 @@ void TstFrmEnviar::disposicion()
     if (!capturas.isEmpty())
         w.v.grab().save(capturas + QStringLiteral("/frmenviar-") + QString::fromUtf8(QTest::currentDataTag())
             + QStringLiteral(".png"));
+}
+
+// A page that is no file the browser may read is not opened: the preview
+// shows why in its place, and a page not there shows empty.
+void TstFrmEnviar::paginaQueNoSeMuestra_data()
+{
+    QTest::addColumn<QString>("clase");
+    QTest::addColumn<QString>("dicho"); // "" an empty page
+    QTest::newRow("carpeta") << "carpeta" << "en su lugar hay una carpeta";
+    QTest::newRow("más grande de lo que se lee") << "grande" << "es demasiado grande para leerlo";
+    QTest::newRow("no está") << "nada" << "";
+}
+
+void TstFrmEnviar::paginaQueNoSeMuestra()
+{
+    QFETCH(QString, clase);
+    QFETCH(QString, dicho);
+    QTemporaryDir dir;
+    const QString pagina = dir.filePath(QStringLiteral("PiePag.htm"));
+    if (clase == QLatin1String("carpeta")) {
+        QVERIFY(QDir().mkdir(pagina));
+    } else if (clase == QLatin1String("grande")) {
+        // Holes, not bytes on the disk: one byte past the most a reader takes.
+        QFile f(pagina);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(tarvisol::sistema::LimiteDeLectura + 1));
+    }
+    Ventana w;
+    w.v.Formulario().MostrarAntes = true;
+    w.v.Formulario().ArchivoWeb = pagina;
+    w.v.Carga();
+    const QString texto = w.v.findChild<QTextBrowser *>()->toPlainText();
+    if (dicho.isEmpty()) {
+        QVERIFY2(texto.trimmed().isEmpty(), qPrintable(texto));
+        return;
+    }
+    QVERIFY2(texto.contains(QDir::toNativeSeparators(pagina)) && texto.contains(dicho),
+        qPrintable(texto));
 }
 
 // The lookup: one address shows itself, several "Seleccion Multiple", none

@@ -32,6 +32,7 @@
 #include "platform/firma/Firma.h"
 #include "platform/sistema/ArchivoEntero.h"
 #include "mail/FormularioEnvio.h"
+#include "mail/FrmEnviar.h"
 #include "printing/Comanderas.h"
 #include "shared/ConsultaLike.h"
 #include "support/AvisosGuionados.h"
@@ -45,6 +46,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <functional>
@@ -776,6 +778,17 @@ QList<Lector> todosLosLectores()
                 return QStringLiteral("%1 imágenes").arg(correo::ImagenesDePagina(ruta).size());
             },
             "0 imágenes" },
+        // The mail window's preview of the same page shows why in its place.
+        { "página del pie en la ventana de correo", "PiePag.htm",
+            [](const QString &ruta) {
+                correo::FrmEnviar v;
+                v.Formulario().MostrarAntes = true;
+                v.Formulario().ArchivoWeb = ruta;
+                v.Carga();
+                const auto *pagina = v.findChild<QTextBrowser *>(QStringLiteral("WebBrowser1"));
+                return pagina ? pagina->toPlainText() : QStringLiteral("sin navegador");
+            },
+            nullptr },
         { "suma de un archivo", "copia.zip",
             [](const QString &ruta) {
                 int error = 0;

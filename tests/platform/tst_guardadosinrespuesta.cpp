@@ -94,6 +94,9 @@ struct Flujo
     bool callado = false;
     // The COMMITs the flow makes before the save under test, which pass.
     int commitsAntes = 0;
+    // How the words that tell later what became of its save begin, naming
+    // it ("" not looked at).
+    QString nombre;
 };
 
 // The boxes shown by the flow running, for a flow whose function answers
@@ -236,7 +239,9 @@ const QHash<QString, Flujo> &catalogo()
                     arma();
                     // Its answer is whether the save was given up.
                     return Resultado { !e.GrabarTarea(true) };
-                } } },
+                },
+                false, 0,
+                QStringLiteral("La tarea 5 «Revisión general» de la Orden de Trabajo ") } },
         { QStringLiteral("numeración"),
             { [](ClsBaseDatos &s) {
                  prueba::Libro libro;
@@ -676,12 +681,22 @@ const QHash<QString, Flujo> &catalogoSueltas()
                         e = new tarvisol::tareas::EditorTarea;
                         abiertaEn = s.Destino();
                         e->CargaTarea(QString::fromLatin1(tarvisol::tareas::TablaTareas),
-                            ultimaTarea(), {}, QStringLiteral("2"), QString());
+                            ultimaTarea(),
+                            { { QStringLiteral("SUCURSAL"), QStringLiteral("0001") },
+                                { QStringLiteral("NUMERO"), QStringLiteral("00000001") },
+                                { QStringLiteral("LETRA"), QStringLiteral("X") },
+                                { QStringLiteral("IdTarea"), QStringLiteral("   5") },
+                                { QStringLiteral("Descripcion"),
+                                    QStringLiteral("Revisión general") } },
+                            QStringLiteral("2"), QString());
                     }
                     arma();
                     e->ActualizaPrioridadTarea(QStringLiteral("1"));
                     return sinAvisos();
-                } } },
+                },
+                false, 0,
+                QStringLiteral("La prioridad 1 de la tarea 5 «Revisión general» de la Orden de "
+                               "Trabajo 000100000001X (") } },
         { QStringLiteral("evento de la agenda de una orden"),
             { [](ClsBaseDatos &) { return true; },
                 QStringLiteral("SELECT COUNT(*) FROM CalendarEvents WHERE IdComprobante = "
@@ -812,13 +827,11 @@ void compruebaFlujo(const Flujo &f, int corte, bool sinVuelta, bool ok, qlonglon
         QVERIFY(!tarvisol::db::HayGuardadoPendiente(s));
         QCOMPARE(avisos.mostrados.size(), antes + 1);
         const QString aviso = avisos.mostrados.last().texto;
-        if (QByteArray(QTest::currentDataTag()).startsWith("grabación de una tarea")
-            || QByteArray(QTest::currentDataTag()).startsWith("prioridad de una tarea"))
-            QEXPECT_FAIL("", "the task editor does not name its saves yet", Continue);
         QVERIFY2(!nombrado
                 || (aviso.contains(QStringLiteral(" (se estaba guardando a las "))
                     && !aviso.startsWith(QStringLiteral("Lo que"))),
             qPrintable(aviso));
+        QVERIFY2(aviso.startsWith(f.nombre), qPrintable(aviso));
     }
     if (registros > 0) {
         if (nuncaNoGuardado) {

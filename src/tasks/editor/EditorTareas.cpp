@@ -144,6 +144,25 @@ QString primerError(ClsBaseDatos &s, const QString &porDefecto)
     return s.Errors().PrimeraDescripcion(porDefecto);
 }
 
+// A task as the user tells it from the others when a save's outcome is
+// told later: its code, its description (shortened) and its order,
+// "la tarea 5 «Cambio de aceite» de la Orden de Trabajo 000100000001X".
+QString nombreDeTarea(const QString &codigo, const QString &descripcion, const QString &orden)
+{
+    constexpr int Largo = 40;
+    QString d = descripcion.simplified();
+    if (d.size() > Largo)
+        d = d.left(Largo - 1).trimmed() + QChar(0x2026);
+    QString nombre = QStringLiteral("la tarea");
+    if (!codigo.trimmed().isEmpty())
+        nombre += QLatin1Char(' ') + codigo.trimmed();
+    if (!d.isEmpty())
+        nombre += QStringLiteral(" «") + d + QStringLiteral("»");
+    if (!orden.trimmed().isEmpty())
+        nombre += QStringLiteral(" de la Orden de Trabajo ") + orden.trimmed();
+    return nombre;
+}
+
 // The header of a new work order "OT" (the generic one included) with no
 // amounts yet, tax rate 21 and the customer's name.
 bool insertaCabeceraOrden(ClsBaseDatos &s, const QString &idComprobante, const QString &cuenta,
@@ -870,7 +889,17 @@ void EditorTarea::ActualizaPrioridadTarea(const QString &prioridad)
         // may have been kept stays the current one, not to be sent twice.
         if (db::DesenlaceUltimoGuardado(s) != db::DesenlaceGuardado::Incierto)
             PrioridadActual = anterior;
-        MsgBox(primerError(s, QString()), vb::vbOKOnly, QString());
+        // Named before anything else runs: what became of it is told later
+        // by the task and the priority chosen.
+        const QString orden = RellenaCeros(Texto(QStringLiteral("SUCURSAL")), 4)
+            + RellenaCeros(Texto(QStringLiteral("NUMERO")), 8)
+            + Texto(QStringLiteral("LETRA")).trimmed();
+        const QString texto = db::MotivoGuardadoFallido(s,
+            QStringLiteral("la prioridad %1 de ").arg(prioridad.trimmed())
+                + nombreDeTarea(Texto(QStringLiteral("IdTarea")),
+                    Texto(QStringLiteral("Descripcion")), orden),
+            QString());
+        MsgBox(texto, vb::vbOKOnly, QString());
     }
     if (CargarListTareas)
         CargarListTareas();
@@ -1303,9 +1332,13 @@ bool EditorTarea::GrabarTarea(bool limpiar)
     }
 
     // The session's reason: a COMMIT whose answer was lost may have been
-    // kept, and the user must read that before saving again.
+    // kept, and the user must read that before saving again. The save is
+    // named by its task, for the words that tell later what became of it.
     if (!t.Confirmar())
-        return falla(t, primerError(s, QStringLiteral("No se pudo confirmar la grabación")));
+        return falla(t,
+            db::MotivoGuardadoFallido(s,
+                nombreDeTarea(idTarea, descripcion, idComprobante),
+                QStringLiteral("No se pudo confirmar la grabación")));
     HayError = false;
 
     ABM_Varios::MuestraAvisos(notas);
