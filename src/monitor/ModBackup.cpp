@@ -297,6 +297,14 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
     const QString pendiente = sumaPendiente(final);
     if (!sistema::GrabaArchivoEntero(pendiente, lineaDeSuma(final, prueba.suma), &error, privado))
         return error;
+    // The digest's time tells when the copy was made, and the day's copy is
+    // asked after by it: it is this program's clock, the one that asks,
+    // whatever clock the folder's file system keeps (a file server's may
+    // be another, or in another zone).
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const struct timespec tiempos[2] = { { 0, UTIME_OMIT },
+        { time_t(ahora / 1000), long(ahora % 1000) * 1000000L } };
+    ::utimensat(AT_FDCWD, QFile::encodeName(pendiente).constData(), tiempos, 0);
     if (!nueva.Termina())
         return nueva.Motivo();
     // Nothing between the two: a stop here leaves the new copy with last
