@@ -48,58 +48,6 @@ namespace tarvisol::db {
 
 namespace {
 
-// Opens a copy to read it, having looked at what stands at its name first
-// and again once it is open: a pipe there would wait for a writer for ever,
-// a device may never end, and a folder is no copy. -1 with the cause's
-// number (an errno, or what sistema::ErrorDeClase gives) in `error`.
-int abreParaLeer(const QString &ruta, int &error)
-{
-    error = sistema::ErrorSiNoEsArchivo(ruta);
-    if (error != 0)
-        return -1;
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    struct stat st {};
-    error = ::fstat(fd, &st) != 0 ? errno : sistema::ErrorDeClase(st.st_mode);
-    if (error != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The SHA-256 of a file; empty when it cannot be read, with the cause's
-// number in `error`.
-QByteArray sumaArchivo(const QString &ruta, int *error = nullptr)
-{
-    int causa = 0;
-    const int fd = abreParaLeer(ruta, causa);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    QByteArray bloque(1 << 16, Qt::Uninitialized);
-    while (fd >= 0) {
-        const ssize_t n = ::read(fd, bloque.data(), size_t(bloque.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            causa = errno;
-        if (n <= 0)
-            break;
-        h.addData(QByteArrayView(bloque.constData(), n));
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (causa != 0) {
-        if (error)
-            *error = causa;
-        return QByteArray();
-    }
-    return h.result();
-}
-
 // Why `archivo` is no copy to check, in Spanish after the copy's name:
 // nothing there, what is no file, a file that cannot be read, an empty
 // file. Empty when it is a file with bytes in it.
@@ -107,7 +55,7 @@ QString noEsCopia(const QString &archivo)
 {
     const QString nombre = QDir::toNativeSeparators(archivo);
     int error = 0;
-    const int fd = abreParaLeer(archivo, error);
+    const int fd = sistema::AbreParaLeer(archivo, &error);
     if (fd < 0)
         return QStringLiteral("No se puede leer la copia ") + nombre + QStringLiteral(": ")
             + sistema::CausaDeLectura(error);
@@ -657,7 +605,7 @@ QString motivoRetenida(QSqlDatabase &db, const ClsBaseDatos &s, bool vencida)
 bool esCopiaPostgres(const QString &archivo)
 {
     int error = 0;
-    const int fd = abreParaLeer(archivo, error);
+    const int fd = sistema::AbreParaLeer(archivo, &error);
     if (fd < 0)
         return false;
     char marca[5] {};
@@ -757,7 +705,7 @@ ResultadoCopia copiaPostgres(ClsBaseDatos &s, const QString &archivo, int limite
     }
     QSqlDatabase::removeDatabase(nombre);
     if (r.ok)
-        r.suma = sumaArchivo(archivo);
+        r.suma = sistema::Sha256DeArchivo(archivo);
     else
         QFile::remove(archivo);
     return r;
@@ -1296,7 +1244,7 @@ ResultadoCopia CopiaBaseDatos(ClsBaseDatos &sesion, const QString &archivo, int 
     if (propia)
         sqlite3_exec(origen, "COMMIT", nullptr, nullptr, nullptr);
     if (r.ok)
-        r.suma = sumaArchivo(archivo);
+        r.suma = sistema::Sha256DeArchivo(archivo);
     return r;
 }
 
@@ -1312,7 +1260,7 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
     }
     // The bytes checked are the bytes written, before and after the restore.
     int error = 0;
-    const QByteArray antes = sumaArchivo(archivo, &error);
+    const QByteArray antes = sistema::Sha256DeArchivo(archivo, &error);
     if (antes.isEmpty() || (!origen.suma.isEmpty() && antes != origen.suma)) {
         ResultadoCopia r;
         r.motivo = antes.isEmpty()
@@ -1324,7 +1272,7 @@ ResultadoCopia VerificaCopia(ClsBaseDatos &sesion, const QString &archivo,
     ResultadoCopia r = sesion.motor() != Motor::SQLite
         ? verificaPostgres(restaura ? *restaura : sesion, archivo, origen, limiteSeg)
         : verificaSqlite(archivo, origen);
-    if (r.ok && sumaArchivo(archivo) != antes) {
+    if (r.ok && sistema::Sha256DeArchivo(archivo) != antes) {
         r.ok = false;
         r.motivo = QStringLiteral("La copia cambió durante la prueba: ") + archivo;
     }
@@ -1343,7 +1291,7 @@ QString CompruebaCopiaSqlite(const QString &archivo)
 
 QString Sha256Hex(const QString &archivo)
 {
-    return QString::fromLatin1(sumaArchivo(archivo).toHex());
+    return QString::fromLatin1(sistema::Sha256DeArchivo(archivo).toHex());
 }
 
 namespace {

@@ -39,7 +39,7 @@ QString quienEsLaSesion(const char *proceso)
             "pg_catalog.translate(")
         + limpio("a.application_name")
         + QStringLiteral(
-            ", '«»', '??')) END "
+            ", '«»', '?\?')) END "
             "|| CASE WHEN a.xact_start IS NOT NULL THEN pg_catalog.format("
             "', en una transacción abierta el %s', "
             "pg_catalog.to_char(a.xact_start, 'DD/MM/YYYY HH24:MI')) "

@@ -41,27 +41,7 @@ bool VerificaEd25519(const QByteArray &datos, const QByteArray &firma,
 
 QByteArray Sha256Archivo(const QString &ruta, int *error)
 {
-    int falla = 0;
-    // Read in pieces, as large as it is; what is no file is not opened.
-    const int fd = sistema::AbreParaLeer(ruta, &falla);
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    char bloque[65536];
-    for (off_t pos = 0; fd >= 0;) {
-        const ssize_t n = ::pread(fd, bloque, sizeof bloque, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            falla = errno;
-        if (n <= 0)
-            break;
-        h.addData(QByteArrayView(bloque, n));
-        pos += n;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (error)
-        *error = falla;
-    return falla == 0 ? h.result() : QByteArray();
+    return sistema::Sha256DeArchivo(ruta, error);
 }
 
 QByteArray FirmaEd25519(const QByteArray &datos, const QByteArray &clavePrivada)

@@ -1316,6 +1316,29 @@ int AbreParaLeer(const QString &ruta, int *error)
     return fd;
 }
 
+QByteArray Sha256DeArchivo(const QString &ruta, int *error)
+{
+    int falla = 0;
+    const int fd = AbreParaLeer(ruta, &falla);
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QByteArray bloque(1 << 16, Qt::Uninitialized);
+    while (fd >= 0) {
+        const ssize_t n = ::read(fd, bloque.data(), size_t(bloque.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            falla = errno;
+        if (n <= 0)
+            break;
+        h.addData(QByteArrayView(bloque.constData(), n));
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (error)
+        *error = falla;
+    return falla == 0 ? h.result() : QByteArray();
+}
+
 QByteArray LeeArchivo(const QString &ruta, int *error)
 {
     int abierto = 0;

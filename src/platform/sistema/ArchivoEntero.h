@@ -177,6 +177,11 @@ int ErrorSiNoEsArchivo(const QString &ruta);
 // (ENOENT: nothing there).
 int AbreParaLeer(const QString &ruta, int *error);
 
+// The SHA-256 of a regular file's bytes, read in pieces whatever its size
+// (opened as AbreParaLeer opens it); empty when it cannot be read, with the
+// errno or ErrorDeArchivo in `error` when given (CausaDeLectura says it).
+QByteArray Sha256DeArchivo(const QString &ruta, int *error = nullptr);
+
 // Why a file could not be read, by its errno, in Spanish: "no tiene
 // permiso para leerlo".
 QString CausaDeLectura(int error);
