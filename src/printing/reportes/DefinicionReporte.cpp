@@ -88,30 +88,33 @@ bool leeBusquedas(const QString &texto, QList<BusquedaReporte> &busquedas)
     return true;
 }
 
+// A field's value as a moment: the date the query gave, or its ISO text.
+QDateTime fechaDe(const QVariant &v)
+{
+    QDateTime d = v.toDateTime();
+    if (!d.isValid())
+        d = QDateTime::fromString(v.toString(), Qt::ISODate);
+    if (!d.isValid())
+        d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return d;
+}
+
 QString textoDe(const QVariant &v, const QString &formato)
 {
     if (v.isNull())
         return QString();
     const QString f = formato.trimmed().toLower();
     const QLocale es(QLocale::Spanish, QLocale::Argentina);
-    auto fecha = [&]() {
-        QDateTime d = v.toDateTime();
-        if (!d.isValid())
-            d = QDateTime::fromString(v.toString(), Qt::ISODate);
-        if (!d.isValid())
-            d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        return d;
-    };
     if (f == QLatin1String("fecha")) {
-        const QDateTime d = fecha();
+        const QDateTime d = fechaDe(v);
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
     }
     if (f == QLatin1String("fechahora")) {
-        const QDateTime d = fecha();
+        const QDateTime d = fechaDe(v);
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : v.toString();
     }
     if (f == QLatin1String("hora")) {
-        const QDateTime d = fecha();
+        const QDateTime d = fechaDe(v);
         return d.isValid() ? d.toString(QStringLiteral("hh:mm")) : v.toString();
     }
     if (f == QLatin1String("importe"))
@@ -156,19 +159,11 @@ QString valorParaLibro(const QVariant &v, const QString &formato)
     if (v.isNull() || !v.isValid())
         return QString();
     const QString f = formato.trimmed().toLower();
-    const auto fecha = [&v]() {
-        QDateTime d = v.toDateTime();
-        if (!d.isValid())
-            d = QDateTime::fromString(v.toString(), Qt::ISODate);
-        if (!d.isValid())
-            d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        return d;
-    };
     const auto numero = [](double n) {
         return std::isfinite(n) ? QStringLiteral("n:") + ModGlobal::TextoDecimal(n) : QString();
     };
     if (f == QLatin1String("fecha") || f == QLatin1String("fechahora")) {
-        const QDateTime d = fecha();
+        const QDateTime d = fechaDe(v);
         if (!d.isValid())
             return QString();
         return f == QLatin1String("fecha")
