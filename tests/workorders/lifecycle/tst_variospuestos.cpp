@@ -30,6 +30,23 @@ QString NumeroOrden(int k)
     return QStringLiteral("0001%1X").arg(k, 8, 10, QLatin1Char('0'));
 }
 
+// Each process's lines, once it ended; "falló el <quien>" for one that
+// failed, its error output as a warning.
+QList<QStringList> Salidas(std::vector<std::unique_ptr<QProcess>> &procesos, const QString &quien)
+{
+    QList<QStringList> lineas;
+    for (auto &p : procesos) {
+        if (!p->waitForFinished(180000) || p->exitStatus() != QProcess::NormalExit
+            || p->exitCode() != 0) {
+            qWarning() << quien << p->exitCode() << p->readAllStandardError();
+            lineas << QStringList { QStringLiteral("falló el ") + quien };
+            continue;
+        }
+        lineas << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    return lineas;
+}
+
 // Several workstations started to do the same thing at the same moment;
 // gives each one's lines ("ok <order>" / "no <order> <reason>").
 QList<QStringList> Puestos(const prueba::BaseDePrueba &b, const QList<QStringList> &tareas)
@@ -46,17 +63,7 @@ QList<QStringList> Puestos(const prueba::BaseDePrueba &b, const QList<QStringLis
             QStringList { b.servidor, QString::number(b.puerto), b.base, b.usuario, salida } + t);
         procesos.push_back(std::move(p));
     }
-    QList<QStringList> lineas;
-    for (auto &p : procesos) {
-        if (!p->waitForFinished(180000) || p->exitStatus() != QProcess::NormalExit
-            || p->exitCode() != 0) {
-            qWarning() << "puesto" << p->exitCode() << p->readAllStandardError();
-            lineas << QStringList { QStringLiteral("falló el puesto") };
-            continue;
-        }
-        lineas << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-    return lineas;
+    return Salidas(procesos, QStringLiteral("puesto"));
 }
 
 // Task editors on other workstations, each saving with the final status 3
@@ -78,17 +85,7 @@ QList<QStringList> Editores(const prueba::BaseDePrueba &b, const QStringList &li
                 QString::number(inicio), lineas.join(QLatin1Char(',')) });
         procesos.push_back(std::move(p));
     }
-    QList<QStringList> salidas;
-    for (auto &p : procesos) {
-        if (!p->waitForFinished(180000) || p->exitStatus() != QProcess::NormalExit
-            || p->exitCode() != 0) {
-            qWarning() << "editor" << p->exitCode() << p->readAllStandardError();
-            salidas << QStringList { QStringLiteral("falló el editor") };
-            continue;
-        }
-        salidas << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-    return salidas;
+    return Salidas(procesos, QStringLiteral("editor"));
 }
 
 qlonglong Cuenta(ClsBaseDatos &s, const QString &sql, const QVariantList &valores = {})
