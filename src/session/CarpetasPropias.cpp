@@ -51,12 +51,38 @@ void LimpiaTemporalesPropios()
     }
     // Named as an earlier release named the files it left, but nothing
     // proves them the program's: the user's own copies are named so too.
-    if (!parecidos.isEmpty())
+    // Each is named once: those named at an earlier start are listed in a
+    // file of the program's data folder, and one the user removed leaves
+    // the list.
+    QStringList nombrados;
+    const QString datos = db::ClsBaseDatos::CarpetaDatos();
+    const QString registro = datos.trimmed().isEmpty()
+        ? QString()
+        : QDir(datos).filePath(QStringLiteral("archivos-parecidos-nombrados.txt"));
+    if (!registro.isEmpty()) {
+        int error = 0;
+        const QByteArray leido = sistema::LeeArchivo(registro, &error);
+        if (error == 0)
+            nombrados = QString::fromUtf8(leido).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QStringList nuevos;
+    for (const QString &r : std::as_const(parecidos))
+        if (!nombrados.contains(r))
+            nuevos << r;
+    if (!nuevos.isEmpty())
         AnotaLog(QStringLiteral("IniciaSesion"),
             QStringLiteral("Estos archivos ocultos se parecen a los que dejaba una versión "
                            "anterior del programa al grabar, pero pueden ser copias suyas: el "
                            "programa no los borra. Si no los necesita, bórrelos usted: ")
-                + parecidos.join(QStringLiteral(", ")));
+                + nuevos.join(QStringLiteral(", ")));
+    if (!registro.isEmpty() && parecidos != nombrados
+        && !(parecidos.isEmpty() && !QFileInfo::exists(registro))) {
+        QByteArray lista;
+        for (const QString &r : std::as_const(parecidos))
+            lista += r.toUtf8() + '\n';
+        sistema::GrabaArchivoEntero(
+            registro, lista, nullptr, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 } // namespace ModGlobal

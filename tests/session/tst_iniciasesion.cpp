@@ -198,6 +198,22 @@ void TstIniciaSesion::quitaLoQueDejoUnaEscrituraMuerta()
         QVERIFY2(anotado.count(r) == 1, qPrintable(anotado));
     for (const QString &r : delUsuario)
         QVERIFY2(!anotado.contains(r), qPrintable(anotado));
+
+    // Named once: the next start does not name them again; one that comes
+    // later is named at its first start.
+    const QString otra = m_datos.filePath(QStringLiteral(".RO286da-borrador.INI"));
+    QVERIFY(QFile::copy(copias.last(), otra));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(copias.last()).constData(), &st), 0);
+    const struct timespec momentos[2] = { st.st_atim, st.st_mtim };
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(otra).constData(), momentos, 0), 0);
+    ModGlobal::ReiniciaProceso();
+    const prueba::LogDePrueba otroLog;
+    QVERIFY(ModGlobal::IniciaSesion(false, QString(), conexion, 3));
+    const QString luego = otroLog.Lee();
+    for (const QString &r : copias)
+        QVERIFY2(!luego.contains(r), qPrintable(luego));
+    QVERIFY2(luego.count(otra) == 1, qPrintable(luego));
 }
 
 // The password may come from the environment instead of the command line.
