@@ -94,32 +94,37 @@ static int con_modo(int flags)
     return (flags & O_CREAT) || (flags & __O_TMPFILE) == __O_TMPFILE;
 }
 
-int open(const char *ruta, int flags, ...)
+/* open and open64 alike: only a call that may make a name counts, and
+ * only it has a mode to pass on. */
+static int abre_contando(int (*real)(const char *, int, ...), const char *ruta, int flags,
+    va_list a)
 {
-    REAL(open);
     mode_t modo = 0;
     if (con_modo(flags)) {
-        va_list a;
-        va_start(a, flags);
         modo = va_arg(a, mode_t);
-        va_end(a);
         cuenta_llamada("open", ruta);
     }
     return real(ruta, flags, modo);
 }
 
+int open(const char *ruta, int flags, ...)
+{
+    REAL(open);
+    va_list a;
+    va_start(a, flags);
+    const int fd = abre_contando(real, ruta, flags, a);
+    va_end(a);
+    return fd;
+}
+
 int open64(const char *ruta, int flags, ...)
 {
     REAL(open64);
-    mode_t modo = 0;
-    if (con_modo(flags)) {
-        va_list a;
-        va_start(a, flags);
-        modo = va_arg(a, mode_t);
-        va_end(a);
-        cuenta_llamada("open", ruta);
-    }
-    return real(ruta, flags, modo);
+    va_list a;
+    va_start(a, flags);
+    const int fd = abre_contando(real, ruta, flags, a);
+    va_end(a);
+    return fd;
 }
 
 int rename(const char *desde, const char *hacia)
