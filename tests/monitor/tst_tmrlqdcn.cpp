@@ -57,6 +57,15 @@ bool dejaCopia(const QString &carpeta, const QDateTime &hecha, bool conSuma = tr
         && suma.flush() && suma.setFileTime(hecha, QFileDevice::FileModificationTime);
 }
 
+// Makes `m` the monitor of machine "YO" on a clock that reads `ahora`;
+// each backup it asks for is made, and counted in `hechas`.
+void monitorDeYo(TmrLqdcn::Monitor &m, const QDateTime &ahora, int &hechas)
+{
+    m.Reloj = [ahora] { return ahora; };
+    m.NombreMaquina = [] { return QStringLiteral("YO"); };
+    m.RealizarBackup = [&hechas] { return ++hechas > 0; };
+}
+
 } // namespace
 
 // The monitor's tick: its settings, its schedule and its approval, on a fake clock.
@@ -358,10 +367,8 @@ private slots:
         if (hora != QLatin1String("-"))
             ModGlobal::GrabaDfg(QStringLiteral("YO_HORAJUEVES"), hora);
         TmrLqdcn::Monitor m;
-        m.Reloj = [&] { return ahora; };
-        m.NombreMaquina = [] { return QStringLiteral("YO"); };
         int copias = 0;
-        m.RealizarBackup = [&] { return ++copias > 0; };
+        monitorDeYo(m, ahora, copias);
         QStringList notas;
         ModBackup::InformeBackup().aviso = [&](const QString &texto, bool error) {
             QVERIFY(error);
@@ -448,10 +455,8 @@ private slots:
         else if (copia == QLatin1String("sin suma"))
             QVERIFY(dejaCopia(carpeta, hecha, false));
         TmrLqdcn::Monitor m;
-        m.Reloj = [&] { return ahora; };
-        m.NombreMaquina = [] { return QStringLiteral("YO"); };
         int hechas = 0;
-        m.RealizarBackup = [&] { return ++hechas > 0; };
+        monitorDeYo(m, ahora, hechas);
         QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
         prueba::LogDePrueba log;
         QCOMPARE(m.PasoBackup(ahora), copias > 0);
@@ -531,10 +536,8 @@ private slots:
                 + ModBackup::NombreBase(ModGlobal::BaseDatos())
                 + QStringLiteral("_viernes.bak.sha256")));
         TmrLqdcn::Monitor m;
-        m.Reloj = [&] { return ahora; };
-        m.NombreMaquina = [] { return QStringLiteral("YO"); };
         int hechas = 0;
-        m.RealizarBackup = [&] { return ++hechas > 0; };
+        monitorDeYo(m, ahora, hechas);
         QSignalSpy avisos(&m, &TmrLqdcn::Monitor::aviso);
         prueba::LogDePrueba log;
         QVERIFY(!m.PasoBackup(ahora));
