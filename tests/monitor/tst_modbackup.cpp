@@ -200,6 +200,17 @@ QStringList sobrantes(const QString &carpeta)
     return r;
 }
 
+// Copies the database of `s` to `copia` with its digest beside it, as a
+// backup leaves them; false with the reason in `motivo`.
+bool haceCopiaConSuma(ClsBaseDatos &s, const QString &copia, QString &motivo)
+{
+    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
+    motivo = hecha.motivo;
+    return hecha.ok
+        && sistema::GrabaArchivoEntero(ModBackup::ArchivoSuma(copia),
+            hecha.suma.toHex() + "  " + QFileInfo(copia).fileName().toUtf8() + '\n', &motivo);
+}
+
 } // namespace
 
 // The backup: each engine's copy restored and counted, its state keys and
@@ -1030,12 +1041,8 @@ void TstModBackup::restauracionRechazada()
         QVERIFY(s.Ejecutar("INSERT INTO t_valor VALUES (5)"));
     }
     const QString copia = m_temporal->filePath(QStringLiteral("copia_lunes.bak"));
-    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
-    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
-    QFile suma(ModBackup::ArchivoSuma(copia));
-    QVERIFY(suma.open(QIODevice::WriteOnly));
-    suma.write(hecha.suma.toHex() + "  copia_lunes.bak\n");
-    suma.close();
+    QString motivo;
+    QVERIFY2(haceCopiaConSuma(s, copia, motivo), qPrintable(motivo));
     QString salida;
     QVERIFY2(restaura(b, { "comprueba", copia }, &salida) == 0, qPrintable(salida));
     if (caso == QLatin1String("rol")) {
@@ -1111,12 +1118,8 @@ void TstModBackup::restauracionInterrumpida()
     QVERIFY(s.Ejecutar("CREATE TABLE t_cuenta (n INTEGER)"));
     QVERIFY(s.Ejecutar("INSERT INTO t_cuenta VALUES (7)"));
     const QString copia = m_temporal->filePath(QStringLiteral("copia_lunes.bak"));
-    const db::ResultadoCopia hecha = db::CopiaBaseDatos(s, copia);
-    QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
-    QFile suma(ModBackup::ArchivoSuma(copia));
-    QVERIFY(suma.open(QIODevice::WriteOnly));
-    suma.write(hecha.suma.toHex() + "  copia_lunes.bak\n");
-    suma.close();
+    QString motivo;
+    QVERIFY2(haceCopiaConSuma(s, copia, motivo), qPrintable(motivo));
     QFile leida(copia);
     QVERIFY(leida.open(QIODevice::ReadOnly));
     const QByteArray nueva = leida.readAll();
