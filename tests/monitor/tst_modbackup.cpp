@@ -211,6 +211,25 @@ bool haceCopiaConSuma(ClsBaseDatos &s, const QString &copia, QString &motivo)
             hecha.suma.toHex() + "  " + QFileInfo(copia).fileName().toUtf8() + '\n', &motivo);
 }
 
+// Puts in `programas` a pg_restore that reads a copy's table of contents
+// as it is and, where it would load the copy, writes its process id to
+// `marca` and waits; false when it cannot.
+bool pgRestoreQueEspera(const QString &programas, const QString &marca)
+{
+    const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    QFile restore(programas + QStringLiteral("/pg_restore"));
+    if (real.isEmpty() || !QDir().mkpath(programas) || !restore.open(QIODevice::WriteOnly))
+        return false;
+    restore.write(QStringLiteral("#!/bin/sh\n"
+                                 "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
+                                 "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
+                      .arg(real, marca)
+                      .toUtf8());
+    restore.close();
+    return restore.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 } // namespace
 
 // The backup: each engine's copy restored and counted, its state keys and
@@ -445,21 +464,9 @@ QString TstModBackup::pruebaCortada(prueba::BaseDePrueba &b, const QString &copi
 {
     QTemporaryDir dir;
     const QString marca = dir.filePath(QStringLiteral("hijo"));
-    // pg_restore reads the copy's table of contents as it is, and waits
-    // where it would load it.
-    const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
     const QString programas = dir.filePath(QStringLiteral("programas"));
-    QFile restore(programas + QStringLiteral("/pg_restore"));
-    if (real.isEmpty() || !QDir().mkpath(programas) || !restore.open(QIODevice::WriteOnly))
+    if (!pgRestoreQueEspera(programas, marca))
         return QString();
-    restore.write(QStringLiteral("#!/bin/sh\n"
-                                 "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
-                                 "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
-                      .arg(real, marca)
-                      .toUtf8());
-    restore.close();
-    restore.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcess monitor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
@@ -1700,22 +1707,8 @@ void TstModBackup::pruebaTerminaConElMonitor()
         const QString copia = copias + QStringLiteral("/base_lunes.bak");
         const db::ResultadoCopia hecha = db::CopiaBaseDatos(b->sesion(), copia);
         QVERIFY2(hecha.ok, qPrintable(hecha.motivo));
-        // pg_restore reads the copy's table of contents as it is, and waits
-        // where it would load it.
-        const QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-        QVERIFY(!real.isEmpty());
         const QString programas = dir.filePath(QStringLiteral("programas"));
-        QVERIFY(QDir().mkpath(programas));
-        QFile restore(programas + QStringLiteral("/pg_restore"));
-        QVERIFY(restore.open(QIODevice::WriteOnly));
-        restore.write(QStringLiteral("#!/bin/sh\n"
-                                     "[ \"$1\" = --list ] && exec '%1' \"$@\"\n"
-                                     "echo $$ > '%2.tmp' && mv '%2.tmp' '%2' && exec sleep 300\n")
-                          .arg(real, marca)
-                          .toUtf8());
-        restore.close();
-        QVERIFY(restore.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-            | QFileDevice::ExeOwner));
+        QVERIFY(pgRestoreQueEspera(programas, marca));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), programas + ':' + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("TMPDIR"), temporal);
@@ -1736,12 +1729,8 @@ void TstModBackup::pruebaTerminaConElMonitor()
     QVERIFY(hijo > 0);
     // Gone, or a zombie nobody reaped.
     const auto vivo = [hijo] {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(hijo));
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray linea = stat.readAll();
-        const int fin = linea.lastIndexOf(')');
-        return fin > 0 && linea.mid(fin + 2, 1) != "Z";
+        const QByteArray estado = estadoDe(hijo);
+        return !estado.isEmpty() && estado != "Z";
     };
     const auto mata = qScopeGuard([&] {
         if (vivo())
