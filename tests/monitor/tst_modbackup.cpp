@@ -230,6 +230,16 @@ bool pgRestoreQueEspera(const QString &programas, const QString &marca)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The scratch databases of the checks of copies in `carpeta`, as their
+// comment names the copy's folder.
+db::Recordset verificacionesEn(ClsBaseDatos &s, const QString &carpeta)
+{
+    return s.AbrirRecordset(
+        QStringLiteral("SELECT datname FROM pg_database WHERE strpos(shobj_description(oid, "
+                       "'pg_database'), ?) = 1"),
+        { QDir(carpeta).absolutePath() + '/' });
+}
+
 } // namespace
 
 // The backup: each engine's copy restored and counted, its state keys and
@@ -1755,18 +1765,12 @@ void TstModBackup::pruebaTerminaConElMonitor()
     if (!postgres)
         return;
     ClsBaseDatos &s = b->sesion();
-    const auto suya = [&] {
-        return s.AbrirRecordset(
-            QStringLiteral("SELECT datname FROM pg_database WHERE strpos(shobj_description(oid, "
-                           "'pg_database'), ?) = 1"),
-            { QDir(copias).absolutePath() + '/' });
-    };
-    QVERIFY(!suya().Eof());
+    QVERIFY(!verificacionesEn(s, copias).Eof());
     QVERIFY(db::LimpiaRestosVerificacion(s, copias));
     QCOMPARE(listas(), QFileInfoList());
     QCOMPARE(QDir(temporal).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
-    const db::Recordset rs = suya();
+    const db::Recordset rs = verificacionesEn(s, copias);
     QVERIFY(rs.Abierto());
     QVERIFY(rs.Eof());
 }
@@ -2546,9 +2550,7 @@ void TstModBackup::copiaDetenida()
         quedan.removeAll("." + QDir(destino).entryList({ "*.bak" }).value(0) + ".sha256.pendiente");
         QVERIFY2(quedan.isEmpty(), qPrintable(donde + ": " + quedan.join(", ")));
         if (motor == QLatin1String("postgresql")) {
-            const db::Recordset rs = s.AbrirRecordset(QStringLiteral(
-                "SELECT datname FROM pg_database WHERE strpos(shobj_description(oid, "
-                "'pg_database'), ?) = 1"), { QDir(destino).absolutePath() + '/' });
+            const db::Recordset rs = verificacionesEn(s, destino);
             QVERIFY2(rs.Eof(), qPrintable(donde + ": " + rs.Texto(0)));
         }
         vuelve();
