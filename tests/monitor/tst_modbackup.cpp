@@ -1201,16 +1201,20 @@ void TstModBackup::restauracionInterrumpida()
     const QString destino = sqlite
         ? datos + QStringLiteral("/tarvisol.db")
         : QStringLiteral("tst_interrumpida_%1").arg(QCoreApplication::applicationPid());
+    // The restore's scratch databases on the server, this login's.
+    const auto deTrabajo = [&] {
+        QStringList r;
+        for (db::Recordset rs = s.AbrirRecordset(QStringLiteral(
+                 "SELECT datname FROM pg_database WHERE datname LIKE 'tarvisol\\_restaura\\_%' "
+                 "AND pg_get_userbyid(datdba) = current_user"));
+             !rs.Eof(); rs.MoveNext())
+            r << rs.Texto(0);
+        return r;
+    };
     const auto quita = qScopeGuard([&] {
         if (!sqlite) {
             s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + destino + " WITH (FORCE)");
-            QStringList trabajo;
-            for (db::Recordset rs = s.AbrirRecordset(QStringLiteral(
-                     "SELECT datname FROM pg_database WHERE datname LIKE 'tarvisol\\_restaura\\_%' "
-                     "AND pg_get_userbyid(datdba) = current_user"));
-                 !rs.Eof(); rs.MoveNext())
-                trabajo << rs.Texto(0);
-            for (const QString &t : std::as_const(trabajo))
+            for (const QString &t : deTrabajo())
                 s.Ejecutar(QStringLiteral("DROP DATABASE IF EXISTS ") + t + " WITH (FORCE)");
         }
     });
@@ -1254,12 +1258,7 @@ void TstModBackup::restauracionInterrumpida()
             qPrintable(salida));
         QVERIFY2(!salida.contains(QStringLiteral("ya existe")), qPrintable(salida));
         QCOMPARE(filas(), 1);
-        QCOMPARE(s.AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE "
-                                                 "datname LIKE 'tarvisol\\_restaura\\_%' "
-                                                 "AND pg_get_userbyid(datdba) = current_user"))
-                     .Valor(0)
-                     .toInt(),
-            0);
+        QCOMPARE(deTrabajo(), QStringList());
         QVERIFY2(corridas(false).isEmpty(), qPrintable(corridas(false).join(", ")));
         return;
     }
