@@ -2706,11 +2706,10 @@ void TstModBackup::queHayEnSuNombre_data()
     QTest::addColumn<QString>("dice"); // empty: the backup is made
     for (const QString &m : prueba::motores()) {
         for (const char *donde : { "copia", "suma" }) {
-            const bool copia = qstrcmp(donde, "copia") == 0;
             QTest::addRow("%s: una tubería en el nombre de la %s", qPrintable(m), donde)
                 << m << donde << "tuberia" << "tubería (FIFO)";
             QTest::addRow("%s: una carpeta en el nombre de la %s", qPrintable(m), donde)
-                << m << donde << "carpeta" << (copia ? "hay una carpeta" : "hay una carpeta");
+                << m << donde << "carpeta" << "hay una carpeta";
             QTest::addRow("%s: un dispositivo en el nombre de la %s", qPrintable(m), donde)
                 << m << donde << "dispositivo" << "dispositivo";
             QTest::addRow("%s: un archivo vacío en el nombre de la %s", qPrintable(m), donde)
