@@ -561,13 +561,14 @@ bool CopiaVerificada(const QString &origen, const QString &destino, QString *err
         return falla(QStringLiteral("No se pudo copiar ") + QDir::toNativeSeparators(origen)
             + QStringLiteral(": ") + sistema::CausaDeLectura(causa));
     };
-    // What stands at the source's name is looked at before it is opened.
-    if (const int otro = sistema::ErrorSiNoEsArchivo(origen))
-        return noSeLee(otro);
-    QFile entrada(origen);
-    errno = 0;
-    if (!entrada.open(QIODevice::ReadOnly))
-        return noSeLee(errno ? errno : ENOENT);
+    // Opened as every reader opens a file: what stands at its name is
+    // looked at first.
+    int causa = 0;
+    const int fd = sistema::AbreParaLeer(origen, &causa);
+    if (fd < 0)
+        return noSeLee(causa);
+    QFile entrada;
+    entrada.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     // Written beside its place by the whole-file writer, whose new file
     // carries this machine and process and is locked while it lives, and
     // put in place only once it reads back as the source.
