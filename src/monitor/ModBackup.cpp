@@ -226,16 +226,15 @@ void reparaPares(const QString &carpeta)
     const QFileInfoList copias = QDir(carpeta).entryInfoList(
         { QStringLiteral("*.bak") }, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &c : copias) {
+        // What is no file there is not read, and nothing there reads empty.
         const QString pendiente = sumaPendiente(c.absoluteFilePath());
-        if (sistema::ErrorSiNoEsArchivo(pendiente) != 0 || !QFileInfo::exists(pendiente))
-            continue;
         int error = 0;
         const QByteArray linea = sistema::LeeArchivo(pendiente, &error);
         if (error != 0)
             continue;
         const QByteArray suma = QByteArray::fromHex(linea.left(64));
         if (suma.size() != 32 || linea != lineaDeSuma(c.absoluteFilePath(), suma)
-            || db::Sha256Hex(c.absoluteFilePath()).toLatin1() != suma.toHex())
+            || sistema::Sha256DeArchivo(c.absoluteFilePath()) != suma)
             continue;
         const QString final = ArchivoSuma(c.absoluteFilePath());
         if (sistema::ErrorSiNoEsArchivo(final) == 0
@@ -720,16 +719,17 @@ QDateTime CopiaComprobada(const QString &carpeta, const QString &base, const QDa
     // The digest is written once the copy passed its check, and takes its
     // place right after the copy: one that names the copy tells that the
     // copy was made and checked, and when.
-    const QFileInfo suma(ArchivoSuma(copia));
-    if (sistema::ErrorSiNoEsArchivo(copia) != 0 || !QFileInfo(copia).isFile()
-        || sistema::ErrorSiNoEsArchivo(suma.absoluteFilePath()) != 0 || !suma.isFile())
+    // A regular file only (links followed) at the copy's name; the digest's
+    // reader refuses what is no file at its own.
+    if (!QFileInfo(copia).isFile())
         return QDateTime();
+    const QString suma = ArchivoSuma(copia);
     int error = 0;
-    const QByteArray linea = sistema::LeeArchivo(suma.absoluteFilePath(), &error);
+    const QByteArray linea = sistema::LeeArchivo(suma, &error);
     if (error != 0
         || linea.mid(64) != "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n')
         return QDateTime();
-    return suma.lastModified();
+    return QFileInfo(suma).lastModified();
 }
 
 bool CopiaDelDia(const QDate &dia)
