@@ -170,24 +170,6 @@ QString anotaError(const QString &mensaje, const QString &motivo)
         + (motivo.contains(por) ? QStringLiteral(".") : QStringLiteral(": ") + por);
 }
 
-// The machine's backup folder ("<MACHINE>_DESTINO_BCK"): empty when it is
-// not set, or could not be read.
-QString destinoDeLaMaquina()
-{
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    // Not read where another session keeps the table from readers: the
-    // read would wait for it in vain.
-    const QList<db::Retencion> retenida = quienRetieneEstado();
-    if (!base.Conectado() || (!retenida.isEmpty() && retenida.first().fila.isEmpty()))
-        return QString();
-    bool leida = false;
-    const QString destino = ModGlobal::IntentaLeerConfiguracion(base,
-        ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"), nullptr,
-        &leida);
-    base.Conexion().Errors.Clear();
-    return leida ? destino.trimmed() : QString();
-}
-
 // The digest of a checked copy on its way to its place: written whole
 // beside the copy before the copy takes its name, and given the digest's
 // name right after. A run stopped between the two leaves it, and the next
@@ -730,13 +712,6 @@ QDateTime CopiaComprobada(const QString &carpeta, const QString &base, const QDa
         || linea.mid(64) != "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n')
         return QDateTime();
     return QFileInfo(suma).lastModified();
-}
-
-bool CopiaDelDia(const QDate &dia)
-{
-    const QDateTime hecha
-        = CopiaComprobada(destinoDeLaMaquina(), NombreBase(ModGlobal::BaseDatos()), dia);
-    return hecha.isValid() && hecha.date() == dia;
 }
 
 void AnotaSinCopia(const QString &motivo)
