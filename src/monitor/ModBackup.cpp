@@ -170,24 +170,6 @@ QString anotaError(const QString &mensaje, const QString &motivo)
         + (motivo.contains(por) ? QStringLiteral(".") : QStringLiteral(": ") + por);
 }
 
-// The machine's backup folder ("<MACHINE>_DESTINO_BCK"): empty when it is
-// not set, or could not be read.
-QString destinoDeLaMaquina()
-{
-    db::ClsBaseDatos &base = ModGlobal::BaseDatos();
-    // Not read where another session keeps the table from readers: the
-    // read would wait for it in vain.
-    const QList<db::Retencion> retenida = quienRetieneEstado();
-    if (!base.Conectado() || (!retenida.isEmpty() && retenida.first().fila.isEmpty()))
-        return QString();
-    bool leida = false;
-    const QString destino = ModGlobal::IntentaLeerConfiguracion(base,
-        ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"), nullptr,
-        &leida);
-    base.Conexion().Errors.Clear();
-    return leida ? destino.trimmed() : QString();
-}
-
 // The digest of a checked copy on its way to its place: written whole
 // beside the copy before the copy takes its name, and given the digest's
 // name right after. A run stopped between the two leaves it, and the next
@@ -226,16 +208,15 @@ void reparaPares(const QString &carpeta)
     const QFileInfoList copias = QDir(carpeta).entryInfoList(
         { QStringLiteral("*.bak") }, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo &c : copias) {
+        // What is no file there is not read, and nothing there reads empty.
         const QString pendiente = sumaPendiente(c.absoluteFilePath());
-        if (sistema::ErrorSiNoEsArchivo(pendiente) != 0 || !QFileInfo::exists(pendiente))
-            continue;
         int error = 0;
         const QByteArray linea = sistema::LeeArchivo(pendiente, &error);
         if (error != 0)
             continue;
         const QByteArray suma = QByteArray::fromHex(linea.left(64));
         if (suma.size() != 32 || linea != lineaDeSuma(c.absoluteFilePath(), suma)
-            || db::Sha256Hex(c.absoluteFilePath()).toLatin1() != suma.toHex())
+            || sistema::Sha256DeArchivo(c.absoluteFilePath()) != suma)
             continue;
         const QString final = ArchivoSuma(c.absoluteFilePath());
         if (sistema::ErrorSiNoEsArchivo(final) == 0
@@ -561,13 +542,14 @@ bool CopiaVerificada(const QString &origen, const QString &destino, QString *err
         return falla(QStringLiteral("No se pudo copiar ") + QDir::toNativeSeparators(origen)
             + QStringLiteral(": ") + sistema::CausaDeLectura(causa));
     };
-    // What stands at the source's name is looked at before it is opened.
-    if (const int otro = sistema::ErrorSiNoEsArchivo(origen))
-        return noSeLee(otro);
-    QFile entrada(origen);
-    errno = 0;
-    if (!entrada.open(QIODevice::ReadOnly))
-        return noSeLee(errno ? errno : ENOENT);
+    // Opened as every reader opens a file: what stands at its name is
+    // looked at first.
+    int causa = 0;
+    const int fd = sistema::AbreParaLeer(origen, &causa);
+    if (fd < 0)
+        return noSeLee(causa);
+    QFile entrada;
+    entrada.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     // Written beside its place by the whole-file writer, whose new file
     // carries this machine and process and is locked while it lives, and
     // put in place only once it reads back as the source.
@@ -719,23 +701,17 @@ QDateTime CopiaComprobada(const QString &carpeta, const QString &base, const QDa
     // The digest is written once the copy passed its check, and takes its
     // place right after the copy: one that names the copy tells that the
     // copy was made and checked, and when.
-    const QFileInfo suma(ArchivoSuma(copia));
-    if (sistema::ErrorSiNoEsArchivo(copia) != 0 || !QFileInfo(copia).isFile()
-        || sistema::ErrorSiNoEsArchivo(suma.absoluteFilePath()) != 0 || !suma.isFile())
+    // A regular file only (links followed) at the copy's name; the digest's
+    // reader refuses what is no file at its own.
+    if (!QFileInfo(copia).isFile())
         return QDateTime();
+    const QString suma = ArchivoSuma(copia);
     int error = 0;
-    const QByteArray linea = sistema::LeeArchivo(suma.absoluteFilePath(), &error);
+    const QByteArray linea = sistema::LeeArchivo(suma, &error);
     if (error != 0
         || linea.mid(64) != "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n')
         return QDateTime();
-    return suma.lastModified();
-}
-
-bool CopiaDelDia(const QDate &dia)
-{
-    const QDateTime hecha
-        = CopiaComprobada(destinoDeLaMaquina(), NombreBase(ModGlobal::BaseDatos()), dia);
-    return hecha.isValid() && hecha.date() == dia;
+    return QFileInfo(suma).lastModified();
 }
 
 void AnotaSinCopia(const QString &motivo)

@@ -67,13 +67,6 @@ Informe &InformeBackup();
 // go to the remote statistics database.
 bool RealizarBackup(const QString &destino = QString(), bool mostrarAvance = false);
 
-// Whether the day's copy of the main database was made: its file for that
-// weekday in the machine's folder, with the digest a checked copy gets,
-// naming it, written that day (a copy and its digest are put in place
-// together, one right after the other, once the copy passed its check).
-// The copy's own record, which a restart of the monitor keeps and no
-// user's login reaches, also where "ULTIMO_BCK" could not be written.
-bool CopiaDelDia(const QDate &dia);
 // When the copy of database `base` (NombreBase) for the weekday of `dia` in
 // the backup folder `carpeta` was made and checked: the time its digest,
 // naming it, was written beside it. Invalid when the copy or such a digest

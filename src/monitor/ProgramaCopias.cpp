@@ -1,7 +1,6 @@
 #include "monitor/ProgramaCopias.h"
 
 #include "monitor/Desatendido.h"
-#include "monitor/ModBackup.h"
 #include "monitor/TmrLqdcn.h"
 #include "platform/core/ClsUtilidades.h"
 #include "platform/database/ClsBaseDatos.h"

@@ -15,7 +15,6 @@
 #include "session/ModGlobal.h"
 #include "session/ParametrosGenerales.h"
 
-#include <QFileInfo>
 #include <QHostAddress>
 
 #include <cmath>

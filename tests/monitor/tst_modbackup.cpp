@@ -2576,6 +2576,13 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     ModGlobal::GrabaDfg(ClsInfoSistema::NombreMaquina().toUpper() + QStringLiteral("_DESTINO_BCK"),
         destino);
     const QDate hoy = ModGlobal::ObtieneFechaServidor().date();
+    // Whether the day's copy was made, asked in the folder the tick reads.
+    const auto copiaDelDia = [&] {
+        TmrLqdcn::Monitor monitor;
+        return TmrLqdcn::CopiaDelDia(
+            monitor.CarpetaBackup(), ModBackup::NombreBase(ModGlobal::BaseDatos()), hoy)
+            .isValid();
+    };
     // The first run, stopped while it checks its copy.
     QProcess primera;
     corre(primera, b, destino, destino, 1, true, QStringLiteral("verifica."));
@@ -2602,7 +2609,7 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     estado = leeClave(QStringLiteral("ULTIMO_BCK_ESTADO"), &aux);
 
     QVERIFY(!ModBackup::RealizarBackup(destino));
-    QVERIFY(!ModBackup::CopiaDelDia(hoy));
+    QVERIFY(!copiaDelDia());
     QCOMPARE(m_avisos.size(), 1);
     QVERIFY2(m_avisos.first().contains(QStringLiteral("otra se está haciendo en la carpeta "))
             && m_avisos.first().contains(destino)
@@ -2626,14 +2633,14 @@ void TstModBackup::dosCorridasEnUnaCarpeta()
     QCOMPARE(sobrantes(destino), QStringList());
     // The day's copy, made and checked, as the tick asks after it; not with
     // a digest that names another copy.
-    QVERIFY(ModBackup::CopiaDelDia(hoy));
+    QVERIFY(copiaDelDia());
     const QString suma = ModBackup::ArchivoSuma(destino + '/' + copias.first());
     QFile f(suma);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray linea = f.readAll();
     f.close();
     QVERIFY(sistema::GrabaArchivoEntero(suma, linea.left(66) + "otra_lunes.bak\n"));
-    QVERIFY(!ModBackup::CopiaDelDia(hoy));
+    QVERIFY(!copiaDelDia());
 }
 
 // Another machine's check in a shared backup folder, cut short or still at

@@ -4,12 +4,7 @@
 
 #include <openssl/evp.h>
 
-#include <QCryptographicHash>
-
-#include <cerrno>
 #include <memory>
-
-#include <unistd.h>
 
 namespace tarvisol::Firma {
 
