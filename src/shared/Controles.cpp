@@ -182,8 +182,11 @@ void PreparaCajaFecha(QLineEdit *caja, int largoPropio)
         v = new ValidadorCajaFecha(caja);
     v->minimo = largoPropio;
     // The validator holds the box to its length; the box's own limit would
-    // cut a pasted text without a word.
-    caja->setMaxLength(32767);
+    // cut a pasted text without a word. Set only when it differs: setting
+    // it sets the text again, which puts the caret at its end (a box
+    // prepared again as it is typed in).
+    if (caja->maxLength() != 32767)
+        caja->setMaxLength(32767);
     if (caja->validator() != v)
         caja->setValidator(v);
 }
