@@ -2,6 +2,7 @@
 
 #include "session/FormatoRegional.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,11 +92,11 @@ void PonTextoEn(QWidget *w, const QString &texto)
         t->setPlainText(texto);
 }
 
-void EnfocaSiguiente(QWidget *desde)
+void EnfocaSiguiente(QWidget *desde, bool sinListas)
 {
     for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
-            && w->isEnabled()) {
+            && w->isEnabled() && !(sinListas && qobject_cast<QAbstractItemView *>(w))) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
