@@ -9,7 +9,6 @@
 #include "session/ModGlobal.h"
 #include "shared/Controles.h"
 
-#include <QAbstractItemView>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -48,20 +47,6 @@ const QString ColorFoco = QStringLiteral("background-color: #00ffff;");
 bool igual(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
-// Enter's next control after a filter box: the next one that takes the
-// caret, passing over the lists, which choose a row when they take it (the
-// task list would load its first row into the editor over what it holds).
-void enfocaSiguiente(QLineEdit *caja)
-{
-    for (QWidget *w = caja->nextInFocusChain(); w && w != caja; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(caja->window()) && w->isEnabled()
-            && !qobject_cast<QAbstractItemView *>(w)) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
 }
 
 // Every plate of the work orders ("OT") or requests ("NP") with its account
@@ -243,8 +228,11 @@ bool ConsultasFiltros::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
         // A filter box takes any text: Enter accepts it and moves on, as in
-        // the editor's boxes. The list is read by its own button or option.
-        enfocaSiguiente(c);
+        // the editor's boxes, passing over the lists, which choose a row
+        // when they take the caret (the task list would load its first row
+        // into the editor over what it holds). The list is read by its own
+        // button or option.
+        controles::EnfocaSiguiente(c, true);
         return true;
     default:
         break;

@@ -75,8 +75,9 @@ void LimpiaTemporalesPropios()
                            "anterior del programa al grabar, pero pueden ser copias suyas: el "
                            "programa no los borra. Si no los necesita, bórrelos usted: ")
                 + nuevos.join(QStringLiteral(", ")));
-    if (!registro.isEmpty() && parecidos != nombrados
-        && !(parecidos.isEmpty() && !QFileInfo::exists(registro))) {
+    // Written when it changed: none found where none is listed (or there is
+    // no list yet) writes nothing.
+    if (!registro.isEmpty() && parecidos != nombrados) {
         QByteArray lista;
         for (const QString &r : std::as_const(parecidos))
             lista += r.toUtf8() + '\n';

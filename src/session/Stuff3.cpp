@@ -64,9 +64,11 @@ QString asteriscos() { return QString(112, QLatin1Char('*')); }
 // this user's own file of an earlier run started at the same second. What
 // another user put at the name (a pipe, a file of his, a link) is neither
 // opened nor written: the run takes a name of its own beside it, which
-// `ruta` then gives. False with the system's number in `error`.
-bool abreResultado(QFile &resultado, QString &ruta, int *error)
+// `ruta` then gives. `nuevo` tells whether the run made the file. False
+// with the system's number in `error`.
+bool abreResultado(QFile &resultado, QString &ruta, bool *nuevo, int *error)
 {
+    *nuevo = false;
     const auto abre = [&resultado, error](int fd) {
         if (resultado.open(fd, QIODevice::WriteOnly | QIODevice::Append,
                 QFileDevice::AutoCloseHandle))
@@ -82,7 +84,7 @@ bool abreResultado(QFile &resultado, QString &ruta, int *error)
     const QByteArray nombre = QFile::encodeName(ruta);
     int fd = nueva(ruta);
     if (fd >= 0)
-        return abre(fd);
+        return *nuevo = abre(fd);
     if (errno != EEXIST) {
         *error = errno;
         return false;
@@ -111,7 +113,7 @@ bool abreResultado(QFile &resultado, QString &ruta, int *error)
         fd = nueva(otra);
         if (fd >= 0) {
             ruta = otra;
-            return abre(fd);
+            return *nuevo = abre(fd);
         }
         if (errno != EEXIST)
             break;
@@ -266,12 +268,16 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     }
 
     QFile resultado;
+    // Whether this run made the file: one that stood at the name before (an
+    // earlier run's of the same second, perhaps still writing) is not its
+    // own to remove, even empty.
+    bool propio = false;
     // Written as it goes, so that a line the disk does not take is known
     // (a buffer would lose it unseen at the close).
     QString sinAnotar;
     for (;;) {
         int falla = 0;
-        if (abreResultado(resultado, rutaResultado, &falla))
+        if (abreResultado(resultado, rutaResultado, &propio, &falla))
             break;
         const int r = preguntaError(QStringLiteral("No se puede escribir el archivo ")
                                     + rutaResultado + QStringLiteral(": ")
@@ -287,7 +293,7 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
     while (!leeLineas(rutaScript, lineas, errorLectura)) {
         if (preguntaError(errorLectura) != vb::vbRetry) {
             // Nothing ran: no empty result file stays behind.
-            if (resultado.isOpen() && resultado.size() == 0) {
+            if (propio && resultado.size() == 0) {
                 resultado.close();
                 QFile::remove(rutaResultado);
             }
@@ -463,12 +469,12 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
             break;
         reintentar = false;
     }
-    // A run that logged nothing leaves no file in the temporary folder (and
-    // a file it did not open is none of its own to remove).
-    const bool propio = resultado.isOpen();
-    const bool vacio = propio && resultado.size() == 0;
+    // A run that logged nothing leaves no file of its own in the temporary
+    // folder.
+    const bool abierto = resultado.isOpen();
+    const bool vacio = abierto && resultado.size() == 0;
     resultado.close();
-    if (vacio)
+    if (propio && vacio)
         QFile::remove(rutaResultado);
     if (completo)
         *completo = !erroresRegistrados;
@@ -481,8 +487,9 @@ QString Ejecutar(const QString &rutaScript, QWidget *ventana, const QString &fil
         } else {
             MsgBox(QStringLiteral("Se detectaron errores, consulte el archivo ") + rutaResultado);
         }
-        // Only the run's own file: none is named when it could not be made.
-        if (propio && !vacio)
+        // Only the file the run wrote in: none is opened when it could not
+        // be opened.
+        if (abierto && !vacio)
             ModGlobal::AbreArchivoAsociado(rutaResultado, true);
     }
     return rutaResultado;

@@ -2,6 +2,7 @@
 
 #include "session/FormatoRegional.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -91,11 +92,11 @@ void PonTextoEn(QWidget *w, const QString &texto)
         t->setPlainText(texto);
 }
 
-void EnfocaSiguiente(QWidget *desde)
+void EnfocaSiguiente(QWidget *desde, bool sinListas)
 {
     for (QWidget *w = desde->nextInFocusChain(); w && w != desde; w = w->nextInFocusChain()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(desde->window())
-            && w->isEnabled()) {
+            && w->isEnabled() && !(sinListas && qobject_cast<QAbstractItemView *>(w))) {
             w->setFocus(Qt::TabFocusReason);
             return;
         }
@@ -182,8 +183,11 @@ void PreparaCajaFecha(QLineEdit *caja, int largoPropio)
         v = new ValidadorCajaFecha(caja);
     v->minimo = largoPropio;
     // The validator holds the box to its length; the box's own limit would
-    // cut a pasted text without a word.
-    caja->setMaxLength(32767);
+    // cut a pasted text without a word. Set only when it differs: setting
+    // it sets the text again, which puts the caret at its end (a box
+    // prepared again as it is typed in).
+    if (caja->maxLength() != 32767)
+        caja->setMaxLength(32767);
     if (caja->validator() != v)
         caja->setValidator(v);
 }

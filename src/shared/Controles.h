@@ -29,7 +29,9 @@ QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 
 // The focus to the next control of `desde`'s window that takes it with Tab
 // (visible and enabled), as Tab would move it; nothing when there is none.
-void EnfocaSiguiente(QWidget *desde);
+// With `sinListas` the lists and grids are passed over (they choose a row
+// when they take the focus).
+void EnfocaSiguiente(QWidget *desde, bool sinListas = false);
 
 // The selection a box gets on entering: its first `largo` characters, or,
 // with `largo` 0, none and the caret at the start. `largo` is measured by the

@@ -45,6 +45,7 @@ private slots:
     void resultadoQueNoSeCrea();
     void resultadoConOtroEnSuNombre_data();
     void resultadoConOtroEnSuNombre();
+    void resultadoVacioAjenoAlaCorrida();
     void confidencialidadIlegible_data() { prueba::motoresYRespuestas_data(); }
     void confidencialidadIlegible();
     void modoDirecto();
@@ -524,6 +525,39 @@ void TstStuff3::resultadoConOtroEnSuNombre()
     }
     for (const QString &p : std::as_const(puestos))
         QVERIFY(tuberia || QFileInfo(p).size() == 0);
+}
+
+// An empty file of this user's that stood at the result's name before the
+// run (another run's of the same second, which may still write in it) is
+// appended to, never removed by a run that logged nothing.
+void TstStuff3::resultadoVacioAjenoAlaCorrida()
+{
+    prueba::BaseDePrueba b(QStringLiteral("sqlite"));
+    REQUIERE_BASE(b);
+    abre(b);
+    const QString ruta = escribe(QStringLiteral("SELECT 1\n"));
+    QStringList puestos;
+    const QTime ahora = QTime::currentTime();
+    for (int s = 0; s < 120; ++s) {
+        const QTime t = ahora.addSecs(s);
+        const QString nombre = QDir(m_temporal->path())
+                                   .filePath(QStringLiteral("Script%1%2%3.TXT")
+                                           .arg(t.hour())
+                                           .arg(t.minute())
+                                           .arg(t.second()));
+        QFile f(nombre);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        puestos << nombre;
+    }
+    prueba::AvisosGuionados avisos;
+    bool acceso = false;
+    bool completo = false;
+    const QString resultado
+        = stuff3::Ejecutar(ruta, nullptr, QString(), acceso, false, nullptr, &completo);
+    QVERIFY(completo);
+    QVERIFY2(puestos.contains(resultado), qPrintable(resultado));
+    for (const QString &p : std::as_const(puestos))
+        QVERIFY2(QFileInfo::exists(p), qPrintable(p));
 }
 
 // Direct mode joins a statement's lines without separators, starts a new

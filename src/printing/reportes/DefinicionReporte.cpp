@@ -99,6 +99,13 @@ QDateTime fechaDe(const QVariant &v)
     return d;
 }
 
+// A field's value as a number of an amount or a whole number, its decimal
+// mark either "," or ".".
+double numeroDe(const QVariant &v)
+{
+    return v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
 QString textoDe(const QVariant &v, const QString &formato)
 {
     if (v.isNull())
@@ -118,7 +125,7 @@ QString textoDe(const QVariant &v, const QString &formato)
         return d.isValid() ? d.toString(QStringLiteral("hh:mm")) : v.toString();
     }
     if (f == QLatin1String("importe"))
-        return es.toString(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 'f', 2);
+        return es.toString(numeroDe(v), 'f', 2);
     if (f == QLatin1String("horas")) {
         // Stored minutes, written as the program writes worked time.
         bool ok = false;
@@ -126,7 +133,7 @@ QString textoDe(const QVariant &v, const QString &formato)
         return ok ? ModGlobal::ConvierteMinutosAHora(minutos) : v.toString();
     }
     if (f == QLatin1String("entero"))
-        return QString::number(qRound64(v.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble()));
+        return QString::number(qRound64(numeroDe(v)));
     if (f == QLatin1String("mayusculas"))
         return v.toString().toUpper();
     if (f == QLatin1String("rtf") || f == QLatin1String("debajo")) {
@@ -170,11 +177,10 @@ QString valorParaLibro(const QVariant &v, const QString &formato)
             ? QStringLiteral("f:") + d.date().toString(Qt::ISODate)
             : QStringLiteral("fh:") + d.toString(QStringLiteral("yyyy-MM-ddTHH:mm"));
     }
-    const QString escrito = v.toString().replace(QLatin1Char(','), QLatin1Char('.'));
     if (f == QLatin1String("importe"))
-        return numero(QString::number(escrito.toDouble(), 'f', 2).toDouble());
+        return numero(QString::number(numeroDe(v), 'f', 2).toDouble());
     if (f == QLatin1String("entero"))
-        return numero(double(qRound64(escrito.toDouble())));
+        return numero(double(qRound64(numeroDe(v))));
     if (!f.isEmpty())
         return QString();
     if (EsValorNumerico(v)) {

@@ -120,8 +120,10 @@ EditorCeldas::EditorCeldas(
         if (m_largoFecha >= 0) {
             m_largoFecha = qMin(m_largoFecha, int(m_caja->text().size()));
             controles::PreparaCajaFecha(m_caja, m_largoFecha);
-        } else {
-            m_caja->setMaxLength(qMax(m_limite, int(m_caja->text().size())));
+        } else if (const int largo = qMax(m_limite, int(m_caja->text().size()));
+                   m_caja->maxLength() != largo) {
+            // Only when it changes: setting it puts the caret at the end.
+            m_caja->setMaxLength(largo);
         }
     });
 }

@@ -163,6 +163,8 @@ private slots:
     void editorDeCeldas();
     void cajaDeFecha_data();
     void cajaDeFecha();
+    void tecleadaEnMedio_data();
+    void tecleadaEnMedio();
     void flechasDeLaCaja_data();
     void flechasDeLaCaja();
     void ordenInexistente_data() { prueba::motores_data(); }
@@ -666,6 +668,48 @@ void TstFrmOTCronograma::cajaDeFecha()
     QCOMPARE(caja->text(), esperado);
     QTest::keyClick(caja, Qt::Key_Return);
     QCOMPARE(celda(g, 1, 2), esperado);
+    QVERIFY(avisos.mostrados.isEmpty());
+}
+
+// Keys typed inside the cell box's text go where the caret is, one after
+// the other: the box keeps its length as it is typed in without sending
+// the caret to the end of the text.
+void TstFrmOTCronograma::tecleadaEnMedio_data()
+{
+    QTest::addColumn<int>("columna");
+    QTest::addColumn<QString>("escrito");
+    QTest::addColumn<QString>("queda"); // after Home, two Deletes and "17"
+    QTest::addRow("fecha") << 2 << QStringLiteral("05/03/2026") << QStringLiteral("17/03/2026");
+    QTest::addRow("repeticiones") << 3 << QStringLiteral("1299") << QStringLiteral("1799");
+}
+
+void TstFrmOTCronograma::tecleadaEnMedio()
+{
+    QFETCH(int, columna);
+    QFETCH(QString, escrito);
+    QFETCH(QString, queda);
+    prueba::BaseDePrueba b(prueba::motores().first());
+    REQUIERE_SESION_GLOBAL(b);
+    QVERIFY(Siembra(ModGlobal::BaseDatos(), true).ok);
+    prueba::AvisosGuionados avisos;
+    FrmOTCronograma v;
+    v.NroOT = OT;
+    muestra(v);
+    QTableWidget *g = v.MSFlexGrid1();
+    auto *caja = v.findChild<QLineEdit *>(QStringLiteral("TxtEdit"));
+    g->setFocus();
+    g->setCurrentCell(1, columna);
+    QTest::keyClick(g, Qt::Key_Return);
+    QVERIFY(caja->isVisible());
+    caja->selectAll();
+    QTest::keyClicks(caja, escrito);
+    QCOMPARE(caja->text(), escrito);
+    QTest::keyClick(caja, Qt::Key_Home);
+    QTest::keyClick(caja, Qt::Key_Delete);
+    QTest::keyClick(caja, Qt::Key_Delete);
+    QTest::keyClicks(caja, QStringLiteral("17"));
+    QCOMPARE(caja->text(), queda);
+    QCOMPARE(caja->cursorPosition(), 2);
     QVERIFY(avisos.mostrados.isEmpty());
 }
 
