@@ -320,7 +320,7 @@ void comparaLoEscrito(prueba::RecorridoDeFallas &r)
     // Another workstation's lock is met by what writes or takes a lock.
     if (r.clase == ClaseDeFalla::Bloqueo)
         r.patron = QRegularExpression(
-            QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|BEGIN|COMMIT)\\b|\\bFOR\\s+UPDATE\\b"
+            QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|BEGIN|COMMIT|LOCK)\\b|\\bFOR\\s+UPDATE\\b"
                            "|pg_advisory_xact_lock"),
             QRegularExpression::CaseInsensitiveOption);
 }

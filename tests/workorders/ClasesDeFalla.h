@@ -57,7 +57,7 @@ inline void PreparaRecorrido(RecorridoDeFallas &r, int clase)
     r.ignoraColumna(QStringLiteral("V_TA_CPTE"), QStringLiteral("fechahora_modificacion"));
     if (r.clase == tarvisol::db::ClaseDeFalla::Bloqueo) {
         r.patron = QRegularExpression(
-            QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|BEGIN|COMMIT)\\b|\\bFOR\\s+UPDATE\\b"
+            QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|BEGIN|COMMIT|LOCK)\\b|\\bFOR\\s+UPDATE\\b"
                            "|pg_advisory_xact_lock"),
             QRegularExpression::CaseInsensitiveOption);
     }

@@ -712,7 +712,6 @@ void resuelve(ClsBaseDatos &s, const std::shared_ptr<GuardadoPendiente> &p, cons
     EstadoSesion &e = estadoDe(&s);
     e.pendientes.removeAll(p);
     p->resuelto.desenlace = a.desenlace;
-    p->resuelto.pendiente = false;
     if (e.ultimoPendiente == p)
         e.desenlace = a.desenlace;
     // Bounded: a caller that never asks leaves a few behind at most.
@@ -822,7 +821,6 @@ void anotaPendiente(ClsBaseDatos &s, const TransaccionEnServidor &t)
     p->datos = DatosConexion::De(s);
     p->resuelto.hora = QTime::currentTime();
     p->resuelto.destino = s.Destino();
-    p->resuelto.pendiente = true;
     e.pendientes << p;
     e.ultimoPendiente = p;
     QCoreApplication *app = QCoreApplication::instance();
@@ -908,9 +906,11 @@ GuardadoResuelto AveriguaGuardadoPendiente(ClsBaseDatos &s, const QString &que)
     if (p->resuelto.desenlace == DesenlaceGuardado::Incierto && !contado)
         p->contado = false;
     // Handed over: the caller acts on it now.
-    if (!e.pendientes.contains(p))
+    GuardadoResuelto r = p->resuelto;
+    r.pendiente = e.pendientes.contains(p);
+    if (!r.pendiente)
         e.resueltosSinLeer.removeAll(p);
-    return p->resuelto;
+    return r;
 }
 
 QList<GuardadoResuelto> CierraGuardadosPendientes(ClsBaseDatos &s)
@@ -928,10 +928,12 @@ QList<GuardadoResuelto> CierraGuardadosPendientes(ClsBaseDatos &s)
     for (const std::shared_ptr<GuardadoPendiente> &p : std::as_const(todos)) {
         // A settled one already told is not told again; one still unknown
         // is, whoever was told so before: it stays unknown for good now.
-        if (p->contado && !e.pendientes.contains(p))
+        const bool pendiente = e.pendientes.contains(p);
+        if (p->contado && !pendiente)
             continue;
         p->contado = true;
         r << p->resuelto;
+        r.last().pendiente = pendiente;
     }
     e.pendientes.clear();
     e.resueltosSinLeer.clear();

@@ -41,7 +41,9 @@ struct GuardadoResuelto
     QTime hora; // when its COMMIT was sent, by the workstation's clock
     QString destino; // the session's database (ClsBaseDatos::Destino)
     // Incierto for now: the session asks the server again when it answers
-    // (false for an outcome the server can no longer tell).
+    // (false for an outcome the server can no longer tell). Whether the save
+    // was still pending when it was handed over; the session keeps that in
+    // its list of saves pending alone.
     bool pendiente = false;
 };
 
