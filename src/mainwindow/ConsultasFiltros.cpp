@@ -39,11 +39,6 @@ const FiltroLista FiltrosListas[] = {
     { "Matri", "" },
 };
 
-// The back colour of the entry box that holds the caret, the same for the
-// task editor's boxes and the lists' filter boxes (one array of boxes, one
-// look): cyan; white once the caret has left.
-const QString ColorFoco = QStringLiteral("background-color: #00ffff;");
-
 bool igual(const QString &a, const char *b)
 {
     return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -208,7 +203,7 @@ bool ConsultasFiltros::eventFilter(QObject *objeto, QEvent *evento)
     switch (evento->type()) {
     case QEvent::FocusIn:
         if (c != m_estado)
-            c->setStyleSheet(ColorFoco);
+            c->setStyleSheet(controles::EstiloConFoco());
         if (AlEntrar)
             AlEntrar(c);
         break;

@@ -27,6 +27,14 @@ void PonTextoEn(QWidget *w, const QString &texto);
 // The members of the array `nombre` under `raiz`, ordered by their index.
 QList<QWidget *> Arreglo(const QWidget *raiz, const QString &nombre);
 
+// The back colour of the entry box that holds the caret (the task editor's
+// and the task dialog's boxes, the lists' filter boxes): cyan; the box goes
+// back to its own colour once the caret has left.
+inline QString EstiloConFoco()
+{
+    return QStringLiteral("background-color: #00ffff;");
+}
+
 // The focus to the next control of `desde`'s window that takes it with Tab
 // (visible and enabled), as Tab would move it; nothing when there is none.
 // With `sinListas` the lists and grids are passed over (they choose a row

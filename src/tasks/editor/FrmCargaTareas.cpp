@@ -30,7 +30,6 @@ namespace tarvisol::tareas {
 
 namespace {
 
-const QString ColorFoco = QStringLiteral("background-color: #00ffff;");
 const int IndiceBase = 100;
 
 QAction *accion(QToolBar *barra, const char *clave)
@@ -337,7 +336,7 @@ bool FrmCargaTareas::eventFilter(QObject *objeto, QEvent *evento)
         return QGroupBox::eventFilter(objeto, evento);
     switch (evento->type()) {
     case QEvent::FocusIn:
-        caja->setStyleSheet(ColorFoco);
+        caja->setStyleSheet(controles::EstiloConFoco());
         m_campoActivo = caja;
         if (QAction *consultar = accion(m_barra, "Consultar"))
             consultar->setEnabled(!caja->property("Tag").toString().trimmed().isEmpty());

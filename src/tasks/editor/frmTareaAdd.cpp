@@ -616,7 +616,7 @@ bool frmTareaAdd::eventFilter(QObject *objeto, QEvent *evento)
     case QEvent::FocusIn:
         m_actual = w;
         habilitaBoton("CONSULTAR", !w->property("Tag").toString().trimmed().isEmpty());
-        w->setStyleSheet(QStringLiteral("background-color: #00ffff;"));
+        w->setStyleSheet(controles::EstiloConFoco());
         break;
     case QEvent::FocusOut:
         w->setStyleSheet(QString());
