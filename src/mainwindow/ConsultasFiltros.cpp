@@ -143,8 +143,9 @@ bool ConsultasFiltros::Consultar(QWidget *foco)
         MuestraEstado();
         return true;
     }
-    // As Enter would: these boxes take any text, so the focus moves on.
-    controles::EnfocaSiguiente(c);
+    // As Enter would: these boxes take any text, so the focus moves on,
+    // passing over the lists, which choose a row when they take it.
+    controles::EnfocaSiguiente(c, true);
     return true;
 }
 

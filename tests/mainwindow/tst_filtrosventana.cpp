@@ -208,6 +208,8 @@ void TstFiltrosVentana::consultaPropia()
 
     QCOMPARE(pedidas, QStringList { tag });
     QCOMPARE(filtro->text(), queda);
+    // On as Enter moves on, never into a list (which would choose a row).
+    QVERIFY(!qobject_cast<QAbstractItemView *>(QApplication::focusWidget()));
     captura(w, QStringLiteral("consulta-") + caja, motor);
     QVERIFY(delEditor.isEmpty());
     QCOMPARE(tareaEditor->text(), QStringLiteral("7"));
