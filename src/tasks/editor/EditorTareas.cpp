@@ -1148,9 +1148,7 @@ bool EditorTarea::GrabarTarea(bool limpiar)
             return falla(t, QString());
         const QDateTime fin = linea.Fecha(QStringLiteral("FECHAREALFIN"));
         if (!linea.Eof() && fin.isValid())
-            return rechaza(t,
-                QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:")
-                    + ModGlobal::TextoFechaLista(fin));
+            return rechaza(t, ABM_Varios::TareaYaFinalizada + ModGlobal::TextoFechaLista(fin));
     }
 
     QString idComprobante = orden;

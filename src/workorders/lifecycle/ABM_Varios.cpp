@@ -25,6 +25,9 @@ using tarvisol::db::Recordset;
 
 namespace ABM_Varios {
 
+const QString TareaYaFinalizada
+    = QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:");
+
 namespace {
 
 const QString CRLF = QStringLiteral("\r\n");
@@ -200,9 +203,6 @@ void entregaAvisos(ClsBaseDatos &base, const QStringList &notas, QStringList *av
     else if (!base.EnTransaccion())
         ABM_Varios::MuestraAvisos(notas);
 }
-
-const QString TareaYaFinalizada
-    = QStringLiteral("La tarea ya se encuenta finalizada, fecha de finalizacion:");
 
 const QString OTInexistente = QStringLiteral("La Orden de Trabajo informada es inexistente!");
 const QString OTAnulada

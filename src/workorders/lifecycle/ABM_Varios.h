@@ -28,6 +28,9 @@ namespace ABM_Varios {
 QString ObtenerEstadoActual(
     const QString &tc, const QString &idComprobante, const QString &idTarea, double secuencia);
 
+// The note on a task finished before, followed by its finishing date.
+extern const QString TareaYaFinalizada;
+
 // The ORDER BY list (without the words) that ranks the movements of
 // V_MV_STATUS newest first, for `alias` ("" for the bare table).
 QString OrdenMovimientos(const QString &alias = QString());
