@@ -187,17 +187,6 @@ QByteArray lineaDeSuma(const QString &copia, const QByteArray &suma)
     return suma.toHex() + "  " + QFile::encodeName(QFileInfo(copia).fileName()) + '\n';
 }
 
-// A name made or changed in a folder is on the disk once the folder is.
-void sincronizaCarpeta(const QString &carpeta)
-{
-    const int fd = ::open(QFile::encodeName(carpeta).constData(),
-        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Gives each copy of `carpeta` the digest a run stopped before giving it:
 // the pending digest goes to its place only when it names that copy and
 // its sum is the copy's own (it was written once the copy passed its
@@ -223,7 +212,7 @@ void reparaPares(const QString &carpeta)
             && std::rename(QFile::encodeName(pendiente).constData(),
                    QFile::encodeName(final).constData())
                 == 0) {
-            sincronizaCarpeta(carpeta);
+            sistema::SincronizaCarpeta(carpeta);
             ModGlobal::AnotaLog(QStringLiteral("RealizarBackup"),
                 QStringLiteral("La copia ") + c.absoluteFilePath()
                     + QStringLiteral(" recuperó la suma de su comprobación, que una copia "
@@ -297,7 +286,7 @@ QString copiaUna(db::ClsBaseDatos &base, const QString &final, int &tablas)
             + QDir::toNativeSeparators(suma) + QStringLiteral(": ")
             + sistema::CausaDeEscritura(causa, QFileInfo(suma).absolutePath());
     }
-    sincronizaCarpeta(QFileInfo(final).absolutePath());
+    sistema::SincronizaCarpeta(QFileInfo(final).absolutePath());
     return QString();
 }
 

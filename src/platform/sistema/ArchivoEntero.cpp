@@ -1272,6 +1272,11 @@ int ErrorDeClase(mode_t modo)
     return ErrorDispositivo;
 }
 
+void SincronizaCarpeta(const QString &carpeta)
+{
+    sincronizaCarpeta(QFile::encodeName(carpeta));
+}
+
 int ErrorSiNoEsArchivo(const QString &ruta)
 {
     struct stat st {};

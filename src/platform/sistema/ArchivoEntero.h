@@ -164,6 +164,10 @@ int ErrorDeClase(mode_t modo);
 // failed, and in `alEscribir` whether that step wrote (else it read).
 bool VuelcaArchivo(int desde, int hacia, bool *alEscribir = nullptr);
 
+// Puts on the disk the names made, renamed or removed in `carpeta`: the
+// folder itself synced; nothing when it cannot be opened.
+void SincronizaCarpeta(const QString &carpeta);
+
 // For a reader of another library's, which opens the file itself: 0 when
 // nothing or a regular file stands at `ruta` (links followed); else what
 // LeeArchivo would give in `error`.
