@@ -404,10 +404,13 @@ void TstCausasEnEspanol::copias()
         QVERIFY2(compruebaSola->contains(nombrado), qPrintable(*compruebaSola));
     }
     // The check's scratch copy is not what failed; the tools and libraries
-    // are not named, and their words go to the log alone.
+    // are not named, and their words go to the log alone. Looked for outside
+    // the test's own folder, whose name has random letters ("...-HPQRUV").
+    const QString sinCarpeta =
+        QString(r.motivo).replace(QDir::toNativeSeparators(b.carpeta), QStringLiteral("<carpeta>"));
     for (const char *ajeno : { "restaurada", "verifica", ".tarvisol-", "pg_dump:", "pg_restore:",
              "PQ", "could not", "SQLite no pudo" })
-        QVERIFY2(!r.motivo.contains(QLatin1String(ajeno)), qPrintable(r.motivo));
+        QVERIFY2(!sinCarpeta.contains(QLatin1String(ajeno)), qPrintable(r.motivo));
     if (caso == QLatin1String("danada"))
         QVERIFY2(r.motivo.contains(QStringLiteral("halló"))
                 || r.motivo.contains(QStringLiteral("se detuvo")),
