@@ -56,6 +56,7 @@ private:
     // Opens the main session on `b` and returns it.
     ClsBaseDatos &abre(prueba::BaseDePrueba &b);
     QString escribe(const QString &texto);
+    QStringList nombresDeResultado() const;
     QTemporaryDir m_dir;
     std::unique_ptr<QTemporaryDir> m_temporal;
     int m_archivos = 0;
@@ -100,6 +101,23 @@ QString TstStuff3::escribe(const QString &texto)
     f.open(QIODevice::WriteOnly);
     f.write(texto.toUtf8());
     return ruta;
+}
+
+// The names a run's result file takes in the temporary folder, one for
+// each second of the next two minutes.
+QStringList TstStuff3::nombresDeResultado() const
+{
+    QStringList r;
+    const QTime ahora = QTime::currentTime();
+    for (int s = 0; s < 120; ++s) {
+        const QTime t = ahora.addSecs(s);
+        r << QDir(m_temporal->path())
+                 .filePath(QStringLiteral("Script%1%2%3.TXT")
+                         .arg(t.hour())
+                         .arg(t.minute())
+                         .arg(t.second()));
+    }
+    return r;
 }
 
 void TstStuff3::lineaDestructiva_data()
@@ -479,14 +497,7 @@ void TstStuff3::resultadoConOtroEnSuNombre()
             ::close(fd);
     });
     QStringList puestos;
-    const QTime ahora = QTime::currentTime();
-    for (int s = 0; s < 120; ++s) {
-        const QTime t = ahora.addSecs(s);
-        const QString nombre = QDir(m_temporal->path())
-                                   .filePath(QStringLiteral("Script%1%2%3.TXT")
-                                           .arg(t.hour())
-                                           .arg(t.minute())
-                                           .arg(t.second()));
+    for (const QString &nombre : nombresDeResultado()) {
         const QByteArray c = QFile::encodeName(nombre);
         if (tuberia) {
             QVERIFY2(::mkfifo(c.constData(), 0666) == 0, strerrorname_np(errno));
@@ -537,14 +548,7 @@ void TstStuff3::resultadoVacioAjenoAlaCorrida()
     abre(b);
     const QString ruta = escribe(QStringLiteral("SELECT 1\n"));
     QStringList puestos;
-    const QTime ahora = QTime::currentTime();
-    for (int s = 0; s < 120; ++s) {
-        const QTime t = ahora.addSecs(s);
-        const QString nombre = QDir(m_temporal->path())
-                                   .filePath(QStringLiteral("Script%1%2%3.TXT")
-                                           .arg(t.hour())
-                                           .arg(t.minute())
-                                           .arg(t.second()));
+    for (const QString &nombre : nombresDeResultado()) {
         QFile f(nombre);
         QVERIFY(f.open(QIODevice::WriteOnly));
         puestos << nombre;
